@@ -1,0 +1,15 @@
+if(VORL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A fuzz target links libFuzzer's driver; without VORL_FUZZ nothing is defined.
+function(vorl_fuzz_target name)
+  if(NOT VORL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  vorl_warnings(${name})
+endfunction()

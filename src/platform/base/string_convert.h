@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The one strict converter: ill-formed UTF-8 (bad or truncated sequences, overlong forms, surrogates,
+// values past U+10FFFF) gives nullopt rather than a guess.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
+
+// Ill-formed input becomes the empty text, where a caller must show or send something regardless.
+std::u16string Utf8ToUtf16OrEmpty(std::string_view utf8);
+
+// Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// Decodes with U+FFFD in place of every ill-formed sequence, as the platform's default decoding does.
+std::u16string Utf8ToUtf16Lossy(std::string_view utf8);
+
+// At most `max_units` UTF-16 units of `text`, one fewer when the cut would split a surrogate pair.
+std::u16string_view TruncateUtf16(std::u16string_view text, size_t max_units);
+
+// The desktop's legacy 8-bit character set: the locale's (after setlocale), UTF-8 where the locale
+// names plain ASCII, or the build's override.
+const std::string& SystemCodePage();
+
+// Bytes in the system code page to UTF-16; bytes the code page cannot map become U+FFFD.
+std::u16string SystemCodePageToUtf16(std::string_view bytes);
+
+}  // namespace base

@@ -1,0 +1,29 @@
+#include "app/launch_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+TEST(LaunchSettings, ReadsTheThreeKeysOfSectionVorlBesideTheProgram) {
+  char pattern[] = "/tmp/vorl-launch-XXXXXX";
+  std::string folder = std::string(mkdtemp(pattern)) + "/";
+
+  LaunchSettings none = ReadLaunchSettings(folder);
+  EXPECT_EQ(none.user_id + none.second_id + none.login_token, "") << "no config.ini: all empty";
+
+  std::ofstream(folder + "config.ini") << "; written by the launcher\n[other]\ntoken=wrong\n"
+                                       << "[Vorl]\nUid = u1\nfilename=s1\ntoken=\"t 1\"\n";
+  LaunchSettings settings = ReadLaunchSettings(folder);
+  EXPECT_EQ(settings.user_id, "u1");
+  EXPECT_EQ(settings.second_id, "s1");
+  EXPECT_EQ(settings.login_token, "t 1");
+
+  unlink((folder + "config.ini").c_str());
+  rmdir(folder.c_str());
+}
+
+}  // namespace
