@@ -1,11 +1,12 @@
 // Reading one key at the end of a 1 MB config.ini, against reading the same file into memory: the
 // floor any reader pays. The ratio is printed as a counter.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/private_profile.h"
@@ -26,10 +27,18 @@ const std::string& ConfigPath() {
 
 void ReadIntoMemory(benchmark::State& state) {
   for (auto _ : state) {
-    std::ifstream in(ConfigPath(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    benchmark::DoNotOptimize(bytes.str().size());
+    int fd = open(ConfigPath().c_str(), O_RDONLY);
+    struct stat info {};
+    fstat(fd, &info);
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    close(fd);
+    benchmark::DoNotOptimize(bytes.data());
   }
 }
 

@@ -7,6 +7,6 @@ if [ "${1:-}" = "--preset" ]; then
   cmake --preset "$2" >/dev/null
   cmake --build --preset "$2" -j "$(nproc)"
 else
-  cmake -S . -B build -G Ninja "$@" >/dev/null
+  cmake -S . -B build -G Ninja -DVORL_GUI=ON "$@" >/dev/null
   cmake --build build -j "$(nproc)"
 fi

@@ -18,7 +18,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|fuzz' || status=1
 
 echo "== desktop build: tests with a display"
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DVORL_GUI=ON -DVORL_SANITIZE=OFF -DVORL_FUZZ=OFF >/dev/null
 cmake --build build -j "$jobs"
 scripts/with-display.sh ctest --test-dir build --output-on-failure -L display || status=1
 exit $status

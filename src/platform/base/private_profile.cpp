@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,30 @@ class UnitReader {
     return NextByte();
   }
 
+  // Consumes the rest of the line with its line end, and returns that line end (-1 at the end of the
+  // file). Most of a large file is lines that cannot match, so this is the hot path: whole buffers are
+  // searched at once.
+  int32_t SkipLine() {
+    if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
+      for (int32_t unit = Next();; unit = Next()) {
+        if (unit < 0 || unit == '\n' || unit == '\r') return unit;
+      }
+    }
+    while (pos_ < end_ || Fill()) {
+      const uint8_t* begin = buffer_.data() + pos_;
+      size_t length = end_ - pos_;
+      const void* lf = std::memchr(begin, '\n', length);
+      size_t until = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - begin) : length;
+      const void* cr = std::memchr(begin, '\r', until);
+      if (cr) until = static_cast<size_t>(static_cast<const uint8_t*>(cr) - begin);
+      pos_ += until;
+      if (pos_ < end_) return buffer_[pos_++];
+    }
+    return -1;
+  }
+
  private:
+
   bool Fill() {
     if (eof_) return false;
     size_t kept = end_ - pos_;
@@ -79,34 +103,34 @@ bool IsBlank(int32_t unit) { return unit == ' ' || unit == '\t'; }
 bool IsLineEnd(int32_t unit) { return unit == '\n' || unit == '\r'; }
 int32_t FoldCase(int32_t unit) { return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit; }
 
-// A name on a line ("[name]" or "name="), kept only as far as it could still match.
+// Matches a name on a line ("[name]" or "name=") against the wanted one unit by unit, so a line that
+// cannot match is known at its first differing character and skipped whole.
 class NameMatcher {
  public:
   explicit NameMatcher(std::string_view wanted) : wanted_(wanted) {}
-  void Reset() { units_.clear(), too_long_ = false; }
-  void Add(int32_t unit) {
-    if (units_.size() > wanted_.size() + 64) {
-      too_long_ = true;  // trailing blanks beyond this cannot rescue a match
-      return;
+  void Reset() { matched_ = 0, trailing_blanks_ = false, failed_ = false; }
+
+  // False once the name can no longer match.
+  bool Add(int32_t unit) {
+    if (failed_) return false;
+    if (IsBlank(unit)) {
+      if (matched_ > 0) trailing_blanks_ = true;  // blanks before the name are dropped too
+    } else if (trailing_blanks_ || matched_ == wanted_.size() ||
+               FoldCase(unit) != FoldCase(static_cast<unsigned char>(wanted_[matched_]))) {
+      failed_ = true;
+    } else {
+      ++matched_;
     }
-    units_.push_back(unit);
+    return !failed_;
   }
-  bool Matches() const {
-    if (too_long_) return false;
-    size_t begin = 0, end = units_.size();
-    while (begin < end && IsBlank(units_[begin])) ++begin;
-    while (end > begin && IsBlank(units_[end - 1])) --end;
-    if (end - begin != wanted_.size()) return false;
-    for (size_t i = 0; i < wanted_.size(); ++i) {
-      if (FoldCase(units_[begin + i]) != FoldCase(static_cast<unsigned char>(wanted_[i]))) return false;
-    }
-    return true;
-  }
+
+  bool Matches() const { return !failed_ && matched_ == wanted_.size(); }
 
  private:
   std::string_view wanted_;
-  std::vector<int32_t> units_;
-  bool too_long_ = false;
+  size_t matched_ = 0;
+  bool trailing_blanks_ = false;
+  bool failed_ = false;
 };
 
 // The first units of a value (enough for any result) and the last non-blank unit, which decides
@@ -193,8 +217,7 @@ std::string ReadPrivateProfileString(const std::string& path, std::string_view s
           state = State::kSection;
         } else if (in_section) {
           key_matcher.Reset();
-          key_matcher.Add(unit);
-          state = State::kKey;
+          state = key_matcher.Add(unit) ? State::kKey : State::kSkipLine;
         } else {
           state = State::kSkipLine;
         }
@@ -215,8 +238,8 @@ std::string ReadPrivateProfileString(const std::string& path, std::string_view s
           } else {
             state = State::kSkipLine;
           }
-        } else if (!end_of_line) {
-          key_matcher.Add(unit);
+        } else if (!end_of_line && !key_matcher.Add(unit)) {
+          state = State::kSkipLine;
         }
         break;
       case State::kValue:
@@ -225,6 +248,10 @@ std::string ReadPrivateProfileString(const std::string& path, std::string_view s
       case State::kSectionDone:
       case State::kSkipLine:
         break;
+    }
+    if ((state == State::kSkipLine || state == State::kSectionDone) && !end_of_line) {
+      unit = reader.SkipLine();
+      end_of_line = true;
     }
     if (end_of_line) {
       if (found || unit < 0) break;
