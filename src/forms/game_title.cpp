@@ -1,0 +1,67 @@
+#include "forms/game_title.h"
+
+#include "base/string_convert.h"
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The escapes encode bytes of the legacy code page, and launchers write them in ASCII, so each unit is
+// narrowed to its low byte before they are read. An escape always consumes the two characters after
+// "%" (fewer at the end); one that is not hexadecimal yields nothing rather than a made-up byte.
+std::string PercentDecodeNarrowed(std::u16string_view part) {
+  std::string narrowed;
+  narrowed.reserve(part.size());
+  for (char16_t unit : part) narrowed.push_back(static_cast<char>(unit & 0xFF));
+
+  std::string bytes;
+  bytes.reserve(narrowed.size());
+  for (size_t i = 0; i < narrowed.size(); ++i) {
+    if (narrowed[i] != '%') {
+      bytes.push_back(narrowed[i]);
+      continue;
+    }
+    std::string_view digits = std::string_view(narrowed).substr(i + 1, 2);
+    int value = 0;
+    bool valid = !digits.empty();
+    for (char digit : digits) {
+      int v = HexValue(digit);
+      valid = valid && v >= 0;
+      value = value * 16 + (v < 0 ? 0 : v);
+    }
+    if (valid) bytes.push_back(static_cast<char>(value));
+    i += digits.size();
+  }
+  return bytes;
+}
+
+// A title is one line: control characters (a decoded "%00" or "%0A") would cut it short or break it
+// in the title bar, so they are left out.
+std::u16string WithoutControlCharacters(std::u16string text) {
+  std::erase_if(text, [](char16_t c) { return c < 0x20 || c == 0x7F; });
+  return text;
+}
+
+std::u16string DecodePart(std::u16string_view part) {
+  return WithoutControlCharacters(base::SystemCodePageToUtf16(PercentDecodeNarrowed(part)));
+}
+
+}  // namespace
+
+std::optional<std::string> GameTitleFromAddress(std::string_view game_address) {
+  size_t bar = game_address.find('|');
+  if (bar == std::string_view::npos) return std::nullopt;
+  // The tail is narrowed unit by unit, so it is read as UTF-16; an address that is not well-formed
+  // UTF-8 has no title to show.
+  std::u16string tail = base::Utf8ToUtf16OrEmpty(game_address.substr(bar + 1));
+  std::u16string_view view = tail;
+  size_t split = view.find(u'|');
+  std::u16string_view first = split == std::u16string_view::npos ? view : view.substr(0, split);
+  std::u16string_view second = split == std::u16string_view::npos ? view : view.substr(split + 1);
+  return base::Utf16ToUtf8(DecodePart(first) + u"-" + DecodePart(second));
+}

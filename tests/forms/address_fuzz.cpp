@@ -1,0 +1,22 @@
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/string_convert.h"
+#include "forms/game_title.h"
+#include "forms/navigation_policy.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view address(reinterpret_cast<const char*>(data), size);
+  static const LoginNavigationPolicy policy({"www.op.test", "pay.op.test", "game.op.test"});
+  policy.Check(address);
+  IsWebAddress(address);
+  if (auto title = GameTitleFromAddress(address)) {
+    // Whatever the address holds, the title is well-formed text without control characters.
+    if (!base::Utf8ToUtf16(*title)) __builtin_trap();
+    for (char c : *title) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) __builtin_trap();
+    }
+  }
+  return 0;
+}
