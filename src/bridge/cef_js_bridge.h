@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "base/weak_callback.h"
+#include "bridge/process_message.h"
+
+namespace components {
+
+// The client's half of the page bridge, one per browser control: the native functions pages may call
+// by name, and the page functions native code has asked for. The engine's browser handler feeds it the
+// messages that arrive from the control's pages.
+//
+// Registration and look-up may run on different threads; the tables are guarded. Handlers always run
+// on the UI thread (thread registry identifier 0).
+class CefJSBridge : public base::SupportWeakCallback {
+ public:
+  // Answers a page's call. Copies share one answer: the first report is sent, later ones are ignored.
+  // Called away from the UI thread it hands the answer to the UI thread first, since the engine may
+  // only be spoken to from there.
+  using ResultReporter = std::function<void(bool has_error, const std::string& result)>;
+  // `params` is the page's JSON text exactly as the page produced it.
+  using NativeFunction = std::function<void(const std::string& params, ResultReporter)>;
+  // Delivers a message to the renderer of the browser the call came from (its main frame).
+  using RendererSender = std::function<void(const bridge::ProcessMessage&)>;
+  // Receives the JSON text a page function returned.
+  using PageFunctionResult = std::function<void(const std::string& result)>;
+
+  // Reply text for a call to a name nobody registered.
+  static constexpr char kFunctionDoesNotExist[] = R"({"message":"Function does not exist."})";
+  static constexpr int64_t kAllBrowsers = -1;
+
+  CefJSBridge() = default;
+  CefJSBridge(const CefJSBridge&) = delete;
+  CefJSBridge& operator=(const CefJSBridge&) = delete;
+
+  // Stores `function` under (name, browser). A key already present keeps its first function and
+  // the call fails; so does an empty function.
+  bool RegisterNativeFunction(const std::string& name, NativeFunction function,
+                              int64_t browser_id = kAllBrowsers);
+
+  // A page's call. An entry for `browser_id` wins over one for every browser. Without either the
+  // "does not exist" reply is sent at once and the result is false. Otherwise the function runs on a
+  // later turn of the UI thread's loop (skipped should this bridge be gone by then) and answers
+  // through its reporter; the result is true.
+  bool RunNativeFunction(const std::string& name, const std::string& params, int32_t call_id,
+                         int64_t browser_id, RendererSender send);
+
+  // Asks the page function `name` of a frame of the browser `send` reaches (`frame_id` negative for
+  // the main frame) to run with `params`. `on_result` runs, once, should the page function return an
+  // object or array; a page function that returns anything else never answers, and its entry stays
+  // until this bridge goes.
+  bool CallJsFunction(const std::string& name, const std::string& params, int32_t frame_id,
+                      PageFunctionResult on_result, const RendererSender& send);
+
+  // A page function's answer to CallJsFunction. False for an identifier that is not waiting.
+  bool ExecuteCppCallback(const std::string& result, int32_t callback_id);
+
+ private:
+  using FunctionKey = std::pair<std::string, int64_t>;
+
+  std::mutex mutex_;
+  std::map<FunctionKey, NativeFunction> native_functions_;
+  std::map<int32_t, PageFunctionResult> page_function_results_;
+  int32_t next_callback_id_ = 0;
+};
+
+}  // namespace components
