@@ -1,0 +1,30 @@
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/program_folder.h"
+#include "components/cef_manager.h"
+#include "main_thread.h"
+
+// Every way out of the process answers 0: the launcher that started it reads nothing from the code.
+int main(int argc, char* argv[]) {
+  components::CefManager* engine = components::CefManager::GetInstance();
+  engine->PrepareEngineEnvironment();
+
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "vorl: cannot open the display\n");
+    return 0;
+  }
+
+  components::EngineSettings settings;
+  const std::string data_folder = base::ProgramFolder() + "cef_temp/";
+  if (!engine->StartEngine(data_folder, settings)) return 0;
+
+  {
+    MainThread thread;
+    thread.RunOnCurrentThreadWithLoop(base::MessageLoopKind::kUI);
+    engine->StopEngine();
+  }
+  return 0;
+}

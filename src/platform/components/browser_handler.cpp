@@ -1,0 +1,327 @@
+#include "components/browser_handler.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "base/thread_registry.h"
+#include "bridge/message_codec.h"
+#include "bridge/message_names.h"
+#include "components/cef_manager.h"
+
+namespace components {
+namespace {
+
+// Shown in place of a page whose web process died twice at the same address: the player gets a way
+// back instead of a white window, and the engine is not sent into a reload loop.
+constexpr char kStoppedPage[] =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title></title></head>"
+    "<body style='font-family:sans-serif;text-align:center;padding-top:20%;color:#444'>"
+    "<p>页面已停止运行。</p><p><button onclick='location.reload()'>重新加载</button></p></body></html>";
+
+const char* TerminationText(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "was terminated";
+  }
+  return "ended";
+}
+
+// A load that the engine abandoned on purpose: cancelled by a navigation decision, replaced by
+// another load, or turned into a download. Neither an error page nor a load end.
+bool IsCancellation(const GError* error) {
+  return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+// A resource's "finished" reaches the handler only while the handler lives.
+struct ResourceWatch {
+  std::weak_ptr<const void> alive;
+  BrowserHandler* handler;
+  void (BrowserHandler::*finished)(WebKitWebResource*);
+};
+
+}  // namespace
+
+BrowserHandler::BrowserHandler(HandlerDelegate* delegate) : delegate_(delegate) {}
+
+BrowserHandler::~BrowserHandler() {
+  if (!view_) return;
+  WebKitWebView* view = view_.get();
+  CloseDevTools();
+  g_signal_handlers_disconnect_by_data(view, this);
+  // Destroying the widget takes it from its container and ends its page; the engine reports the
+  // browser closed once the last reference is gone.
+  gtk_widget_destroy(GTK_WIDGET(view));
+  view_.reset();
+}
+
+GtkWidget* BrowserHandler::CreateBrowser() {
+  CefManager* manager = CefManager::GetInstance();
+  if (view_ || !manager->IsStarted()) return nullptr;
+  view_ = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", manager->web_context(), "settings", manager->web_settings(), nullptr)));
+  WebKitWebView* view = view_.get();
+  webkit_web_view_set_zoom_level(view, manager->page_zoom());
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), this);
+
+  manager->BrowserCreated();
+  // The browser counts as closed when the view itself is gone, which may be after this handler.
+  g_object_weak_ref(
+      G_OBJECT(view),
+      [](gpointer, GObject*) { base::PostTask(base::kThreadUI, [] { CefManager::GetInstance()->BrowserClosed(); }); },
+      nullptr);
+
+  if (!held_address_.empty()) webkit_web_view_load_uri(view, held_address_.c_str());
+  held_address_.clear();
+  return GTK_WIDGET(view);
+}
+
+int64_t BrowserHandler::browser_id() const {
+  return view_ ? static_cast<int64_t>(webkit_web_view_get_page_id(view_.get())) : -1;
+}
+
+void BrowserHandler::LoadAddress(const std::string& url) {
+  if (!view_) {
+    held_address_ = url;
+    return;
+  }
+  webkit_web_view_load_uri(view_.get(), url.c_str());
+}
+
+void BrowserHandler::GoBack() {
+  if (view_) webkit_web_view_go_back(view_.get());
+}
+
+void BrowserHandler::GoForward() {
+  if (view_) webkit_web_view_go_forward(view_.get());
+}
+
+void BrowserHandler::Reload() {
+  if (view_) webkit_web_view_reload(view_.get());
+}
+
+void BrowserHandler::ShowDevTools() {
+  if (!view_) return;
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_.get());
+  g_signal_handlers_disconnect_by_data(inspector, this);
+  // Left alone the inspector may dock into the page's window; the browser's rectangle belongs to
+  // the page, so it always gets a window of its own.
+  g_signal_connect(inspector, "attach", G_CALLBACK(+[](WebKitWebInspector*, gpointer) -> gboolean { return TRUE; }),
+                   this);
+  g_signal_connect(inspector, "closed", G_CALLBACK(+[](WebKitWebInspector*, BrowserHandler* self) {
+                     self->devtools_open_ = false;
+                   }),
+                   this);
+  webkit_web_inspector_show(inspector);
+  devtools_open_ = true;
+}
+
+void BrowserHandler::CloseDevTools() {
+  if (!view_ || !devtools_open_) return;
+  webkit_web_inspector_close(webkit_web_view_get_inspector(view_.get()));
+  devtools_open_ = false;
+}
+
+void BrowserHandler::SetAudioMuted(bool muted) {
+  if (view_) webkit_web_view_set_is_muted(view_.get(), muted);
+}
+
+bool BrowserHandler::IsAudioMuted() const { return view_ && webkit_web_view_get_is_muted(view_.get()); }
+
+void BrowserHandler::SetFocus() {
+  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+void BrowserHandler::SendMessageToPage(const bridge::ProcessMessage& message) {
+  if (!view_) return;
+  webkit_web_view_send_message_to_page(view_.get(),
+                                       webkit_user_message_new(message.name.c_str(), bridge::ToVariant(message)),
+                                       nullptr, nullptr, nullptr);
+}
+
+gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                        BrowserHandler* self) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // Main frame, sub-frames and server redirects all come this way.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      BrowseRequest request;
+      request.url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      request.is_redirect = webkit_navigation_action_is_redirect(action);
+      request.user_gesture = webkit_navigation_action_is_user_gesture(action);
+      request.browser_id = self->browser_id();
+      if (self->delegate_ && self->delegate_->OnBeforeBrowse(request)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      // A link with a target of its own (target=_blank), clicked or scripted. No window is made.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      std::string target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      webkit_policy_decision_ignore(decision);
+      self->HandleNewWindow(target);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      // A response decision is asked only for frame documents, so one that is not the main frame's is
+      // a sub-frame's document: its end is that frame's load end.
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) {
+        WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+        self->frame_documents_.emplace_back(webkit_uri_response_get_uri(response));
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+GtkWidget* BrowserHandler::OnCreate(WebKitWebView*, WebKitNavigationAction* action, BrowserHandler* self) {
+  // window.open: answered with no view, so the engine makes no window.
+  const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  self->HandleNewWindow(target ? target : "");
+  return nullptr;
+}
+
+void BrowserHandler::HandleNewWindow(const std::string& target) {
+  if (target.empty() || !delegate_ || !delegate_->OnNewWindow(target)) return;
+  // Loaded on the next turn: the engine is still inside its new-window request.
+  base::PostTask(base::kThreadUI, ToWeakCallback([this, target] { LoadAddress(target); }));
+}
+
+void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self) {
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->main_load_cancelled_ = false;
+      self->main_load_failed_ = false;
+      break;
+    case WEBKIT_LOAD_COMMITTED: {
+      const char* uri = webkit_web_view_get_uri(view);
+      if (!uri || self->recovered_address_ != uri) self->recovered_address_.clear();
+      break;
+    }
+    case WEBKIT_LOAD_FINISHED: {
+      if (self->main_load_cancelled_) break;
+      int status = 0;
+      if (!self->main_load_failed_) {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+        WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+        status = response ? static_cast<int>(webkit_uri_response_get_status_code(response)) : 0;
+      }
+      self->PostLoadEnd(status);
+      break;
+    }
+    case WEBKIT_LOAD_REDIRECTED:
+      break;
+  }
+}
+
+gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
+                                      BrowserHandler* self) {
+  if (IsCancellation(error)) {
+    // The page that was there stays, with no error page over it.
+    self->main_load_cancelled_ = true;
+    return TRUE;
+  }
+  self->main_load_failed_ = true;
+  CefManager::GetInstance()->Log(std::string("load failed: ") + (uri ? uri : "") + ": " +
+                                 (error ? error->message : ""));
+  return FALSE;
+}
+
+void BrowserHandler::OnResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                           BrowserHandler* self) {
+  // Whether this resource is a frame's document is known only at its response, so every resource is
+  // watched; the watch ends with the resource or once this handler is gone.
+  g_signal_connect_data(resource, "finished", G_CALLBACK(+[](WebKitWebResource* finished, ResourceWatch* watch) {
+                          if (!watch->alive.expired()) (watch->handler->*watch->finished)(finished);
+                        }),
+                        new ResourceWatch{self->GetWeakFlag(), self, &BrowserHandler::OnFrameDocumentFinished},
+                        [](gpointer data, GClosure*) { delete static_cast<ResourceWatch*>(data); },
+                        static_cast<GConnectFlags>(0));
+}
+
+void BrowserHandler::OnFrameDocumentFinished(WebKitWebResource* resource) {
+  // The sub-frame's document has arrived: that is its load end. Its own images and scripts may still
+  // be on their way, as with the main frame's progress; the engine gives no per-frame load event to
+  // the client, and waiting for a page script's word would let a page hold the signal back.
+  const char* uri = webkit_web_resource_get_uri(resource);
+  if (!uri) return;
+  auto found = std::find(frame_documents_.begin(), frame_documents_.end(), uri);
+  if (found == frame_documents_.end()) return;
+  frame_documents_.erase(found);
+  WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+  PostLoadEnd(response ? static_cast<int>(webkit_uri_response_get_status_code(response)) : 0);
+}
+
+void BrowserHandler::PostLoadEnd(int http_status) {
+  base::PostTask(base::kThreadUI, ToWeakCallback([this, http_status] {
+                   if (delegate_) delegate_->OnLoadEnd(http_status);
+                 }));
+}
+
+void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                            BrowserHandler* self) {
+  const char* current = webkit_web_view_get_uri(view);
+  std::string address = current ? current : "";
+  std::string record = "web process of browser " + std::to_string(self->browser_id()) + " " +
+                       TerminationText(reason) + " at " + (address.empty() ? "(no page)" : address);
+  self->frame_documents_.clear();
+  if (address.empty()) {
+    CefManager::GetInstance()->Log(record);
+    return;
+  }
+  if (self->recovered_address_ == address) {
+    CefManager::GetInstance()->Log(record + "; ended again, not reloaded");
+    webkit_web_view_load_alternate_html(view, kStoppedPage, address.c_str(), address.c_str());
+    return;
+  }
+  CefManager::GetInstance()->Log(record + "; reloading once");
+  self->recovered_address_ = address;
+  webkit_web_view_reload(view);
+}
+
+gboolean BrowserHandler::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, BrowserHandler* self) {
+  auto decoded = bridge::FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  return decoded && self->DispatchMessage(*decoded);
+}
+
+bool BrowserHandler::DispatchMessage(const bridge::ProcessMessage& message) {
+  // The codec has checked the argument types of the bridge's messages.
+  const auto& arguments = message.arguments;
+  if (message.name == bridge::kFocusedNodeChanged) {
+    focus_on_editable_field_ = std::get<bool>(arguments[0]);
+    return true;
+  }
+  if (message.name == bridge::kCallCppFunction) {
+    // Without a delegate (its control is gone) the call is dropped with no reply.
+    if (delegate_) {
+      delegate_->OnExecuteCppFunc(std::get<std::string>(arguments[0]), std::get<std::string>(arguments[1]),
+                                  std::get<int32_t>(arguments[2]), browser_id());
+    }
+    return true;
+  }
+  if (message.name == bridge::kExecuteCppCallback) {
+    if (delegate_) delegate_->OnExecuteCppCallback(std::get<std::string>(arguments[0]), std::get<int32_t>(arguments[1]));
+    return false;
+  }
+  return false;
+}
+
+}  // namespace components

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/weak_callback.h"
+#include "bridge/process_message.h"
+#include "components/gobject_ref.h"
+
+namespace components {
+
+// A navigation the browser is about to make: a page's own, a redirect, or one in a sub-frame.
+struct BrowseRequest {
+  std::string url;
+  bool is_redirect = false;
+  bool user_gesture = false;
+  int64_t browser_id = -1;
+};
+
+// One browser: the engine's web view, and everything the engine tells about it turned into the
+// delegate's calls. A load asked for before the view exists is held until CreateBrowser.
+//
+// The engine calls back on the UI thread. Load ends are still posted (base::PostTask to the UI
+// thread), so a handler that reacts to one runs after the engine's own work on that turn, as windows
+// expect; navigation and new-window questions are answered synchronously, since the engine waits.
+class BrowserHandler : public base::SupportWeakCallback {
+ public:
+  class HandlerDelegate {
+   public:
+    // Every frame's load end, with the HTTP status (0 when the load failed for want of a response).
+    virtual void OnLoadEnd(int /*http_status*/) {}
+    // Before every navigation, redirects and sub-frames included. True cancels it.
+    virtual bool OnBeforeBrowse(const BrowseRequest& /*request*/) { return false; }
+    // A page asked for a new window onto `target`. True loads the target in this browser instead.
+    // No window is ever made either way.
+    virtual bool OnNewWindow(const std::string& /*target*/) { return false; }
+    // A page called a native function.
+    virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/,
+                                  int32_t /*call_id*/, int64_t /*browser_id*/) {}
+    // A page function answered the native side.
+    virtual bool OnExecuteCppCallback(const std::string& /*result*/, int32_t /*callback_id*/) { return false; }
+
+   protected:
+    ~HandlerDelegate() = default;
+  };
+
+  explicit BrowserHandler(HandlerDelegate* delegate);
+  ~BrowserHandler() override;
+  BrowserHandler(const BrowserHandler&) = delete;
+  BrowserHandler& operator=(const BrowserHandler&) = delete;
+
+  // The delegate is not owned; clear it before it goes.
+  void SetDelegate(HandlerDelegate* delegate) { delegate_ = delegate; }
+
+  // Makes the view (a GtkWidget for the caller to place) and loads any held address. Null when the
+  // engine has not started. Once only.
+  GtkWidget* CreateBrowser();
+  bool HasBrowser() const { return static_cast<bool>(view_); }
+  WebKitWebView* web_view() const { return view_.get(); }
+  GtkWidget* widget() const { return view_ ? GTK_WIDGET(view_.get()) : nullptr; }
+  // The engine's page identifier, the bridge's browser identifier; -1 without a browser.
+  int64_t browser_id() const;
+
+  void LoadAddress(const std::string& url);
+  const std::string& held_address() const { return held_address_; }
+  void GoBack();
+  void GoForward();
+  void Reload();
+
+  // The engine's inspector, in a window of its own.
+  void ShowDevTools();
+  void CloseDevTools();
+  bool IsDevToolsOpen() const { return devtools_open_; }
+
+  void SetAudioMuted(bool muted);
+  bool IsAudioMuted() const;
+
+  void SetFocus();
+
+  // To the pages of this browser (the web process's bridge).
+  void SendMessageToPage(const bridge::ProcessMessage& message);
+
+  // What the page last said about its focused node.
+  bool is_focus_on_editable_field() const { return focus_on_editable_field_; }
+
+ private:
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 BrowserHandler* self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, BrowserHandler* self);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self);
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error,
+                               BrowserHandler* self);
+  static void OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest* request,
+                                    BrowserHandler* self);
+  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     BrowserHandler* self);
+  static gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, BrowserHandler* self);
+
+  void HandleNewWindow(const std::string& target);
+  void PostLoadEnd(int http_status);
+  void OnFrameDocumentFinished(WebKitWebResource* resource);
+  bool DispatchMessage(const bridge::ProcessMessage& message);
+
+  HandlerDelegate* delegate_;
+  GObjectRef<WebKitWebView> view_;
+  std::string held_address_;
+  bool devtools_open_ = false;
+  bool focus_on_editable_field_ = false;
+
+  // The state of the main frame's current load, for telling a load end from a cancelled load.
+  bool main_load_cancelled_ = false;
+  bool main_load_failed_ = false;
+  // Addresses of sub-frame documents whose response has been accepted and whose end is awaited.
+  std::vector<std::string> frame_documents_;
+  // The address already reloaded after a crash; it is not reloaded a second time.
+  std::string recovered_address_;
+};
+
+}  // namespace components

@@ -1,0 +1,222 @@
+#include "components/cef_manager.h"
+
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "base/message_loop.h"
+#include "base/program_folder.h"
+#include "base/thread_registry.h"
+#include "components/engine_workarounds.h"
+
+namespace components {
+namespace {
+
+constexpr char kBridgeModule[] = "libvorlbridge.so";
+constexpr auto kQuitPollInterval = std::chrono::milliseconds(500);
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The process's own arguments, as the engine would read them from the process itself.
+std::vector<std::string> ProcessArguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> words;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    words.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+void CopyWebKitLogToEngineLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  CefManager::GetInstance()->Log(std::string(domain ? domain : "") + ": " + (message ? message : ""));
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
+}  // namespace
+
+CefManager* CefManager::GetInstance() {
+  // Never destroyed: engine objects must not be released by static destruction after GTK is gone.
+  static CefManager* instance = new CefManager();
+  return instance;
+}
+
+bool CefManager::PrepareEngineEnvironmentIn(const std::string& program_folder) {
+  const std::string engine_folder = program_folder + "cef";
+  if (!IsFolder(engine_folder)) return false;
+  const char* old_path = std::getenv("PATH");
+  // An empty PATH element means the working folder, so an empty old value adds no separator.
+  std::string path = engine_folder;
+  if (old_path && *old_path) path += std::string(":") + old_path;
+  setenv("PATH", path.c_str(), 1);
+  setenv("ComSpec", (engine_folder + "/dummy_cmd.exe").c_str(), 1);
+  return true;
+}
+
+void CefManager::PrepareEngineEnvironment() {
+  if (PrepareEngineEnvironmentIn(base::ProgramFolder())) {
+    engine_folder_ = base::ProgramFolder() + "cef";
+    return;
+  }
+  ShowStartupMessage("请解压Cef.rar压缩包", "提示");
+  std::exit(0);
+}
+
+bool CefManager::CheckBridgeModule() {
+  // The engine would load the module into each web process and fail there, out of sight, leaving
+  // pages without their bridge. Loading it here once turns that into a clear message at start.
+  const std::string module = engine_folder_ + "/" + kBridgeModule;
+  void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = dlerror();
+    Log("cannot load the page bridge module: " + std::string(error ? error : module));
+    ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + (error ? error : ""), "提示");
+    return false;
+  }
+  dlclose(handle);
+  return true;
+}
+
+void CefManager::OnBeforeCommandLineProcessing() {
+  command_line_ = EngineCommandLine();
+  command_line_.AppendArguments(ProcessArguments());
+  command_line_.AppendSwitchWithValue("ppapi-flash-version", "20.0.0.228");
+  command_line_.AppendSwitchWithValue("ppapi-flash-path", "PepperFlash\\pepflashplayer.dll");
+  command_line_.AppendSwitch("process-per-site");
+  command_line_.AppendSwitchWithValue("enable-webgl", "1");
+  command_line_.AppendSwitchWithValue("ignore-gpu-blacklist", "1");
+  command_line_.AppendSwitchWithValue("high-dpi-support", "1");
+  command_line_.AppendSwitchWithValue("force-device-scale-factor", "1");
+  options_ = TranslateSwitches(command_line_);
+}
+
+bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& settings) {
+  offscreen_rendering_ = false;
+  if (engine_folder_.empty()) engine_folder_ = base::ProgramFolder() + "cef";
+
+  std::string folder = data_folder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // A folder that cannot be made is not fatal: the engine then keeps its data in memory.
+  if (!IsFolder(folder)) g_mkdir_with_parents(folder.c_str(), 0700);
+  settings.cache_path = folder + "CefLocalStorage";
+  settings.log_file = folder + "cef.log";
+  settings.windowless_rendering_enabled = offscreen_rendering_;
+
+  log_.Open(settings.log_file);
+  Log("engine starting: WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
+      std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version()) +
+      ", data in " + settings.cache_path);
+  if (!log_handler_) {
+    log_handler_ = g_log_set_handler(
+        "WebKit", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+        CopyWebKitLogToEngineLog, nullptr);
+  }
+  if (!CheckBridgeModule()) {
+    log_.Close();
+    return false;
+  }
+  Log(ApplyEngineWorkarounds());
+
+  OnBeforeCommandLineProcessing();
+  Log("switches: " + command_line_.ToString());
+
+  data_manager_ = GObjectRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
+      "base-data-directory", settings.cache_path.c_str(), "base-cache-directory", settings.cache_path.c_str(),
+      nullptr));
+  web_context_ = GObjectRef<WebKitWebContext>::Adopt(
+      webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+  if (!web_context_) {
+    Log("engine failed to start");
+    data_manager_.reset();
+    log_.Close();
+    return false;
+  }
+  webkit_web_context_set_web_extensions_directory(web_context_.get(), engine_folder_.c_str());
+  webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+
+  // Cookies live in memory unless given a store; without one every restart logs the player out.
+  // The store serves http and https alike, the two schemes that keep cookies here.
+  cookie_schemes_ = {"http", "https"};
+  const std::string cookie_file = settings.cache_path + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
+                                               cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  Log("cookies for http, https kept in " + cookie_file);
+
+  web_settings_ = GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
+  WebKitSettings* web = web_settings_.get();
+  webkit_settings_set_enable_webgl(web, options_.enable_webgl);
+  switch (options_.acceleration) {
+    case EngineOptions::Acceleration::kAlways:
+      webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+      break;
+    case EngineOptions::Acceleration::kNever:
+      webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      break;
+    case EngineOptions::Acceleration::kOnDemand:
+      break;
+  }
+  // Game pages open windows from script without a user gesture; the engine's popup blocking would
+  // swallow those before the browser's new-window handling sees them.
+  webkit_settings_set_javascript_can_open_windows_automatically(web, TRUE);
+  webkit_settings_set_enable_developer_extras(web, TRUE);
+  // One web process per page: WebKit gives every view that is not created as a related view a web
+  // process of its own, and the browsers here never create related views. Nothing more to set.
+  Log("engine started");
+  return true;
+}
+
+void CefManager::StopEngine() {
+  if (!web_context_) return;
+  Log("engine stopped");
+  web_settings_.reset();
+  web_context_.reset();
+  data_manager_.reset();
+  if (log_handler_) g_log_remove_handler("WebKit", log_handler_);
+  log_handler_ = 0;
+  log_.Close();
+}
+
+void CefManager::QuitWhenBrowsersClosed(int exit_code) {
+  if (live_browsers_ == 0) {
+    base::PostTask(base::kThreadUI, [exit_code] { base::PostQuitMessage(exit_code); });
+  } else {
+    base::PostDelayedTask(
+        base::kThreadUI, [this, exit_code] { QuitWhenBrowsersClosed(exit_code); }, kQuitPollInterval);
+  }
+}
+
+void CefManager::BrowserCreated() { ++live_browsers_; }
+
+void CefManager::BrowserClosed() {
+  if (live_browsers_ > 0) --live_browsers_;
+}
+
+void CefManager::Log(std::string_view record) { log_.Write(record); }
+
+void ShowStartupMessage(const std::string& text, const std::string& caption) {
+  if (std::getenv("VORL_MESSAGE_BOX_TO_STDERR") || !gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return;
+  }
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+}  // namespace components

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/weak_callback.h"
+#include "components/engine_command_line.h"
+#include "components/engine_log.h"
+#include "components/gobject_ref.h"
+
+namespace components {
+
+// What the process entry hands the engine at start; StartEngine fills it in.
+struct EngineSettings {
+  std::string cache_path;  // cache, cookies and local storage; no trailing separator
+  std::string log_file;
+  bool windowless_rendering_enabled = false;
+};
+
+// The one browser engine of the process: its environment, its start and stop, the browsers alive,
+// and the quit that waits for the last of them. Everything here runs on the UI thread.
+class CefManager : public base::SupportWeakCallback {
+ public:
+  static CefManager* GetInstance();
+
+  // The engine folder "cef" beside the executable must be a folder. Without it the user is told to
+  // unpack it and the process ends with exit code 0. Otherwise the folder goes to the front of PATH.
+  void PrepareEngineEnvironment();
+
+  // Starts the engine with its data in `data_folder` ("<program folder>/cef_temp/", created with its
+  // parents). False when the engine cannot start; the user has then been told why.
+  bool StartEngine(const std::string& data_folder, EngineSettings& settings);
+  void StopEngine();
+  bool IsStarted() const { return static_cast<bool>(web_context_); }
+
+  bool IsOffscreenRendering() const { return offscreen_rendering_; }
+
+  // Ends the UI thread's loop with `exit_code` once no browser is alive, looking again every 500 ms.
+  void QuitWhenBrowsersClosed(int exit_code);
+  void BrowserCreated();
+  void BrowserClosed();
+  int live_browsers() const { return live_browsers_; }
+
+  // For the browsers: the engine's context and the settings every page gets.
+  WebKitWebContext* web_context() const { return web_context_.get(); }
+  WebKitSettings* web_settings() const { return web_settings_.get(); }
+  double page_zoom() const { return options_.page_zoom; }
+  const EngineCommandLine& command_line() const { return command_line_; }
+  const std::vector<std::string>& cookie_schemes() const { return cookie_schemes_; }
+  const std::string& engine_folder() const { return engine_folder_; }
+
+  // A record in the engine's log (cef_temp/cef.log).
+  void Log(std::string_view record);
+
+  // The environment step for a given program folder, without the message box and the exit.
+  static bool PrepareEngineEnvironmentIn(const std::string& program_folder);
+
+ private:
+  CefManager() = default;
+  bool CheckBridgeModule();
+  void OnBeforeCommandLineProcessing();
+
+  bool offscreen_rendering_ = false;
+  int live_browsers_ = 0;
+  std::string engine_folder_;
+  EngineCommandLine command_line_;
+  EngineOptions options_;
+  std::vector<std::string> cookie_schemes_;
+  EngineLog log_;
+  unsigned log_handler_ = 0;
+  GObjectRef<WebKitWebsiteDataManager> data_manager_;
+  GObjectRef<WebKitWebContext> web_context_;
+  GObjectRef<WebKitSettings> web_settings_;
+};
+
+// Shows a start-up failure to the user: a message box with no owner and one OK button. With
+// VORL_MESSAGE_BOX_TO_STDERR set (for tests and scripts without a person in front), the text goes to
+// standard error as "caption: text" instead and nothing blocks.
+void ShowStartupMessage(const std::string& text, const std::string& caption);
+
+}  // namespace components
