@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "ui/window_impl_base.h"
+
+namespace components {
+
+// A small message window centred over its owner: the text in the rich-edit "content" (its height
+// fitted to the text), a close button "close_btn" faded in while the mouse is over the toast. It
+// closes itself after its duration or by its button. Skin "toast/toast.xml".
+class Toast : public ui::WindowImplBase {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultDuration{3000};
+
+  // Creates and shows a toast over `owner` (which may be null). The toast deletes itself when
+  // closed; the pointer is for tests and may be kept only as a weak reference. nullptr when the
+  // toast's skin cannot load.
+  static Toast* Show(std::string_view text, ui::Window* owner,
+                     std::chrono::milliseconds duration = kDefaultDuration);
+
+  std::string GetWindowClassName() const override;
+  std::string GetSkinFolder() override;
+  std::string GetSkinFile() override;
+  void InitWindow() override;
+
+  void SetText(std::string_view text);
+
+ private:
+  Toast(std::string text, std::chrono::milliseconds duration);
+
+  std::string text_;
+  std::chrono::milliseconds duration_;
+};
+
+}  // namespace components

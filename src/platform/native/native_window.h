@@ -1,0 +1,183 @@
+#pragma once
+
+// A top-level window of the desktop, without the window manager's decorations: the kit paints the
+// whole client area itself (Cairo, on a drawing area) and native child widgets (the browser views)
+// lie above that painting. Window-manager events become the window messages of window_message.h.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "geometry.h"
+#include "window_message.h"
+#include "window_style.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo cairo_t;
+
+namespace native {
+
+// What a point of the client area is to the window manager.
+enum class HitTest {
+  kClient,
+  kCaption,  // pressing here drags the window
+  kLeft,
+  kTop,
+  kRight,
+  kBottom,
+  kTopLeft,
+  kTopRight,
+  kBottomLeft,
+  kBottomRight,
+};
+
+enum class Cursor { kArrow, kHand, kIBeam };
+
+// Modifier bits of input events.
+inline constexpr unsigned kModShift = 1u << 0;
+inline constexpr unsigned kModControl = 1u << 1;
+inline constexpr unsigned kModAlt = 1u << 2;
+
+struct MouseEvent {
+  enum class Type { kMove, kLeave, kButtonDown, kButtonUp, kDoubleClick, kWheel };
+  Type type = Type::kMove;
+  Point point;     // client coordinates
+  int button = 0;  // 1 left, 2 middle, 3 right
+  unsigned modifiers = 0;
+  int wheel_delta = 0;  // 120 per notch, positive away from the user
+  std::uint32_t time = 0;
+};
+
+struct KeyEvent {
+  enum class Type { kDown, kUp };
+  Type type = Type::kDown;
+  unsigned keyval = 0;  // GDK key value
+  unsigned modifiers = 0;
+  std::string text;  // the character typed, UTF-8; empty for keys that type nothing
+};
+
+// The kit's window object as the native window sees it. Every call comes on the UI thread.
+class NativeWindowDelegate : public MessageTarget {
+ public:
+  // Paints the part `dirty` of the client area; `cr` is clipped to it.
+  virtual void OnNativePaint(cairo_t* cr, const Rect& dirty) = 0;
+  virtual HitTest OnNativeHitTest(Point client) = 0;
+  virtual void OnNativeMouse(const MouseEvent& event) = 0;
+  // True when the key was used.
+  virtual bool OnNativeKey(const KeyEvent& event) = 0;
+  // Tooltip text for the point, empty for none.
+  virtual std::string OnNativeTooltip(Point client) = 0;
+  // The client area now has this size (before WM_SIZE is sent).
+  virtual void OnNativeClientSize(Size size) = 0;
+  // The native window is gone; no further call follows.
+  virtual void OnNativeDestroyed() = 0;
+};
+
+struct CreateParams {
+  WindowHandle owner;  // the owned window stays above its owner and is destroyed with it
+  std::string title;
+  WindowStyle style = 0;
+  WindowStyle ex_style = 0;
+  bool layered = false;
+  Rect rect;  // screen coordinates; an empty rectangle leaves size and place for later
+};
+
+class NativeWindow {
+ public:
+  // Creates the window hidden; the style's visibility and maximised bits are applied by Show and
+  // Maximize once the content is ready.
+  NativeWindow(NativeWindowDelegate& delegate, const CreateParams& params);
+  // Destroys the window if it still exists; the delegate is not called back from here.
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  // The window that a handle names, or nullptr when it is gone.
+  static NativeWindow* FromHandle(WindowHandle handle);
+
+  WindowHandle handle() const { return handle_; }
+  bool IsAlive() const { return window_ != nullptr; }
+  bool IsLayered() const { return layered_; }
+  // Destroys the native window: WM_DESTROY, then the delegate's OnNativeDestroyed.
+  void Destroy();
+
+  void Show(bool take_focus);
+  void Hide();
+  bool IsVisible() const;
+  bool IsActive() const;
+  void Activate();
+
+  void SetTitle(std::string_view title);
+  std::string GetTitle() const;
+
+  // Outer rectangle in screen coordinates; with no decorations it is also the client area's.
+  Rect GetWindowRect() const;
+  Size GetClientSize() const;
+  void SetPos(const Rect& rect, PosFlags flags, WindowHandle insert_after);
+  // Keeps the window directly below `above` in the stacking order.
+  void StackBelow(WindowHandle above);
+
+  void Maximize();
+  void Minimize();
+  void Restore();
+  bool IsMaximized() const;
+  bool IsMinimized() const;
+
+  // Smallest and largest size the user can drag the window to; 0 leaves that axis unlimited.
+  void SetSizeLimits(Size min_size, Size max_size);
+  // Cuts the window to a rectangle whose corners are rounded by an ellipse of this size, again on
+  // every resize; a zero size keeps the window rectangular.
+  void SetRoundCorner(Size ellipse);
+  // Lets pointer input fall through to whatever lies below (the shadow window).
+  void SetInputPassThrough(bool pass_through);
+  void SetAcceptFocus(bool accept);
+  void SetSkipTaskbar(bool skip);
+
+  // Asks for a repaint of part of the client area; paints happen on a later turn, merged.
+  void Invalidate(const Rect& rect);
+  void SetCursor(Cursor cursor);
+
+  // The work area (screen less panels) of the monitor the window is on, or nearest to `rect`.
+  Rect GetWorkArea() const;
+  static Rect GetWorkAreaNear(const Rect& rect);
+
+  // Native child widgets over the client area, above the kit's painting. The window holds its own
+  // reference to each while added. A zero rectangle hides the child and sizes it to nothing.
+  void AddChildWidget(GtkWidget* child);
+  void MoveChildWidget(GtkWidget* child, const Rect& rect);
+  void RemoveChildWidget(GtkWidget* child);
+
+  // The GtkWindow, for code under src/platform that must talk to it (dialogs, the engine).
+  GtkWidget* gtk_window() const { return window_; }
+
+  // Internal: called by the GTK signal handlers.
+  struct Signals;
+
+ private:
+  friend struct Signals;
+  void HandleDestroyed();
+  void NotifyPlacement();
+  void ApplyShape();
+
+  NativeWindowDelegate& delegate_;
+  WindowHandle handle_;
+  GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list; nulled when destroyed
+  GtkWidget* overlay_ = nullptr;
+  GtkWidget* canvas_ = nullptr;  // the kit's drawing area
+  GtkWidget* children_ = nullptr;  // GtkFixed holding native children
+  bool layered_ = false;
+  bool in_destroy_ = false;
+  Rect rect_;  // last known outer rectangle, updated as soon as we ask for a change
+  Size round_corner_;
+  Size min_size_;
+  Size max_size_;
+  std::uint32_t window_state_ = 0;  // GdkWindowState bits
+  bool was_active_ = false;
+  bool shown_once_ = false;
+  Cursor cursor_ = Cursor::kArrow;
+  // Set while the WM drags or sizes the window, so the release that ends the drag goes nowhere.
+  bool dragging_ = false;
+};
+
+}  // namespace native

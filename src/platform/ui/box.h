@@ -1,0 +1,140 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control.h"
+#include "layout.h"
+
+namespace ui {
+
+// A container: owns its children and a layout strategy that places them. The plain box lays its
+// children one over the other inside its padding, each by its own size, margin and alignment.
+class Box : public Control {
+ public:
+  explicit Box(std::unique_ptr<Layout> layout = nullptr);
+  ~Box() override;
+
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+  bool IsContainer() const override { return true; }
+  bool AddChild(std::unique_ptr<skin::SkinControl> child) override;
+
+  Layout& GetLayout() const { return *layout_; }
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  Control* GetItemAt(int index) const;
+  int GetItemIndex(const Control* control) const;
+  // Appends or inserts a child; it is bound to this box's window. False for a null control.
+  virtual bool Add(std::unique_ptr<Control> control);
+  virtual bool AddAt(std::unique_ptr<Control> control, int index);
+  // Removes and destroys a child. Inside one of the window's event handlers the destruction waits
+  // for the handler to return, so a control may remove itself.
+  virtual bool Remove(Control* control);
+  bool RemoveAt(int index);
+  void RemoveAll();
+
+  // Runs `handler` for every event of `type` raised by this box or any control inside it, after the
+  // control's own handlers.
+  void AttachBubbledEvent(EventType type, EventHandler handler);
+  void DetachBubbledEvent(EventType type);
+  // Calls the bubbled handlers for `args` (from FireEvent); false when one answered false.
+  bool FireBubbledHandlers(const EventArgs& args);
+
+  // The first control named `name` inside this box (not the box itself), depth first.
+  Control* FindSubControl(std::string_view name);
+
+  const Rect& GetPadding() const { return layout_->padding(); }
+  void SetPadding(const Rect& padding);
+  int GetChildMargin() const { return layout_->child_margin(); }
+  void SetChildMargin(int margin);
+  bool IsMouseChildEnabled() const { return mouse_child_; }
+  void SetMouseChildEnabled(bool enabled) { mouse_child_ = enabled; }
+
+  void SetWindow(Window* window, Box* parent) override;
+  Control* FindControlAt(Point point) override;
+  Control* FindControlByName(std::string_view name) override;
+  void SetPos(const Rect& rect) override;
+  void SetVisible(bool visible) override;
+  // Redoes the layout of the children inside the current rectangle.
+  void ArrangeChildren();
+
+  const std::vector<std::unique_ptr<Control>>& items() const { return items_; }
+
+ protected:
+  Size EstimateContent(Size available) override;
+  void PaintContent(cairo_t* cr, const Rect& dirty) override;
+  void PropagateVisibility() override;
+  // Where a child added by the skin goes; a tab box decides which child shows.
+  virtual void OnChildAdded(Control* child) { (void)child; }
+
+  std::vector<std::unique_ptr<Control>> items_;
+
+ private:
+  std::unique_ptr<Layout> layout_;
+  bool mouse_child_ = true;
+  struct BubbledHandler {
+    EventType type;
+    EventHandler handler;
+  };
+  std::vector<BubbledHandler> bubbled_;
+};
+
+class HBox : public Box {
+ public:
+  HBox();
+  std::string_view GetType() const override;
+};
+
+class VBox : public Box {
+ public:
+  VBox();
+  std::string_view GetType() const override;
+};
+
+class TileBox : public Box {
+ public:
+  TileBox();
+  std::string_view GetType() const override;
+};
+
+// Shows one child at a time.
+class TabBox : public Box {
+ public:
+  TabBox();
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+  int GetCurSel() const { return selected_; }
+  // Shows the child at `index` and hides the others; false for an index outside the children.
+  bool SelectItem(int index);
+  bool IsFadeSwitch() const { return fade_switch_; }
+  void SetFadeSwitch(bool fade) { fade_switch_ = fade; }
+
+ protected:
+  void OnChildAdded(Control* child) override;
+
+ private:
+  void ShowChild(Control* child, bool show);
+
+  int selected_ = -1;
+  bool fade_switch_ = false;
+};
+
+// Filled from another layout file the first time it is bound to a window.
+class ChildBox : public Box {
+ public:
+  ChildBox();
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+  void SetWindow(Window* window, Box* parent) override;
+
+  const std::string& GetChildLayoutFile() const { return xml_file_; }
+
+ private:
+  std::string xml_file_;
+  bool loaded_ = false;
+};
+
+}  // namespace ui

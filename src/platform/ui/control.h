@@ -1,0 +1,272 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/weak_callback.h"
+#include "events.h"
+#include "native/native_window.h"
+#include "skin/build_interface.h"
+#include "ui_types.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class Box;
+class Window;
+class Image;
+class ControlAnimations;
+
+// The base of every windowless control: a rectangle of a window that paints itself (background,
+// state colours and images, text, border, in that order, back to front), takes part in its
+// container's layout and receives the input the window routes to it.
+class Control : public skin::SkinControl, public virtual base::SupportWeakCallback {
+ public:
+  Control();
+  ~Control() override;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  // The kit's class name ("Control", "Button", "HBox", ...).
+  virtual std::string_view GetType() const;
+
+  // --- skin::SkinControl ----------------------------------------------------------------------
+  // Attributes the control's class chain does not know are ignored.
+  void SetAttribute(std::string_view name, std::string_view value) override;
+  bool IsContainer() const override { return false; }
+  bool AddChild(std::unique_ptr<skin::SkinControl> child) override;
+  const std::string& GetName() const override { return name_; }
+  skin::SkinControl* FindDescendant(std::string_view name) override;
+  void AttachEventReaction(skin::EventType type, bool bubbled, std::function<void()> reaction) override;
+
+  void SetName(std::string_view name) { name_ = name; }
+  // Applies an attribute list (items name="value" separated by one space), `class` items included.
+  void ApplyAttributeList(std::string_view list);
+  // An identifier the program sets in the skin and reads back.
+  const std::string& GetDataID() const { return data_id_; }
+  void SetDataID(std::string_view id) { data_id_ = id; }
+
+  // --- tree ----------------------------------------------------------------------------------
+  Box* GetParent() const { return parent_; }
+  Window* GetWindow() const { return window_; }
+  // Binds the control, and everything inside it, to a window and a parent container.
+  virtual void SetWindow(Window* window, Box* parent);
+  // The deepest control at `point` (window client coordinates) that takes mouse input, or nullptr.
+  virtual Control* FindControlAt(Point point);
+  // The first control named `name`, this one included.
+  virtual Control* FindControlByName(std::string_view name);
+  // Called once the control's window has its native window and its layout has been placed; for a
+  // control added later, when it is added. Override point for controls hosting native widgets.
+  virtual void OnWindowReady() {}
+  // True once OnWindowReady has run for this control.
+  bool IsWindowReady() const { return window_ready_; }
+
+  // --- layout --------------------------------------------------------------------------------
+  // Rectangle in window client coordinates, as the layout placed it.
+  const Rect& GetPos() const { return rect_; }
+  // Called by the layout. Controls hosting native widgets override it to move them along.
+  virtual void SetPos(const Rect& rect);
+  // The size the control wants within `available`: fixed lengths as they are, auto lengths from
+  // the content, stretch lengths as kStretch. Min and max limits applied.
+  virtual Size EstimateSize(Size available);
+
+  int GetFixedWidth() const { return fixed_width_; }
+  int GetFixedHeight() const { return fixed_height_; }
+  // A length in pixels, kStretch or kAuto; the layout is redone only when the value changes.
+  void SetFixedWidth(int width);
+  void SetFixedHeight(int height);
+  int GetMinWidth() const { return min_width_; }
+  int GetMinHeight() const { return min_height_; }
+  int GetMaxWidth() const { return max_width_; }
+  int GetMaxHeight() const { return max_height_; }
+  void SetMinWidth(int width);
+  void SetMinHeight(int height);
+  void SetMaxWidth(int width);
+  void SetMaxHeight(int height);
+  const Rect& GetMargin() const { return margin_; }
+  void SetMargin(const Rect& margin);
+  HorAlign GetHorAlign() const { return hor_align_; }
+  VerAlign GetVerAlign() const { return ver_align_; }
+  void SetHorAlign(HorAlign align);
+  void SetVerAlign(VerAlign align);
+  bool IsFloat() const { return float_; }
+  void SetFloat(bool is_float);
+  Size GetRenderOffset() const { return render_offset_; }
+  void SetRenderOffset(Size offset);
+  // Asks the window to redo the layout of the containers this control's size can change.
+  void Arrange();
+
+  // --- visibility and input ----------------------------------------------------------------------
+  // Shown, and inside containers that are all shown.
+  bool IsVisible() const { return visible_ && parent_visible_; }
+  virtual void SetVisible(bool visible);
+  // Shows or hides through the control's fade animations; at once when it has none.
+  virtual void SetFadeVisible(bool visible);
+  // Called when the control appears on or disappears from the screen for any reason (its own flag
+  // or a container's). Override point for controls hosting native widgets.
+  virtual void OnVisibilityChanged(bool visible) { (void)visible; }
+
+  bool IsEnabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+  bool IsMouseEnabled() const { return mouse_enabled_; }
+  void SetMouseEnabled(bool enabled) { mouse_enabled_ = enabled; }
+  bool IsKeyboardEnabled() const { return keyboard_enabled_; }
+  void SetKeyboardEnabled(bool enabled) { keyboard_enabled_ = enabled; }
+  bool IsContextMenuUsed() const { return context_menu_; }
+  void SetContextMenuUsed(bool used) { context_menu_ = used; }
+  bool IsNoFocus() const { return no_focus_; }
+  void SetNoFocus() { no_focus_ = true; }
+  // Takes the keyboard focus within the window (not for `nofocus` controls).
+  virtual void SetFocus();
+  bool IsFocused() const;
+  native::Cursor GetCursorType() const { return cursor_; }
+  void SetCursorType(native::Cursor cursor) { cursor_ = cursor; }
+  // Tooltip text: `tooltiptext` with "<n>" as line breaks, else the language text of `tooltiptextid`.
+  std::string GetToolTipText() const;
+  void SetToolTipText(std::string_view text);
+  void SetToolTipTextId(std::string_view key);
+
+  // --- appearance --------------------------------------------------------------------------------
+  // 0 (invisible) to 255 (opaque): the opacity of the whole control.
+  int GetAlpha() const { return alpha_; }
+  void SetAlpha(int alpha);
+  ControlState GetState() const { return state_; }
+  void SetState(ControlState state);
+  // Colour names from the colour table; images by description. An empty value removes them.
+  void SetBkColor(std::string_view colour);
+  void SetBkColor1(std::string_view colour);
+  void SetBkImage(std::string_view description);
+  void SetStateColor(ControlState state, std::string_view colour);
+  void SetStateImage(ControlState state, std::string_view description);
+  void SetForeStateImage(ControlState state, std::string_view description);
+  void SetBorderColor(std::string_view colour);
+  // One number: a border of that width all round, rounded by `borderround`. Insets: one line per
+  // side of the given width.
+  void SetBorderSize(int size);
+  void SetBorderSize(const Rect& sides);
+  void SetBorderRound(Size ellipse);
+  bool IsCached() const { return cached_; }
+  void SetCached(bool cached);
+
+  // --- events ------------------------------------------------------------------------------------
+  void AttachEvent(EventType type, EventHandler handler);
+  void AttachClick(EventHandler handler) { AttachEvent(kEventClick, std::move(handler)); }
+  void DetachEvent(EventType type);
+  // Raises `type` on this control: its own handlers, then the bubbled handlers of it and of every
+  // container up to the root, until a handler answers false. False when one stopped it.
+  bool FireEvent(EventType type, EventArgs args = {});
+  // Input the window routes to the control. The default keeps the hot and pushed states and raises
+  // the events; subclasses refine it.
+  virtual void HandleEvent(const EventArgs& args);
+
+  // --- painting ----------------------------------------------------------------------------------
+  // Repaints the control's rectangle on a later turn.
+  void Invalidate();
+  // Paints the control into `cr` (window client coordinates) where it meets `dirty`.
+  virtual void Paint(cairo_t* cr, const Rect& dirty);
+
+  // The fade animations of the control (created on first use).
+  ControlAnimations& Animations();
+  bool HasAnimations() const { return animations_ != nullptr; }
+
+ protected:
+  // The parts of Paint, back to front.
+  virtual void PaintBkColor(cairo_t* cr);
+  virtual void PaintBkImage(cairo_t* cr);
+  virtual void PaintStateColors(cairo_t* cr);
+  virtual void PaintStateImages(cairo_t* cr);
+  virtual void PaintText(cairo_t* cr) { (void)cr; }
+  virtual void PaintBorder(cairo_t* cr);
+  // Paints the control's own content and, for containers, its children.
+  virtual void PaintContent(cairo_t* cr, const Rect& dirty);
+
+  // Draws an image of the control (by attribute slot) into `rect`'s coordinates, at `extra_alpha`
+  // (0-255) on top of its own fade. False when the image could not be drawn.
+  bool DrawImage(cairo_t* cr, Image& image, int extra_alpha = 255);
+  // Draws a colour (by name) over the control's rectangle.
+  void FillColor(cairo_t* cr, std::string_view colour, int extra_alpha = 255);
+  // The size of the auto-sized content (text, images); subclasses override.
+  virtual Size EstimateContent(Size available);
+  // Where the visibility flags of this control's descendants follow its own.
+  virtual void PropagateVisibility();
+  void SetParentVisible(bool visible);
+  void MarkWindowReady();
+  // Colour and image slots per state; the index is the ControlState.
+  static constexpr int kStateCount = 4;
+  using StateImages = std::array<std::unique_ptr<Image>, kStateCount>;
+  static void SetImageSlot(std::unique_ptr<Image>& slot, std::string_view description);
+  // Asks the window to lay out again (from the nearest container whose size does not depend on
+  // this control).
+  void NeedParentUpdate();
+  // The state images and colours drawn now: the disabled state wins, then pushed, hot, normal.
+  ControlState PaintState() const;
+  // 0..255 progress of the hot fade; 255 when the control has none.
+  int HotAlpha() const;
+  // Sends an event to the window's handlers that key off controls (focus, capture, hover).
+  bool RaiseWithoutBubbling(EventType type, const EventArgs& args);
+
+  Window* window_ = nullptr;
+  Box* parent_ = nullptr;
+
+ private:
+  friend class Window;
+  friend class Box;
+  friend class ControlAnimations;
+
+  std::string name_;
+  std::string data_id_;
+  Rect rect_;
+  int fixed_width_ = kStretch;
+  int fixed_height_ = kStretch;
+  int min_width_ = -1;
+  int min_height_ = -1;
+  int max_width_ = 9999999;
+  int max_height_ = 9999999;
+  Rect margin_;
+  HorAlign hor_align_ = HorAlign::kLeft;
+  VerAlign ver_align_ = VerAlign::kTop;
+  bool float_ = false;
+  Size render_offset_;
+
+  bool visible_ = true;
+  bool parent_visible_ = true;
+  bool enabled_ = true;
+  bool mouse_enabled_ = true;
+  bool keyboard_enabled_ = true;
+  bool context_menu_ = false;
+  bool no_focus_ = false;
+  bool cached_ = false;
+  bool window_ready_ = false;
+  native::Cursor cursor_ = native::Cursor::kArrow;
+  std::string tooltip_text_;
+  std::string tooltip_text_id_;
+
+  int alpha_ = 255;
+  ControlState state_ = ControlState::kNormal;
+  std::string bk_color_;
+  std::string bk_color1_;
+  std::unique_ptr<Image> bk_image_;
+  std::array<std::string, kStateCount> state_colors_;
+  StateImages state_images_;
+  StateImages fore_state_images_;
+  std::string border_color_;
+  int border_size_ = 0;
+  Rect border_sides_;
+  Size border_round_;
+
+  struct Handler {
+    EventType type;
+    EventHandler handler;
+  };
+  std::vector<Handler> handlers_;
+  std::unique_ptr<ControlAnimations> animations_;
+};
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "box.h"
+#include "control.h"
+#include "text_style.h"
+
+namespace ui {
+
+class TextLayout;
+
+// A control that shows a text: `text` (or the language text of `textid`), in a font of the font
+// table, aligned and cut by its text style, in the colour of its state.
+//
+// Instantiated for Control and Box only (label.cpp); other bases do not link.
+template <typename InheritType = Control>
+class LabelTemplate : public InheritType {
+ public:
+  LabelTemplate();
+  ~LabelTemplate() override;
+
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+  // The text shown: `text`, else the language text of `textid` (looked up each time).
+  std::string GetText() const;
+  virtual void SetText(std::string_view text);
+  const std::string& GetTextId() const { return text_id_; }
+  void SetTextId(std::string_view key);
+  // A font id of the font table; empty for the default font.
+  void SetFont(std::string_view font_id);
+  const std::string& GetFont() const { return font_id_; }
+  unsigned GetTextStyle() const { return text_style_; }
+  void SetTextStyle(unsigned style);
+  bool IsSingleLine() const { return single_line_; }
+  void SetSingleLine(bool single_line);
+  bool IsLineLimit() const { return line_limit_; }
+  void SetLineLimit(bool limit);
+  // A colour name for the text in one state; an empty name falls back as the state rules say.
+  void SetStateTextColor(ControlState state, std::string_view colour);
+  const std::string& GetStateTextColor(ControlState state) const;
+  const Rect& GetTextPadding() const { return text_padding_; }
+  void SetTextPadding(const Rect& padding);
+
+  // The size the text needs within `available` (text padding included).
+  Size EstimateText(Size available);
+
+ protected:
+  Size EstimateContent(Size available) override;
+  void PaintText(cairo_t* cr) override;
+  // The colour name the text is drawn in now.
+  virtual std::string CurrentTextColor() const;
+  std::string text_;
+  std::string text_id_;
+  std::string font_id_;
+  unsigned text_style_;
+  bool single_line_ = true;
+  bool line_limit_ = false;
+  std::array<std::string, Control::kStateCount> text_colors_;
+  Rect text_padding_;
+  std::unique_ptr<TextLayout> layout_;
+};
+
+extern template class LabelTemplate<Control>;
+extern template class LabelTemplate<Box>;
+
+using Label = LabelTemplate<Control>;
+using LabelBox = LabelTemplate<Box>;
+
+}  // namespace ui

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/weak_callback.h"
+#include "box.h"
+#include "control.h"
+#include "events.h"
+#include "native/native_window.h"
+#include "ui_types.h"
+
+typedef struct _cairo cairo_t;
+
+namespace skin {
+class ClassTable;
+}
+
+namespace ui {
+
+class Image;
+
+// A top-level window of the kit: a native window without the window manager's caption, whose client
+// area is painted by a tree of windowless controls. The object belongs to its native window: create
+// it with `new`; once the native window is destroyed the kit deletes the object on a later turn.
+class Window : public native::NativeWindowDelegate, public virtual base::SupportWeakCallback {
+ public:
+  Window();
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates the native window (the caption removed, layered when asked), builds its content and
+  // applies the style's visibility and maximised bits. Returns the handle, or an empty one when the
+  // content cannot be built: the window then does not exist (and this object is deleted on a later
+  // turn, as after any other destruction).
+  WindowHandle Create(Window* owner, std::string_view text, native::WindowStyle style,
+                      native::WindowStyle ex_style, bool layered = false, const Rect& rect = {});
+  WindowHandle Create(WindowHandle owner, std::string_view text, native::WindowStyle style,
+                      native::WindowStyle ex_style, bool layered = false, const Rect& rect = {});
+  // Builds the content without a native window, for painting into an image (skin tools, tests,
+  // benchmarks). `client_size` overrides the size the skin gives when not empty.
+  bool CreateOffscreen(Size client_size = {});
+  bool IsOffscreen() const { return offscreen_; }
+
+  // Asks the window to close: posts WM_CLOSE with `code` as wparam.
+  void Close(int code = 0);
+  // Hides, or shows with or without taking the focus.
+  void ShowWindow(bool show = true, bool take_focus = true);
+  // Centres the window on its owner, else on the work area of the nearest monitor; either way kept
+  // inside that work area.
+  void CenterWindow();
+  // Moves and sizes the outer rectangle (screen coordinates), restacks after `insert_after` (or to
+  // the top) and shows or hides, as the SWP_* flags say.
+  void SetPos(const Rect& rect, native::PosFlags flags = 0, WindowHandle insert_after = HWND_TOP);
+  // Outer rectangle in screen coordinates (shadow frame included).
+  Rect GetWindowRect() const;
+  // 0, 0, client width, client height.
+  Rect GetClientRect() const;
+  bool IsWindowVisible() const;
+  void SetWindowText(std::string_view text);
+  std::string GetWindowText() const;
+  void Maximize();
+  void Minimize();
+  void Restore();
+  bool IsMaximized() const;
+  bool IsMinimized() const;
+
+  WindowHandle GetHWND() const;
+  // The native window, for code that hosts native widgets over the client area; nullptr when the
+  // window is offscreen or gone.
+  native::NativeWindow* GetNativeWindow() const { return native_.get(); }
+  Window* GetOwner() const;
+
+  // --- content -----------------------------------------------------------------------------------
+  // The root of the control tree: the skin's root control, or the shadow frame around it.
+  Box* GetRoot() const { return root_.get(); }
+  // The skin's own root control (inside the shadow frame when there is one).
+  Control* GetSkinRoot() const { return skin_root_; }
+  Control* FindControl(std::string_view name) const;
+  Control* FindControl(Point client_point) const;
+  // Attaches the root control: the window's content until it is destroyed.
+  void AttachRoot(std::unique_ptr<Control> root);
+
+  // --- window attributes -------------------------------------------------------------------------
+  // One attribute of the skin's `Window` element (size, caption, sizebox, shadow...).
+  void SetAttribute(std::string_view name, std::string_view value);
+  void SetInitSize(Size content_size);
+  bool IsShadowAttached() const { return shadow_attached_; }
+  void SetShadowAttached(bool attached);
+  // The shadow frame's thickness at each side while the built-in shadow is attached, else zero.
+  Rect GetShadowCorner() const;
+  void SetShadowCorner(const Rect& corner);
+  void SetShadowImage(std::string_view description);
+  const Rect& GetCaptionRect() const { return caption_; }
+  void SetCaptionRect(const Rect& caption) { caption_ = caption; }
+  const Rect& GetSizeBox() const { return size_box_; }
+  void SetSizeBox(const Rect& size_box) { size_box_ = size_box; }
+  void SetRoundCorner(Size ellipse);
+  // 0 means no limit on that axis; sizes are of the content, without the shadow.
+  void SetMinInfo(Size size);
+  void SetMaxInfo(Size size);
+  Size GetMinInfo() const { return min_info_; }
+  Size GetMaxInfo() const { return max_info_; }
+  void SetAlphaFixCorner(const Rect& insets) { alpha_fix_corner_ = insets; }
+  // The window's own attribute classes (from its layout's `Class` elements).
+  skin::ClassTable* GetClassTable() const { return class_table_.get(); }
+
+  // --- focus, hit testing ------------------------------------------------------------------------
+  Control* GetFocus() const { return focus_; }
+  void SetFocus(Control* control);
+  void KillFocus();
+  // What a client point is to the window manager: a resize border, the drag band or client area.
+  native::HitTest HitTest(Point client_point) const;
+
+  // --- painting ----------------------------------------------------------------------------------
+  void Invalidate(const Rect& rect);
+  // Redoes pending layout now (it otherwise runs before the next paint).
+  void FlushLayout();
+  // Paints the part `dirty` of the client area into `cr`.
+  void Paint(cairo_t* cr, const Rect& dirty);
+  // The area invalidated since the last call (offscreen windows keep it for their painter).
+  Rect TakeInvalidRect();
+
+  // --- kit internals used by controls ------------------------------------------------------------
+  // Asks for a layout pass before the next paint.
+  void NeedUpdate();
+  // A control is going away: forget every reference to it.
+  void ForgetControl(Control* control);
+  // Destroys `control` after the event being handled (now, when none is).
+  void DeleteLater(std::unique_ptr<Control> control);
+  bool IsReady() const { return ready_; }
+  // Groups of options that exclude each other ("group" attribute).
+  std::vector<Control*>& OptionGroup(const std::string& group);
+  void RemoveFromOptionGroups(Control* control);
+
+  // --- native::NativeWindowDelegate ---------------------------------------------------------------
+  LResult OnWindowMessage(MessageId msg, WParam wparam, LParam lparam) override;
+  void OnNativePaint(cairo_t* cr, const Rect& dirty) override;
+  native::HitTest OnNativeHitTest(Point client) override;
+  void OnNativeMouse(const native::MouseEvent& event) override;
+  bool OnNativeKey(const native::KeyEvent& event) override;
+  std::string OnNativeTooltip(Point client) override;
+  void OnNativeClientSize(Size size) override;
+  void OnNativeDestroyed() override;
+
+ protected:
+  // Builds the content while the window is being created (the native window exists, hidden, or
+  // the window is offscreen); false refuses the window.
+  virtual bool BuildContent() { return true; }
+  // Adjusts the native window's creation (a window that must never be layered clears the flag).
+  virtual void PrepareCreate(native::CreateParams& params) { (void)params; }
+  // Handles one message. The default destroys the window on WM_CLOSE; WindowImplBase puts its
+  // overridables in front.
+  virtual LResult HandleWindowMessage(MessageId msg, WParam wparam, LParam lparam);
+  // Called once after the native window is gone, just before the kit deletes the object.
+  virtual void OnFinalMessage() {}
+  // Creates the class table the skin reader fills with the window's classes.
+  void ResetClassTable();
+  // Destroys the native window now (WM_DESTROY; the object is deleted on a later turn).
+  void DestroyWindow();
+
+ private:
+  class PaintScope;
+  WindowHandle CreateInternal(WindowHandle owner, std::string_view text, native::WindowStyle style,
+                              native::WindowStyle ex_style, bool layered, const Rect& rect);
+  void InstallRoot();
+  void ResizeClient(Size client);
+  // Sizes a root control that is "auto" to its content.
+  void ApplyAutoSize();
+  void SetHot(Control* control, const native::MouseEvent& event);
+  void DispatchMouse(Control* control, EventType type, const native::MouseEvent& event);
+  void UpdateCursor(Control* control, Point point);
+  void ScheduleLayout();
+  void ScheduleHover();
+  void ApplyAlphaFix(cairo_t* cr, const Rect& dirty);
+  void ApplySizeLimits();
+  Size WithShadow(Size content) const;
+  void MarkReady();
+
+  std::unique_ptr<native::NativeWindow> native_;
+  WindowHandle owner_;
+  bool offscreen_ = false;
+  Size offscreen_size_;
+  std::string offscreen_title_;
+  bool destroying_ = false;
+  bool ready_ = false;
+
+  std::unique_ptr<Box> root_;
+  Control* skin_root_ = nullptr;
+  std::unique_ptr<skin::ClassTable> class_table_;
+
+  bool shadow_attached_ = true;
+  Rect shadow_corner_{14, 14, 14, 14};
+  std::string shadow_image_;
+  Rect caption_;
+  Rect size_box_;
+  Size round_corner_;
+  Size min_info_;
+  Size max_info_;
+  Rect alpha_fix_corner_;
+  Size init_size_;
+
+  Control* focus_ = nullptr;
+  Control* hot_ = nullptr;
+  Control* pushed_ = nullptr;
+  Point last_mouse_;
+  bool layout_pending_ = false;
+  unsigned layout_source_ = 0;
+  unsigned hover_source_ = 0;
+  Rect invalid_;
+  int dispatch_depth_ = 0;
+  std::vector<std::unique_ptr<Control>> graveyard_;
+  std::vector<std::pair<std::string, std::vector<Control*>>> option_groups_;
+};
+
+}  // namespace ui

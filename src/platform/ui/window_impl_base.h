@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "window.h"
+
+namespace ui {
+
+// The base of the program's skinned windows. Creation builds the layout file GetSkinFolder() /
+// GetSkinFile() (relative to the theme root), runs InitWindow, then gives the reserved buttons
+// ("closebtn", "minbtn", "maxbtn", "restorebtn") their clicks. A layout that cannot be loaded shows
+// the "Skin error" message box and refuses the window.
+class WindowImplBase : public Window {
+ public:
+  WindowImplBase();
+  ~WindowImplBase() override;
+
+  // The overridables, in their traditional order.
+
+  // The window's class name, also the name the desktop sees (WM_CLASS).
+  virtual std::string GetWindowClassName() const = 0;
+  // Sees every message before the kit's own handling; set `handled` to stop it there.
+  virtual LResult HandleMessage(MessageId msg, WParam wparam, LParam lparam, bool& handled);
+  // After-build hook: the controls exist and are placed, the native window is still hidden.
+  virtual void InitWindow() {}
+  // Makes a control for an element name the kit does not know; nullptr when this window does not
+  // know it either.
+  virtual std::unique_ptr<Control> CreateControl(std::string_view class_name);
+  // WM_CLOSE: leave `handled` false to let the kit destroy the window.
+  virtual LResult OnClose(MessageId msg, WParam wparam, LParam lparam, bool& handled);
+  virtual std::string GetSkinFolder() = 0;
+  virtual std::string GetSkinFile() = 0;
+
+ protected:
+  bool BuildContent() override;
+  LResult HandleWindowMessage(MessageId msg, WParam wparam, LParam lparam) override;
+
+ private:
+  class BuildContext;
+  void AttachReservedButtons();
+};
+
+}  // namespace ui
