@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+// The page templates and their shared style and script, built into the program.
+extern const std::string_view kLoginTemplate;
+extern const std::string_view kGameTemplate;
+extern const std::string_view kInfoTemplate;
+extern const std::string_view kStyle;
+extern const std::string_view kScript;
+
+// Fills "{{name}}" with the HTML-escaped field and "{{&name}}" with the field as it is; a name
+// without a field becomes empty.
+std::string RenderTemplate(std::string_view page, const std::map<std::string, std::string>& fields);
+
+std::string EscapeHtml(std::string_view text);
+
+// A JSON string literal that is also safe inside a <script> element.
+std::string JsonString(std::string_view text);
+
+}  // namespace demo
