@@ -1,0 +1,96 @@
+#include "bridge/cef_js_bridge.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "base/thread_registry.h"
+#include "bridge/message_names.h"
+
+namespace components {
+namespace {
+
+using bridge::ProcessMessage;
+
+int32_t NextId(int32_t id) {
+  // Wraps to the most negative value rather than overflowing.
+  return static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
+}
+
+// Made on the UI thread, where the function runs; an answer given from elsewhere goes back there.
+CefJSBridge::ResultReporter MakeReporter(int32_t call_id, CefJSBridge::RendererSender send) {
+  auto reported = std::make_shared<std::atomic<bool>>(false);
+  return [reported, call_id, send = std::move(send), ui_thread = std::this_thread::get_id()](
+             bool has_error, const std::string& result) {
+    if (reported->exchange(true) || !send) return;
+    ProcessMessage reply{bridge::kExecuteJsCallback, {call_id, has_error, result}};
+    if (std::this_thread::get_id() == ui_thread) {
+      send(reply);
+    } else {
+      base::PostTask(base::kThreadUI, [send, reply = std::move(reply)] { send(reply); });
+    }
+  };
+}
+
+}  // namespace
+
+bool CefJSBridge::RegisterNativeFunction(const std::string& name, NativeFunction function,
+                                         int64_t browser_id) {
+  if (!function) return false;
+  std::lock_guard lock(mutex_);
+  return native_functions_.try_emplace({name, browser_id}, std::move(function)).second;
+}
+
+bool CefJSBridge::RunNativeFunction(const std::string& name, const std::string& params,
+                                    int32_t call_id, int64_t browser_id, RendererSender send) {
+  NativeFunction function;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = native_functions_.find({name, browser_id});
+    if (found == native_functions_.end()) found = native_functions_.find({name, kAllBrowsers});
+    if (found != native_functions_.end()) function = found->second;
+  }
+  if (!function) {
+    if (send) send(ProcessMessage{bridge::kExecuteJsCallback, {call_id, true, std::string(kFunctionDoesNotExist)}});
+    return false;
+  }
+  // The function runs on a later turn, as a page's call is never answered from inside the engine's
+  // own dispatch; it is skipped should the control and its bridge be gone by then.
+  return base::PostTask(base::kThreadUI,
+                        ToWeakCallback([function = std::move(function), params, call_id,
+                                        send = std::move(send)] {
+                          function(params, MakeReporter(call_id, send));
+                        }));
+}
+
+bool CefJSBridge::CallJsFunction(const std::string& name, const std::string& params,
+                                 int32_t frame_id, PageFunctionResult on_result,
+                                 const RendererSender& send) {
+  if (!on_result || !send) return false;
+  int32_t callback_id;
+  {
+    std::lock_guard lock(mutex_);
+    // Skips identifiers still waiting once the counter has come round.
+    while (page_function_results_.count(next_callback_id_)) next_callback_id_ = NextId(next_callback_id_);
+    callback_id = next_callback_id_;
+    next_callback_id_ = NextId(next_callback_id_);
+    page_function_results_.emplace(callback_id, std::move(on_result));
+  }
+  send(ProcessMessage{bridge::kCallJsFunction, {name, params, callback_id, frame_id}});
+  return true;
+}
+
+bool CefJSBridge::ExecuteCppCallback(const std::string& result, int32_t callback_id) {
+  PageFunctionResult on_result;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = page_function_results_.find(callback_id);
+    if (found == page_function_results_.end()) return false;
+    on_result = std::move(found->second);
+    page_function_results_.erase(found);
+  }
+  on_result(result);
+  return true;
+}
+
+}  // namespace components

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace bridge {
+
+// A web process's page callbacks that wait for a native function's answer, under the call identifier
+// their message carried. Identifiers are shared by every page of the process and count up from the
+// first one given, wrapping round; one still waiting is never handed out again, so an answer can only
+// ever reach the callback that asked.
+template <typename Callback>
+class PendingCalls {
+ public:
+  explicit PendingCalls(int32_t first_id = 0) : next_id_(first_id) {}
+
+  // The identifier for the call, or nullopt when the next identifier still waits: the counter has
+  // come round to a call that was never answered, and that call keeps it.
+  std::optional<int32_t> Add(uint64_t frame_id, Callback callback) {
+    if (calls_.count(next_id_)) return std::nullopt;
+    int32_t id = next_id_;
+    calls_.emplace(id, Entry{frame_id, std::move(callback)});
+    next_id_ = static_cast<int32_t>(static_cast<uint32_t>(next_id_) + 1u);
+    return id;
+  }
+
+  // Removes and returns the callback waiting under `id`; nullopt for an identifier never issued,
+  // answered already or dropped with its frame.
+  std::optional<Callback> Take(int32_t id) {
+    auto found = calls_.find(id);
+    if (found == calls_.end()) return std::nullopt;
+    Callback callback = std::move(found->second.callback);
+    calls_.erase(found);
+    return callback;
+  }
+
+  // Forgets every call made from the frame: its document is gone, and so is anyone to answer.
+  void DropFrame(uint64_t frame_id) {
+    std::erase_if(calls_, [frame_id](const auto& entry) { return entry.second.frame_id == frame_id; });
+  }
+
+  size_t size() const { return calls_.size(); }
+
+ private:
+  struct Entry {
+    uint64_t frame_id;
+    Callback callback;
+  };
+  std::unordered_map<int32_t, Entry> calls_;
+  int32_t next_id_;
+};
+
+}  // namespace bridge

@@ -1,0 +1,385 @@
+#include "bridge/renderer/renderer_bridge.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "bridge/message_codec.h"
+#include "bridge/message_names.h"
+#include "bridge/renderer/page_scripts.h"
+
+namespace bridge {
+namespace {
+
+constexpr char kInvalidArguments[] = "Invalid arguments.";
+constexpr char kScriptUri[] = "vorl-bridge://instance.js";
+constexpr char kFocusScriptUri[] = "vorl-bridge://focus.js";
+
+template <typename T>
+GRef<T> Share(T* object) {
+  return GRef<T>(static_cast<T*>(g_object_ref(object)));
+}
+
+std::string ToString(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+  std::string text = data ? std::string(data, size) : std::string();
+  if (bytes) g_bytes_unref(bytes);
+  return text;
+}
+
+GRef<JSCValue> NewString(JSCContext* context, const std::string& text) {
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  GRef<JSCValue> value(jsc_value_new_string_from_bytes(context, bytes));
+  g_bytes_unref(bytes);
+  return value;
+}
+
+// Script the bridge runs on a page's behalf must not leave an exception behind for the engine to
+// report against whatever runs next; one thrown by the page's own callback ends with that callback.
+void ClearException(JSCContext* context) {
+  if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+}
+
+// `name` of the context's JSON object, looked up now, so the page's own replacement is used. Null
+// when the page has left no callable there.
+GRef<JSCValue> JsonFunction(JSCContext* context, const char* name) {
+  GRef<JSCValue> global(jsc_context_get_global_object(context));
+  GRef<JSCValue> json(jsc_value_object_get_property(global.get(), "JSON"));
+  ClearException(context);
+  if (!json || !jsc_value_is_object(json.get())) return nullptr;
+  GRef<JSCValue> function(jsc_value_object_get_property(json.get(), name));
+  ClearException(context);
+  if (!function || !jsc_value_is_function(function.get())) return nullptr;
+  return function;
+}
+
+// Calls with no receiver. A call that throws gives null.
+GRef<JSCValue> CallFunction(JSCValue* function, std::vector<JSCValue*> arguments) {
+  GRef<JSCValue> result(
+      jsc_value_function_callv(function, static_cast<guint>(arguments.size()), arguments.data()));
+  JSCContext* context = jsc_value_get_context(function);
+  if (jsc_context_get_exception(context)) {
+    jsc_context_clear_exception(context);
+    return nullptr;
+  }
+  return result;
+}
+
+// The page's JSON.parse of `text`. Text the page's parser rejects, or a page without a parser, still
+// gets its answer: the text itself, as a string.
+GRef<JSCValue> ParseJson(JSCContext* context, const std::string& text) {
+  GRef<JSCValue> string = NewString(context, text);
+  if (GRef<JSCValue> parse = JsonFunction(context, "parse")) {
+    if (GRef<JSCValue> parsed = CallFunction(parse.get(), {string.get()})) return parsed;
+  }
+  return string;
+}
+
+// A native taking any number of arguments and returning nothing; `binding` is freed with it.
+template <typename Binding>
+GRef<JSCValue> NewNative(JSCContext* context, const char* name, void (*native)(GPtrArray*, Binding*),
+                         Binding* binding) {
+  return GRef<JSCValue>(jsc_value_new_function_variadic(
+      context, name, G_CALLBACK(native), binding,
+      [](gpointer data) { delete static_cast<Binding*>(data); }, G_TYPE_NONE));
+}
+
+struct FocusCheck {
+  std::weak_ptr<RendererBridge> bridge;
+  uint64_t page_id;
+};
+
+}  // namespace
+
+std::shared_ptr<RendererBridge> RendererBridge::Attach(WebKitWebExtension* extension) {
+  std::shared_ptr<RendererBridge> bridge(new RendererBridge(extension));
+  RendererBridge* self = bridge.get();
+  self->page_created_handler_ =
+      g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), self);
+  self->window_cleared_handler_ = g_signal_connect(
+      webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared), self);
+  self->focus_cleared_handler_ = g_signal_connect(self->focus_world_.get(), "window-object-cleared",
+                                                  G_CALLBACK(OnFocusWorldCleared), self);
+  return bridge;
+}
+
+RendererBridge::RendererBridge(WebKitWebExtension* extension)
+    : extension_(extension), focus_world_(webkit_script_world_new_with_name("vorl-focus")) {}
+
+RendererBridge::~RendererBridge() {
+  g_signal_handler_disconnect(extension_, page_created_handler_);
+  g_signal_handler_disconnect(webkit_script_world_get_default(), window_cleared_handler_);
+  g_signal_handler_disconnect(focus_world_.get(), focus_cleared_handler_);
+  for (auto& [id, record] : frames_) g_object_weak_unref(G_OBJECT(record.frame), OnFrameGone, this);
+  for (auto& [id, record] : pages_) {
+    g_signal_handler_disconnect(record.page, record.message_handler);
+    g_object_weak_unref(G_OBJECT(record.page), OnPageGone, this);
+  }
+}
+
+void RendererBridge::OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer self) {
+  auto* bridge = static_cast<RendererBridge*>(self);
+  PageRecord& record = bridge->pages_[webkit_web_page_get_id(page)];
+  record.page = page;
+  record.message_handler = g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), self);
+  g_object_weak_ref(G_OBJECT(page), OnPageGone, self);
+}
+
+void RendererBridge::OnPageGone(gpointer self, GObject* page) {
+  auto* bridge = static_cast<RendererBridge*>(self);
+  // The page's id cannot be asked of an object being finalised; find its record by address.
+  std::erase_if(bridge->pages_, [page](const auto& entry) { return G_OBJECT(entry.second.page) == page; });
+}
+
+RendererBridge::FrameRecord& RendererBridge::TrackFrame(WebKitWebPage* page, WebKitFrame* frame) {
+  auto [found, added] = frames_.try_emplace(webkit_frame_get_id(frame));
+  if (added) {
+    found->second.page_id = webkit_web_page_get_id(page);
+    found->second.frame = frame;
+    found->second.main = webkit_frame_is_main_frame(frame);
+    g_object_weak_ref(G_OBJECT(frame), OnFrameGone, this);
+  }
+  return found->second;
+}
+
+void RendererBridge::OnFrameGone(gpointer self, GObject* frame) {
+  auto* bridge = static_cast<RendererBridge*>(self);
+  for (const auto& [id, record] : bridge->frames_) {
+    if (G_OBJECT(record.frame) == frame) {
+      uint64_t frame_id = id;
+      bridge->ForgetFrame(frame_id);
+      bridge->frames_.erase(frame_id);
+      return;
+    }
+  }
+}
+
+// Everything a frame's document left with the bridge goes with that document: waiting callbacks are
+// never run, registered functions are never called, and the focus it held is let go.
+void RendererBridge::ForgetFrame(uint64_t frame_id) {
+  calls_.DropFrame(frame_id);
+  page_functions_.DropFrame(frame_id);
+  auto record = frames_.find(frame_id);
+  if (record == frames_.end()) return;
+  record->second.focus_probe.reset();
+  auto page = pages_.find(record->second.page_id);
+  if (page != pages_.end() && page->second.focus_claims.erase(frame_id)) PostFocusCheck(page->first);
+}
+
+// The engine clears a frame's window object when a new document comes, before any of its script runs.
+void RendererBridge::OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame,
+                                           gpointer self) {
+  auto* bridge = static_cast<RendererBridge*>(self);
+  FrameRecord& record = bridge->TrackFrame(page, frame);
+  bridge->ForgetFrame(webkit_frame_get_id(frame));
+  record.generation = ++bridge->last_generation_;
+  bridge->InstallInstance(frame, record);
+}
+
+void RendererBridge::InstallInstance(WebKitFrame* frame, const FrameRecord& record) {
+  GRef<JSCContext> context(webkit_frame_get_js_context(frame));
+  auto bind = [&] {
+    return new FrameBinding{weak_from_this(), record.page_id, webkit_frame_get_id(frame), record.generation};
+  };
+  GRef<JSCValue> call = NewNative(context.get(), "call", Call, bind());
+  GRef<JSCValue> register_ = NewNative(context.get(), "register", Register, bind());
+  GRef<JSCValue> installer(
+      jsc_context_evaluate_with_source_uri(context.get(), kInstanceScript, -1, kScriptUri, 1));
+  ClearException(context.get());
+  if (installer && jsc_value_is_function(installer.get())) CallFunction(installer.get(), {call.get(), register_.get()});
+}
+
+bool RendererBridge::IsCurrent(const FrameBinding& binding) const {
+  auto record = frames_.find(binding.frame_id);
+  return record != frames_.end() && record->second.generation == binding.generation;
+}
+
+void RendererBridge::Call(GPtrArray* arguments, FrameBinding* binding) {
+  JSCContext* context = jsc_context_get_current();
+  auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
+  if (arguments->len < 2 || !jsc_value_is_string(argument(0))) {
+    jsc_context_throw(context, kInvalidArguments);
+    return;
+  }
+  std::string params = "{}";
+  JSCValue* callback = nullptr;
+  if (jsc_value_is_function(argument(1))) {
+    callback = argument(1);
+  } else if (jsc_value_is_string(argument(1)) && arguments->len >= 3 && jsc_value_is_function(argument(2))) {
+    params = ToString(argument(1));
+    callback = argument(2);
+  } else {
+    jsc_context_throw(context, kInvalidArguments);
+    return;
+  }
+  std::string name = ToString(argument(0));
+  auto bridge = binding->bridge.lock();
+  if (!bridge || !bridge->CallNativeFunction(*binding, name, params, callback)) {
+    jsc_context_throw(context, ("Failed to call function " + name + ".").c_str());
+  }
+}
+
+void RendererBridge::Register(GPtrArray* arguments, FrameBinding* binding) {
+  JSCContext* context = jsc_context_get_current();
+  auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
+  if (arguments->len < 2 || !jsc_value_is_string(argument(0)) || !jsc_value_is_function(argument(1))) {
+    jsc_context_throw(context, kInvalidArguments);
+    return;
+  }
+  auto bridge = binding->bridge.lock();
+  if (!bridge || !bridge->RegisterPageFunction(*binding, ToString(argument(0)), argument(1))) {
+    jsc_context_throw(context, "Failed to register function.");
+  }
+}
+
+// A native installed for a document that has since gone (another frame kept hold of it) fails: no
+// answer could ever reach that document.
+bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::string& name,
+                                        const std::string& params, JSCValue* callback) {
+  if (!IsCurrent(binding) || !pages_.count(binding.page_id)) return false;
+  std::optional<int32_t> call_id = calls_.Add(binding.frame_id, Share(callback));
+  if (!call_id) return false;
+  Send(binding.page_id, ProcessMessage{kCallCppFunction, {name, params, *call_id}});
+  return true;
+}
+
+bool RendererBridge::RegisterPageFunction(const FrameBinding& binding, const std::string& name,
+                                          JSCValue* function) {
+  return IsCurrent(binding) && page_functions_.Add(name, binding.frame_id, Share(function));
+}
+
+void RendererBridge::DeliverNativeResult(int32_t call_id, bool has_error, const std::string& result) {
+  // Taken before the callback runs: the callback may call again, or navigate its own frame away.
+  std::optional<GRef<JSCValue>> callback = calls_.Take(call_id);
+  if (!callback) return;
+  JSCContext* context = jsc_value_get_context(callback->get());
+  GRef<JSCValue> error(jsc_value_new_boolean(context, has_error));
+  GRef<JSCValue> parsed = ParseJson(context, result);
+  CallFunction(callback->get(), {error.get(), parsed.get()});
+}
+
+// The client names the frame by the identifier it was given, or a negative number for the main frame.
+void RendererBridge::CallPageFunction(WebKitWebPage* page, const std::string& name, const std::string& params,
+                                      int32_t callback_id, int32_t frame_id) {
+  uint64_t page_id = webkit_web_page_get_id(page);
+  auto frame = std::find_if(frames_.begin(), frames_.end(), [&](const auto& entry) {
+    return entry.second.page_id == page_id &&
+           (frame_id < 0 ? entry.second.main : entry.first == static_cast<uint64_t>(frame_id));
+  });
+  if (frame == frames_.end()) return;
+  uint64_t target = frame->first;
+  const GRef<JSCValue>* registered = page_functions_.Find(name, target);
+  if (!registered) return;
+  // Held here: the page function may unregister itself by navigating its frame away.
+  GRef<JSCValue> function = Share(registered->get());
+  JSCContext* context = jsc_value_get_context(function.get());
+  GRef<JSCValue> parsed = ParseJson(context, params);
+  GRef<JSCValue> returned = CallFunction(function.get(), {parsed.get()});
+  if (!returned || !jsc_value_is_object(returned.get())) return;
+  GRef<JSCValue> stringify = JsonFunction(context, "stringify");
+  if (!stringify) return;
+  GRef<JSCValue> text = CallFunction(stringify.get(), {returned.get()});
+  if (!text || !jsc_value_is_string(text.get())) return;
+  Send(page_id, ProcessMessage{kExecuteCppCallback, {ToString(text.get()), callback_id}});
+}
+
+gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer self) {
+  auto* bridge = static_cast<RendererBridge*>(self);
+  std::optional<ProcessMessage> decoded =
+      FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  if (!decoded) return FALSE;
+  const auto& args = decoded->arguments;
+  if (decoded->name == kExecuteJsCallback) {
+    bridge->DeliverNativeResult(std::get<int32_t>(args[0]), std::get<bool>(args[1]), std::get<std::string>(args[2]));
+    return TRUE;
+  }
+  if (decoded->name == kCallJsFunction) {
+    bridge->CallPageFunction(page, std::get<std::string>(args[0]), std::get<std::string>(args[1]),
+                             std::get<int32_t>(args[2]), std::get<int32_t>(args[3]));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Focus is followed in a world of the bridge's own, per frame; which frame's document holds the focus
+// is settled for the whole page once the engine has finished moving it, so a move between two frames
+// reports one change, not a blur and a focus.
+void RendererBridge::OnFocusWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                                         gpointer self) {
+  auto* bridge = static_cast<RendererBridge*>(self);
+  FrameRecord& record = bridge->TrackFrame(page, frame);
+  GRef<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  GRef<JSCValue> nudge =
+      NewNative(context.get(), "nudge", OnFocusNudge,
+                new FrameBinding{bridge->weak_from_this(), record.page_id, webkit_frame_get_id(frame), 0});
+  GRef<JSCValue> installer(
+      jsc_context_evaluate_with_source_uri(context.get(), kFocusProbeScript, -1, kFocusScriptUri, 1));
+  ClearException(context.get());
+  record.focus_probe.reset();
+  if (!installer || !jsc_value_is_function(installer.get())) return;
+  GRef<JSCValue> probe = CallFunction(installer.get(), {nudge.get()});
+  if (probe && jsc_value_is_function(probe.get())) record.focus_probe = std::move(probe);
+}
+
+void RendererBridge::OnFocusNudge(GPtrArray*, FrameBinding* binding) {
+  auto bridge = binding->bridge.lock();
+  if (!bridge) return;
+  auto page = bridge->pages_.find(binding->page_id);
+  if (page == bridge->pages_.end()) return;
+  page->second.focus_changed_frames.insert(binding->frame_id);
+  bridge->PostFocusCheck(binding->page_id);
+}
+
+void RendererBridge::PostFocusCheck(uint64_t page_id) {
+  auto page = pages_.find(page_id);
+  if (page == pages_.end() || page->second.focus_check_posted) return;
+  page->second.focus_check_posted = true;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* check = static_cast<FocusCheck*>(data);
+        if (auto bridge = check->bridge.lock()) bridge->CheckFocus(check->page_id);
+        return G_SOURCE_REMOVE;
+      },
+      new FocusCheck{weak_from_this(), page_id}, [](gpointer data) { delete static_cast<FocusCheck*>(data); });
+}
+
+void RendererBridge::CheckFocus(uint64_t page_id) {
+  auto page = pages_.find(page_id);
+  if (page == pages_.end()) return;
+  page->second.focus_check_posted = false;
+  std::set<uint64_t> changed = std::move(page->second.focus_changed_frames);
+  page->second.focus_changed_frames.clear();
+  for (uint64_t frame_id : changed) {
+    auto frame = frames_.find(frame_id);
+    if (frame == frames_.end() || !frame->second.focus_probe) continue;
+    GRef<JSCValue> probe = Share(frame->second.focus_probe.get());
+    GRef<JSCValue> claim = CallFunction(probe.get(), {});
+    // The probe runs script; the page may have gone meanwhile.
+    page = pages_.find(page_id);
+    if (page == pages_.end()) return;
+    int value = claim && jsc_value_is_number(claim.get()) ? jsc_value_to_int32(claim.get()) : -1;
+    if (value < 0) {
+      page->second.focus_claims.erase(frame_id);
+    } else {
+      page->second.focus_claims[frame_id] = value == 1;
+    }
+  }
+  bool editable = false;
+  for (const auto& [frame_id, claim] : page->second.focus_claims) editable = editable || claim;
+  if (editable == page->second.editable) return;
+  page->second.editable = editable;
+  Send(page_id, ProcessMessage{kFocusedNodeChanged, {editable}});
+}
+
+// Every message goes to the client through the page, whichever of its frames it came from.
+void RendererBridge::Send(uint64_t page_id, const ProcessMessage& message) {
+  auto page = pages_.find(page_id);
+  if (page == pages_.end()) return;
+  WebKitUserMessage* user_message = webkit_user_message_new(message.name.c_str(), ToVariant(message));
+  webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, nullptr, nullptr);
+}
+
+}  // namespace bridge

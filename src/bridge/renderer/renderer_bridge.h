@@ -1,0 +1,112 @@
+#pragma once
+
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "bridge/page_functions.h"
+#include "bridge/pending_calls.h"
+#include "bridge/process_message.h"
+
+namespace bridge {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+// One owned GObject reference; the engine's objects cross this module only through it.
+template <typename T>
+using GRef = std::unique_ptr<T, GObjectUnref>;
+
+// The page half of the bridge, one per web process, shared by every page and frame in it: installs
+// NimCefWebInstance in each frame, keeps the page callbacks that wait for native answers and the
+// functions pages registered, and talks to the client in user messages.
+//
+// Everything here runs on the web process's main thread, where the engine runs script.
+class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
+ public:
+  // Hooks the bridge into the engine's signals; it unhooks itself when it goes.
+  static std::shared_ptr<RendererBridge> Attach(WebKitWebExtension* extension);
+  ~RendererBridge();
+
+  RendererBridge(const RendererBridge&) = delete;
+  RendererBridge& operator=(const RendererBridge&) = delete;
+
+ private:
+  // What a native function installed in one frame knows of where it lives. Natives outlive their
+  // document when another frame keeps a reference; the generation tells them apart from the current.
+  struct FrameBinding {
+    std::weak_ptr<RendererBridge> bridge;
+    uint64_t page_id;
+    uint64_t frame_id;
+    uint64_t generation;
+  };
+
+  struct FrameRecord {
+    uint64_t page_id = 0;
+    uint64_t generation = 0;
+    WebKitFrame* frame = nullptr;  // not owned; the record goes when the engine drops the frame
+    bool main = false;
+    GRef<JSCValue> focus_probe;
+  };
+
+  struct PageRecord {
+    WebKitWebPage* page = nullptr;  // not owned; the record goes with the page
+    gulong message_handler = 0;
+    bool editable = false;          // last told to the client
+    bool focus_check_posted = false;
+    std::set<uint64_t> focus_changed_frames;
+    std::map<uint64_t, bool> focus_claims;  // frames whose document holds the focus: editable or not
+  };
+
+  explicit RendererBridge(WebKitWebExtension* extension);
+
+  static void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer self);
+  static void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame,
+                                    gpointer self);
+  static void OnFocusWorldCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame,
+                                  gpointer self);
+  static gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer self);
+  static void OnFrameGone(gpointer self, GObject* frame);
+  static void OnPageGone(gpointer self, GObject* page);
+
+  FrameRecord& TrackFrame(WebKitWebPage* page, WebKitFrame* frame);
+  void ForgetFrame(uint64_t frame_id);
+  void InstallInstance(WebKitFrame* frame, const FrameRecord& record);
+  bool IsCurrent(const FrameBinding& binding) const;
+
+  // The two natives behind NimCefWebInstance.
+  static void Call(GPtrArray* arguments, FrameBinding* binding);
+  static void Register(GPtrArray* arguments, FrameBinding* binding);
+  bool CallNativeFunction(const FrameBinding& binding, const std::string& name,
+                          const std::string& params, JSCValue* callback);
+  bool RegisterPageFunction(const FrameBinding& binding, const std::string& name,
+                            JSCValue* function);
+
+  void DeliverNativeResult(int32_t call_id, bool has_error, const std::string& result);
+  void CallPageFunction(WebKitWebPage* page, const std::string& name, const std::string& params,
+                        int32_t callback_id, int32_t frame_id);
+
+  static void OnFocusNudge(GPtrArray* arguments, FrameBinding* binding);
+  void PostFocusCheck(uint64_t page_id);
+  void CheckFocus(uint64_t page_id);
+
+  void Send(uint64_t page_id, const ProcessMessage& message);
+
+  WebKitWebExtension* extension_;  // lives as long as the process
+  GRef<WebKitScriptWorld> focus_world_;
+  gulong page_created_handler_ = 0;
+  gulong window_cleared_handler_ = 0;
+  gulong focus_cleared_handler_ = 0;
+  uint64_t last_generation_ = 0;
+  std::unordered_map<uint64_t, FrameRecord> frames_;
+  std::unordered_map<uint64_t, PageRecord> pages_;
+  PendingCalls<GRef<JSCValue>> calls_;
+  PageFunctions<GRef<JSCValue>> page_functions_;
+};
+
+}  // namespace bridge
