@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -10,25 +11,25 @@ namespace bridge {
 // A web process's page callbacks that wait for a native function's answer, under the call identifier
 // their message carried. Identifiers are shared by every page of the process and count up from the
 // first one given, wrapping round; one still waiting is never handed out again, so an answer can only
-// ever reach the callback that asked.
-template <typename Callback>
+// ever reach the callback that asked. (`Id` is narrower only in tests, to come round quickly.)
+template <typename Callback, typename Id = int32_t>
 class PendingCalls {
  public:
-  explicit PendingCalls(int32_t first_id = 0) : next_id_(first_id) {}
+  explicit PendingCalls(Id first_id = 0) : next_id_(first_id) {}
 
   // The identifier for the call, or nullopt when the next identifier still waits: the counter has
   // come round to a call that was never answered, and that call keeps it.
-  std::optional<int32_t> Add(uint64_t frame_id, Callback callback) {
+  std::optional<Id> Add(uint64_t frame_id, Callback callback) {
     if (calls_.count(next_id_)) return std::nullopt;
-    int32_t id = next_id_;
+    Id id = next_id_;
     calls_.emplace(id, Entry{frame_id, std::move(callback)});
-    next_id_ = static_cast<int32_t>(static_cast<uint32_t>(next_id_) + 1u);
+    next_id_ = static_cast<Id>(static_cast<std::make_unsigned_t<Id>>(next_id_) + 1u);
     return id;
   }
 
   // Removes and returns the callback waiting under `id`; nullopt for an identifier never issued,
   // answered already or dropped with its frame.
-  std::optional<Callback> Take(int32_t id) {
+  std::optional<Callback> Take(Id id) {
     auto found = calls_.find(id);
     if (found == calls_.end()) return std::nullopt;
     Callback callback = std::move(found->second.callback);
@@ -48,8 +49,8 @@ class PendingCalls {
     uint64_t frame_id;
     Callback callback;
   };
-  std::unordered_map<int32_t, Entry> calls_;
-  int32_t next_id_;
+  std::unordered_map<Id, Entry> calls_;
+  Id next_id_;
 };
 
 }  // namespace bridge

@@ -1,0 +1,177 @@
+#include "bridge/cef_js_bridge.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "base/thread_registry.h"
+#include "bridge/message_names.h"
+
+namespace components {
+namespace {
+
+using bridge::ProcessMessage;
+
+// The test thread plays the UI thread; tasks run when the test turns its loop.
+class CefJSBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(base::RegisterThread(base::kThreadUI)); }
+  void TearDown() override {
+    RunPending();
+    base::UnregisterThread();
+  }
+
+  static void RunPending() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
+  // Turns the loop until `done` or a generous deadline.
+  template <typename Predicate>
+  static bool RunUntil(Predicate done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
+    return done();
+  }
+
+  CefJSBridge::RendererSender Recorder() {
+    return [this](const ProcessMessage& message) {
+      sent.push_back(message);
+      sent_on.push_back(std::this_thread::get_id());
+    };
+  }
+
+  static ProcessMessage Reply(int32_t call_id, bool has_error, std::string result) {
+    return ProcessMessage{bridge::kExecuteJsCallback, {call_id, has_error, std::move(result)}};
+  }
+
+  std::vector<ProcessMessage> sent;
+  std::vector<std::thread::id> sent_on;
+};
+
+// A function that answers at once with its name and the parameter text it was given.
+CefJSBridge::NativeFunction Echo(std::string tag) {
+  return [tag](const std::string& params, CefJSBridge::ResultReporter report) { report(false, tag + ":" + params); };
+}
+
+TEST_F(CefJSBridgeTest, ARegisteredNameKeepsItsFirstFunction) {
+  CefJSBridge bridge;
+  EXPECT_TRUE(bridge.RegisterNativeFunction("ShowMessageBox", Echo("first"), 7));
+  EXPECT_FALSE(bridge.RegisterNativeFunction("ShowMessageBox", Echo("second"), 7));
+  EXPECT_FALSE(bridge.RegisterNativeFunction("Other", nullptr, 7));
+  EXPECT_TRUE(bridge.RegisterNativeFunction("ShowMessageBox", Echo("all"), CefJSBridge::kAllBrowsers));
+
+  EXPECT_TRUE(bridge.RunNativeFunction("ShowMessageBox", "{}", 1, 7, Recorder()));
+  ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+  EXPECT_EQ(sent[0], Reply(1, false, "first:{}"));
+}
+
+TEST_F(CefJSBridgeTest, ABrowsersOwnEntryWinsAndTheEntryForEveryBrowserServesTheRest) {
+  CefJSBridge bridge;
+  bridge.RegisterNativeFunction("f", Echo("mine"), 7);
+  bridge.RegisterNativeFunction("f", Echo("everyone"), CefJSBridge::kAllBrowsers);
+  bridge.RegisterNativeFunction("g", Echo("other browser"), 8);
+
+  struct Case {
+    const char* name;
+    int64_t browser;
+    ProcessMessage expected;
+  };
+  const Case cases[] = {
+      {"f", 7, Reply(0, false, "mine:1")},
+      {"f", 9, Reply(1, false, "everyone:1")},
+      {"g", 8, Reply(2, false, "other browser:1")},
+  };
+  for (const auto& c : cases) {
+    sent.clear();
+    int32_t call_id = static_cast<int32_t>(&c - cases);
+    EXPECT_TRUE(bridge.RunNativeFunction(c.name, "1", call_id, c.browser, Recorder()));
+    ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+    EXPECT_EQ(sent[0], c.expected) << c.name << " for " << c.browser;
+  }
+}
+
+TEST_F(CefJSBridgeTest, ANameWithoutAFunctionForTheBrowserIsAnsweredAtOnce) {
+  CefJSBridge bridge;
+  bridge.RegisterNativeFunction("g", Echo("other browser"), 8);
+  bridge.RegisterNativeFunction("G", Echo("case differs"), 7);
+  for (const char* name : {"g", "ShowMessageBox", ""}) {
+    sent.clear();
+    EXPECT_FALSE(bridge.RunNativeFunction(name, "{}", 41, 7, Recorder()));
+    ASSERT_EQ(sent.size(), 1u) << "no loop turn needed for " << name;
+    EXPECT_EQ(sent[0], Reply(41, true, R"({"message":"Function does not exist."})"));
+  }
+}
+
+TEST_F(CefJSBridgeTest, TheFunctionRunsOnALaterTurnWithTheParameterTextUnchanged) {
+  CefJSBridge bridge;
+  std::vector<std::string> seen;
+  bridge.RegisterNativeFunction(
+      "f", [&](const std::string& params, CefJSBridge::ResultReporter report) {
+        seen.push_back(params);
+        report(false, R"({ "message": "Success." })");
+      });
+  const std::string params = "\"abc\"";
+  ASSERT_TRUE(bridge.RunNativeFunction("f", params, 3, 7, Recorder()));
+  EXPECT_TRUE(seen.empty()) << "ran inside the engine's dispatch";
+  ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+  EXPECT_EQ(seen, std::vector<std::string>{params});
+  EXPECT_EQ(sent[0], Reply(3, false, R"({ "message": "Success." })"));
+}
+
+TEST_F(CefJSBridgeTest, AReporterAnswersOnceAndAnswersFromOtherThreadsOnTheUiThread) {
+  CefJSBridge bridge;
+  CefJSBridge::ResultReporter kept;
+  bridge.RegisterNativeFunction("later", [&](const std::string&, CefJSBridge::ResultReporter report) {
+    kept = std::move(report);
+  });
+  ASSERT_TRUE(bridge.RunNativeFunction("later", "{}", 5, 7, Recorder()));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(kept); }));
+  EXPECT_TRUE(sent.empty()) << "nothing goes back before the function reports";
+
+  CefJSBridge::ResultReporter copy = kept;
+  std::thread worker([&] {
+    copy(true, R"({"n":1})");
+    kept(false, R"({"n":2})");
+  });
+  worker.join();
+  ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+  RunPending();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Reply(5, true, R"({"n":1})"));
+  EXPECT_EQ(sent_on[0], std::this_thread::get_id());
+}
+
+TEST_F(CefJSBridgeTest, ACallWaitingForAGoneBridgeNeverRunsItsFunction) {
+  bool ran = false;
+  auto bridge = std::make_unique<CefJSBridge>();
+  bridge->RegisterNativeFunction("f", [&](const std::string&, CefJSBridge::ResultReporter) { ran = true; });
+  ASSERT_TRUE(bridge->RunNativeFunction("f", "{}", 1, 7, Recorder()));
+  bridge.reset();
+  RunPending();
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(CefJSBridgeTest, APageFunctionsAnswerReachesItsCallerOnce) {
+  CefJSBridge bridge;
+  std::vector<std::string> first, second;
+  ASSERT_TRUE(bridge.CallJsFunction("g", "[1]", -1, [&](const std::string& r) { first.push_back(r); }, Recorder()));
+  ASSERT_TRUE(bridge.CallJsFunction("g", "[2]", 4, [&](const std::string& r) { second.push_back(r); }, Recorder()));
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], (ProcessMessage{bridge::kCallJsFunction, {std::string("g"), std::string("[1]"), 0, -1}}));
+  EXPECT_EQ(sent[1], (ProcessMessage{bridge::kCallJsFunction, {std::string("g"), std::string("[2]"), 1, 4}}));
+
+  EXPECT_TRUE(bridge.ExecuteCppCallback("{\"b\":2}", 1));
+  EXPECT_FALSE(bridge.ExecuteCppCallback("{\"b\":3}", 1));
+  EXPECT_FALSE(bridge.ExecuteCppCallback("{}", 99));
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, std::vector<std::string>{"{\"b\":2}"});
+}
+
+}  // namespace
+}  // namespace components
