@@ -43,8 +43,7 @@ class BrowserHandler : public base::SupportWeakCallback {
     // A page function answered the native side.
     virtual bool OnExecuteCppCallback(const std::string& /*result*/, int32_t /*callback_id*/) { return false; }
 
-   protected:
-    ~HandlerDelegate() = default;
+    virtual ~HandlerDelegate() = default;
   };
 
   explicit BrowserHandler(HandlerDelegate* delegate);

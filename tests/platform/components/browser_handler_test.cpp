@@ -1,0 +1,373 @@
+#include "components/browser_handler.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <tuple>
+
+#include "base/message_loop.h"
+#include "base/thread_registry.h"
+#include "bridge/message_names.h"
+#include "components/cef_manager.h"
+#include "engine_test_support.h"
+
+namespace components {
+namespace {
+
+using engine_test::RunFor;
+using engine_test::RunUntil;
+using engine_test::TestServer;
+using namespace std::chrono_literals;
+
+// The engine is started once for the whole test program, with its data in a folder of its own.
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    gtk_init(nullptr, nullptr);
+    ASSERT_TRUE(base::RegisterThread(base::kThreadUI));
+    CefManager::GetInstance()->PrepareEngineEnvironment();
+    EngineSettings settings;
+    ASSERT_TRUE(CefManager::GetInstance()->StartEngine(data_.path() + "cef_temp/", settings));
+    log_file_ = settings.log_file;
+  }
+  void TearDown() override {
+    CefManager::GetInstance()->StopEngine();
+    base::UnregisterThread();
+  }
+  static inline std::string log_file_;
+
+ private:
+  engine_test::TempFolder data_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// Records what the browser tells its delegate, and answers as each test says.
+struct Recorder : BrowserHandler::HandlerDelegate {
+  void OnLoadEnd(int status) override { load_ends.push_back(status); }
+  bool OnBeforeBrowse(const BrowseRequest& request) override {
+    browses.push_back(request);
+    return cancel && cancel(request.url);
+  }
+  bool OnNewWindow(const std::string& target) override {
+    new_windows.push_back(target);
+    return open_here;
+  }
+  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
+                        int64_t browser_id) override {
+    calls.emplace_back(name, params, call_id, browser_id);
+  }
+  bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override {
+    callbacks.emplace_back(result, callback_id);
+    return false;
+  }
+  bool Saw(const std::string& url) const {
+    return std::any_of(browses.begin(), browses.end(), [&](const BrowseRequest& r) { return r.url == url; });
+  }
+
+  std::function<bool(const std::string&)> cancel;
+  bool open_here = false;
+  std::vector<int> load_ends;
+  std::vector<BrowseRequest> browses;
+  std::vector<std::string> new_windows;
+  std::vector<std::tuple<std::string, std::string, int32_t, int64_t>> calls;
+  std::vector<std::pair<std::string, int32_t>> callbacks;
+};
+
+// Windows a user would see as windows (tooltips come and go with the pointer).
+int ToplevelCount() {
+  GList* list = gtk_window_list_toplevels();
+  int count = 0;
+  for (GList* item = list; item; item = item->next) {
+    count += gtk_window_get_type_hint(GTK_WINDOW(item->data)) == GDK_WINDOW_TYPE_HINT_NORMAL;
+  }
+  g_list_free(list);
+  return count;
+}
+
+// Web processes this test program started (the engine's children), for killing them as a crash would.
+std::vector<pid_t> WebProcesses() {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = readdir(proc)) {
+    pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::string name = line.substr(open + 1, close - open - 1);
+    int parent = 0;
+    char state = 0;
+    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+    if (parent == getpid() && name.rfind("WebKitWebProces", 0) == 0) found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+class BrowserHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 640, 480);
+    handler_ = std::make_unique<BrowserHandler>(&recorder_);
+  }
+  void TearDown() override {
+    handler_.reset();
+    gtk_widget_destroy(window_);
+  }
+  // What a browser control does once its window is built.
+  void CreateBrowser() {
+    GtkWidget* view = handler_->CreateBrowser();
+    ASSERT_NE(view, nullptr);
+    gtk_container_add(GTK_CONTAINER(window_), view);
+    gtk_widget_show_all(window_);
+  }
+  void LoadAndWait(const std::string& path, size_t load_ends = 1) {
+    handler_->LoadAddress(server_.Url(path));
+    ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() >= load_ends; })) << path;
+  }
+  std::string Uri() const {
+    const char* uri = webkit_web_view_get_uri(handler_->web_view());
+    return uri ? uri : "";
+  }
+  std::string Title() const {
+    const char* title = webkit_web_view_get_title(handler_->web_view());
+    return title ? title : "";
+  }
+
+  TestServer server_;
+  Recorder recorder_;
+  GtkWidget* window_ = nullptr;
+  std::unique_ptr<BrowserHandler> handler_;
+};
+
+TEST_F(BrowserHandlerTest, LoadAskedBeforeTheBrowserExistsHappensOnceItDoes) {
+  server_.ServeHtml("/page", "<title>page</title>");
+  handler_->LoadAddress(server_.Url("/page"));
+  handler_->GoBack();  // nothing to do without a browser, and nothing breaks
+  RunFor(200ms);
+  EXPECT_EQ(server_.CountOf("/page"), 0);
+
+  CreateBrowser();
+  ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 1; }));
+  EXPECT_EQ(recorder_.load_ends[0], 200);
+  EXPECT_EQ(server_.CountOf("/page"), 1);
+  EXPECT_EQ(Uri(), server_.Url("/page"));
+}
+
+TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
+  server_.ServeHtml("/framed", "<iframe src='/inner'></iframe><iframe src='/missing'></iframe>");
+  server_.ServeHtml("/inner", "inner");
+  server_.Serve("/missing", {404, "gone"});
+  server_.Serve("/error", {500, "broken"});
+  CreateBrowser();
+
+  LoadAndWait("/framed", 3);
+  RunFor(300ms);
+  auto statuses = recorder_.load_ends;
+  std::sort(statuses.begin(), statuses.end());
+  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 404}));
+
+  recorder_.load_ends.clear();
+  LoadAndWait("/error");
+  EXPECT_EQ(recorder_.load_ends, std::vector<int>{500});
+
+  // No server at all: one load end without a status, not a second one for the engine's error page.
+  recorder_.load_ends.clear();
+  handler_->LoadAddress("http://127.0.0.1:1/");
+  ASSERT_TRUE(RunUntil([&] { return !recorder_.load_ends.empty(); }));
+  RunFor(500ms);
+  EXPECT_EQ(recorder_.load_ends, std::vector<int>{0});
+}
+
+TEST_F(BrowserHandlerTest, BeforeBrowseSeesAndCancelsEveryKindOfNavigation) {
+  server_.Serve("/redirect", {.redirect_to = "/blocked"});
+  server_.ServeHtml("/blocked", "<title>blocked</title>");
+  struct Case {
+    const char* name;
+    const char* page;
+    bool redirect;
+  } cases[] = {
+      {"main frame", "<title>start</title><script>onload = () => location = '/blocked'</script>", false},
+      {"sub-frame", "<title>start</title><iframe src='/blocked'></iframe>", false},
+      {"server redirect", "<title>start</title><script>onload = () => location = '/redirect'</script>", true},
+  };
+  CreateBrowser();
+  recorder_.cancel = [](const std::string& url) { return url.find("/blocked") != std::string::npos; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string start = std::string("/start-") + (c.redirect ? "r" : "") + std::to_string(&c - cases);
+    server_.ServeHtml(start, c.page);
+    recorder_.load_ends.clear();
+    recorder_.browses.clear();
+    handler_->LoadAddress(server_.Url(start));
+    ASSERT_TRUE(RunUntil([&] { return recorder_.Saw(server_.Url("/blocked")); }));
+    RunFor(500ms);
+
+    auto blocked = std::find_if(recorder_.browses.begin(), recorder_.browses.end(),
+                                [&](const BrowseRequest& r) { return r.url == server_.Url("/blocked"); });
+    EXPECT_EQ(blocked->is_redirect, c.redirect);
+    EXPECT_EQ(blocked->browser_id, handler_->browser_id());
+    EXPECT_EQ(server_.CountOf("/blocked"), 0);
+    // The page stays, with no error page over it, and the cancelled load is no load end.
+    EXPECT_EQ(Uri(), server_.Url(start));
+    EXPECT_EQ(Title(), "start");
+    EXPECT_EQ(recorder_.load_ends, std::vector<int>{200});
+  }
+}
+
+TEST_F(BrowserHandlerTest, NewWindowRequestsReachTheCallbackAndNeverOpenAWindow) {
+  server_.ServeHtml("/opener",
+                    "<a id='link' target='_blank' href='/by-link'>x</a><script>onload = () => {"
+                    " document.getElementById('link').click(); window.open('/by-script'); }</script>");
+  CreateBrowser();
+  const int toplevels = ToplevelCount();
+  LoadAndWait("/opener");
+  ASSERT_TRUE(RunUntil([&] { return recorder_.new_windows.size() == 2; }));
+  RunFor(500ms);
+
+  auto targets = recorder_.new_windows;
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(targets, (std::vector<std::string>{server_.Url("/by-link"), server_.Url("/by-script")}));
+  EXPECT_EQ(ToplevelCount(), toplevels);
+  EXPECT_EQ(server_.CountOf("/by-link") + server_.CountOf("/by-script"), 0);
+  EXPECT_EQ(Uri(), server_.Url("/opener"));
+}
+
+TEST_F(BrowserHandlerTest, NewWindowAnsweredYesLoadsTheTargetInThisBrowser) {
+  server_.ServeHtml("/opener", "<script>onload = () => window.open('/here')</script>");
+  server_.ServeHtml("/here", "here");
+  recorder_.open_here = true;
+  CreateBrowser();
+  LoadAndWait("/opener", 2);
+  EXPECT_EQ(Uri(), server_.Url("/here"));
+  EXPECT_EQ(server_.CountOf("/here"), 1);
+}
+
+TEST_F(BrowserHandlerTest, MutingIsWhatTheEngineReports) {
+  handler_->SetAudioMuted(true);  // no browser yet: nothing to mute
+  EXPECT_FALSE(handler_->IsAudioMuted());
+  CreateBrowser();
+  handler_->SetAudioMuted(true);
+  EXPECT_TRUE(webkit_web_view_get_is_muted(handler_->web_view()));
+  handler_->SetAudioMuted(false);
+  EXPECT_FALSE(webkit_web_view_get_is_muted(handler_->web_view()));
+}
+
+TEST_F(BrowserHandlerTest, DevToolsOpenInAWindowOfTheirOwnAndClose) {
+  server_.ServeHtml("/page", "page");
+  CreateBrowser();
+  LoadAndWait("/page");
+  const int toplevels = ToplevelCount();
+  handler_->ShowDevTools();
+  EXPECT_TRUE(handler_->IsDevToolsOpen());
+  ASSERT_TRUE(RunUntil([&] { return ToplevelCount() == toplevels + 1; }));
+  EXPECT_FALSE(webkit_web_inspector_is_attached(webkit_web_view_get_inspector(handler_->web_view())));
+
+  handler_->CloseDevTools();
+  EXPECT_FALSE(handler_->IsDevToolsOpen());
+  EXPECT_TRUE(RunUntil([&] { return ToplevelCount() == toplevels; }));
+}
+
+TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
+  server_.ServeHtml("/game", "<title>game</title>");
+  CreateBrowser();
+  LoadAndWait("/game");
+
+  for (pid_t pid : WebProcesses()) kill(pid, SIGKILL);
+  ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 2; }));
+  EXPECT_EQ(server_.CountOf("/game"), 2);
+  EXPECT_TRUE(RunUntil([&] { return Title() == "game"; }));
+  EXPECT_NE(engine_test::ReadFile(EngineEnvironment::log_file_).find("crashed at " + server_.Url("/game") + "; reloading once"),
+            std::string::npos);
+
+  // Dying again at the same page is not answered with another reload: no loop, but no white window.
+  for (pid_t pid : WebProcesses()) kill(pid, SIGKILL);
+  ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 3; }));
+  RunFor(500ms);
+  EXPECT_EQ(server_.CountOf("/game"), 2);
+  EXPECT_NE(Title(), "game");
+  EXPECT_NE(engine_test::ReadFile(EngineEnvironment::log_file_).find("ended again, not reloaded"), std::string::npos);
+}
+
+TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
+  server_.ServeHtml("/page", "page");
+  CreateBrowser();
+  LoadAndWait("/page");
+  // The test module sends each message straight back as if the page had sent it.
+  handler_->SendMessageToPage({bridge::kCallCppFunction, {int32_t{1}, true, std::string("wrong types")}});
+  handler_->SendMessageToPage({"SomethingElse", {std::string("x")}});
+  handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {true}});
+  handler_->SendMessageToPage({bridge::kCallCppFunction, {std::string("ShowMessageBox"), std::string("\"abc\""), 7}});
+  handler_->SendMessageToPage({bridge::kExecuteCppCallback, {std::string("{}"), 3}});
+  ASSERT_TRUE(RunUntil([&] { return recorder_.callbacks.size() == 1; }));
+
+  EXPECT_TRUE(handler_->is_focus_on_editable_field());
+  ASSERT_EQ(recorder_.calls.size(), 1u);
+  EXPECT_EQ(recorder_.calls[0], std::make_tuple(std::string("ShowMessageBox"), std::string("\"abc\""), 7,
+                                                 handler_->browser_id()));
+  EXPECT_EQ(recorder_.callbacks[0], std::make_pair(std::string("{}"), 3));
+
+  // A browser whose control is gone drops page calls.
+  handler_->SetDelegate(nullptr);
+  handler_->SendMessageToPage({bridge::kCallCppFunction, {std::string("f"), std::string("1"), 8}});
+  handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {false}});
+  ASSERT_TRUE(RunUntil([&] { return !handler_->is_focus_on_editable_field(); }));
+  EXPECT_EQ(recorder_.calls.size(), 1u);
+}
+
+TEST(EngineManagerTest, QuitWaitsForTheLastBrowserToClose) {
+  CefManager* manager = CefManager::GetInstance();
+  // The browsers of the tests before have all closed by now (none is kept alive by the engine).
+  ASSERT_TRUE(RunUntil([&] { return manager->live_browsers() == 0; }));
+  base::MessageLoop loop(base::MessageLoopKind::kUI);
+  Recorder recorder;
+  auto handler = std::make_unique<BrowserHandler>(&recorder);
+  ASSERT_NE(handler->CreateBrowser(), nullptr);
+  EXPECT_EQ(manager->live_browsers(), 1);
+
+  manager->QuitWhenBrowsersClosed(0);
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point closed;
+  base::PostDelayedTask(base::kThreadUI, [&] {
+    handler.reset();
+    closed = std::chrono::steady_clock::now();
+  }, 1200ms);
+  loop.Run();
+  auto ended = std::chrono::steady_clock::now();
+
+  EXPECT_EQ(manager->live_browsers(), 0);
+  EXPECT_GE(ended, closed);
+  EXPECT_GE(ended - start, 1200ms);
+
+  // With no browser left the quit needs no further wait.
+  manager->QuitWhenBrowsersClosed(0);
+  start = std::chrono::steady_clock::now();
+  loop.Run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+}
+
+TEST(EngineManagerTest, EngineLogRecordsTheStartAndTheSwitchesInOrder) {
+  std::string log = engine_test::ReadFile(EngineEnvironment::log_file_);
+  EXPECT_NE(log.find("engine started"), std::string::npos);
+  EXPECT_NE(log.find("--ppapi-flash-version=20.0.0.228 --ppapi-flash-path=PepperFlash\\pepflashplayer.dll "
+                     "--process-per-site --enable-webgl=1 --ignore-gpu-blacklist=1 --high-dpi-support=1 "
+                     "--force-device-scale-factor=1"),
+            std::string::npos);
+  WebKitSettings* settings = CefManager::GetInstance()->web_settings();
+  EXPECT_TRUE(webkit_settings_get_enable_webgl(settings));
+  EXPECT_TRUE(webkit_settings_get_javascript_can_open_windows_automatically(settings));
+  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings), WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  EXPECT_FALSE(CefManager::GetInstance()->IsOffscreenRendering());
+  EXPECT_EQ(CefManager::GetInstance()->cookie_schemes(), (std::vector<std::string>{"http", "https"}));
+}
+
+}  // namespace
+}  // namespace components

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine_test {
+
+// An HTTP server on 127.0.0.1 (a free port) for one test: fixed pages by path, and a record of every
+// request it received, in order.
+class TestServer {
+ public:
+  struct Page {
+    int status = 200;
+    std::string body;
+    std::string redirect_to;  // a path; makes the answer a 302
+    std::map<std::string, std::string> headers;
+  };
+  struct Request {
+    std::string path;
+    std::map<std::string, std::string> headers;
+  };
+
+  TestServer();
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  void Serve(const std::string& path, Page page) { pages_[path] = std::move(page); }
+  void ServeHtml(const std::string& path, std::string html) { Serve(path, Page{200, std::move(html)}); }
+  std::string Url(const std::string& path) const;
+
+  const std::vector<Request>& requests() const { return requests_; }
+  int CountOf(const std::string& path) const;
+
+ private:
+  static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
+
+  SoupServer* server_ = nullptr;
+  int port_ = 0;
+  std::map<std::string, Page> pages_;
+  std::vector<Request> requests_;
+};
+
+// Turns the calling thread's main context until `done` holds or `timeout` passes; answers `done()`.
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// Turns the main context for `duration`, for showing that something does NOT happen.
+void RunFor(std::chrono::milliseconds duration);
+
+// A fresh empty folder under the system's temporary folder, removed with its content on destruction.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& path() const { return path_; }  // ends in "/"
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace engine_test
