@@ -1,0 +1,62 @@
+#include "skin/global_resources.h"
+
+#include "skin/child_box_files.h"
+#include "skin/skin_path.h"
+
+namespace skin {
+
+GlobalResources::GlobalResources() : child_box_files_(std::make_unique<internal::ChildBoxFiles>()) {}
+GlobalResources::~GlobalResources() = default;
+
+LoadReport GlobalResources::Load(std::string_view resource_folder, std::string_view theme,
+                                 std::string_view language) {
+  std::string language_file(resource_folder);
+  language_file.append(language).append("/gdstrings.ini");
+  return LoadFrom(JoinThemeRoot(resource_folder, theme), language_file);
+}
+
+LoadReport GlobalResources::LoadFrom(std::string theme_root, const std::string& language_file) {
+  Clear();
+  if (theme_root.empty() || (theme_root.back() != '/' && theme_root.back() != '\\')) theme_root += '/';
+  theme_root_ = std::move(theme_root);
+  LoadReport report;
+  BuildReport global = internal::ReadResourceFile(*this, theme_root_ + "global.xml");
+  report.global_error = std::move(global.error);
+  report.problems = std::move(global.problems);
+  if (!language_file.empty()) report.language_loaded = language_.Load(language_file);
+  return report;
+}
+
+void GlobalResources::Clear() {
+  theme_root_.clear();
+  fonts_.clear();
+  font_index_.clear();
+  default_font_id_.clear();
+  colors_.clear();
+  classes_.Clear();
+  default_text_color_ = kDefaultTextColorName;
+  default_disabled_text_color_ = kDefaultDisabledTextColorName;
+  language_.Clear();
+  child_box_files_->Clear();
+}
+
+const Font* GlobalResources::FindFont(std::string_view id) const {
+  if (id.empty()) id = default_font_id_;
+  auto it = font_index_.find(id);
+  return it == font_index_.end() ? nullptr : &fonts_[it->second];
+}
+
+void GlobalResources::AddFont(Font font, bool make_default) {
+  if (font.id.empty()) font.id = std::to_string(fonts_.size());
+  if (make_default) default_font_id_ = font.id;
+  if (font_index_.contains(font.id)) return;
+  font_index_.emplace(font.id, fonts_.size());
+  fonts_.push_back(std::move(font));
+}
+
+uint32_t GlobalResources::Color(std::string_view name) const {
+  auto it = colors_.find(name);
+  return it == colors_.end() ? 0 : it->second;
+}
+
+}  // namespace skin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace skin {
+
+// The full path of a file a skin names, or nothing when the path would lead out of the theme root.
+// `theme_root` ends in "/"; `folder` is the folder (relative to the theme root) that `path` is relative
+// to: the window's skin folder for images, "" for layouts, includes and child-box files. Either
+// separator is accepted and runs of separators count as one; "." and ".." are resolved as text, and a
+// ".." that would climb above the theme root refuses the path. A path that is not relative is accepted
+// only when it lies under the theme root. Paths in skins are outside input: refusing them keeps a skin
+// from reading any file it likes.
+std::optional<std::string> ResolveSkinPath(std::string_view theme_root, std::string_view folder,
+                                           std::string_view path);
+
+// The theme root made from the resource folder and the theme, ending in "/".
+std::string JoinThemeRoot(std::string_view resource_folder, std::string_view theme);
+
+}  // namespace skin

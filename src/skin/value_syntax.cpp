@@ -1,0 +1,179 @@
+#include "skin/value_syntax.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace skin {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One integer from `pos`: whitespace, sign, digits. Without digits nothing is consumed (the position
+// stays before the whitespace), which is what makes "1 ,2" read its second number as 0.
+std::pair<int, size_t> ReadInt(std::string_view s, size_t pos) {
+  size_t p = pos;
+  while (p < s.size() && IsSpace(s[p])) ++p;
+  bool negative = false;
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) negative = s[p++] == '-';
+  if (p >= s.size() || !IsDigit(s[p])) return {0, pos};
+  int64_t magnitude = 0;
+  for (; p < s.size() && IsDigit(s[p]); ++p) {
+    if (magnitude <= int64_t{INT_MAX} + 1) magnitude = magnitude * 10 + (s[p] - '0');
+  }
+  int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  return {static_cast<int>(value), p};
+}
+
+template <size_t N>
+std::array<int, N> ReadInts(std::string_view s) {
+  std::array<int, N> values{};
+  size_t p = 0;
+  for (size_t i = 0; i < N; ++i) {
+    auto [value, next] = ReadInt(s, p);
+    values[i] = value;
+    p = next;
+    if (i + 1 < N && p < s.size()) ++p;  // exactly one separator, never past the end
+  }
+  return values;
+}
+
+bool Contains(std::string_view s, std::string_view word) { return s.find(word) != std::string_view::npos; }
+
+constexpr std::pair<std::string_view, EventType> kEventNames[] = {
+    {"all", EventType::kAll},
+    {"keydown", EventType::kKeyDown},
+    {"keyup", EventType::kKeyUp},
+    {"char", EventType::kChar},
+    {"syskey", EventType::kSysKey},
+    {"setfocus", EventType::kSetFocus},
+    {"killfocus", EventType::kKillFocus},
+    {"setcursor", EventType::kSetCursor},
+    {"mousemove", EventType::kMouseMove},
+    {"mouseenter", EventType::kMouseEnter},
+    {"mouseleave", EventType::kMouseLeave},
+    {"mousehover", EventType::kMouseHover},
+    {"buttondown", EventType::kButtonDown},
+    {"buttonup", EventType::kButtonUp},
+    {"rbuttondown", EventType::kRButtonDown},
+    {"doubleclick", EventType::kDoubleClick},
+    {"select", EventType::kSelect},
+    {"unselect", EventType::kUnselect},
+    {"menu", EventType::kMenu},
+    {"scrollwheel", EventType::kScrollWheel},
+    {"scrollchange", EventType::kScrollChange},
+    {"valuechange", EventType::kValueChange},
+    {"return", EventType::kReturn},
+    {"tab", EventType::kTab},
+    {"windowclose", EventType::kWindowClose},
+};
+
+}  // namespace
+
+int ParseInt(std::string_view value) { return ReadInt(value, 0).first; }
+
+double ParseFraction(std::string_view value) {
+  size_t p = 0;
+  while (p < value.size() && IsSpace(value[p])) ++p;
+  if (p < value.size() && value[p] == '+') {
+    ++p;
+    if (p < value.size() && value[p] == '-') return 0;
+  }
+  double result = 0;
+  auto [end, ec] = std::from_chars(value.data() + p, value.data() + value.size(), result);
+  (void)end;
+  if (ec != std::errc() || !std::isfinite(result)) return 0;
+  return result;
+}
+
+Rect ParseRect(std::string_view value) {
+  auto v = ReadInts<4>(value);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+Size ParseSize(std::string_view value) {
+  auto v = ReadInts<2>(value);
+  return {v[0], v[1]};
+}
+
+bool ParseBool(std::string_view value) { return value == "true"; }
+
+uint32_t ParseTextColorValue(std::string_view value) {
+  if (value.empty()) return 0;
+  // The first character, however many bytes it takes.
+  size_t p = 1;
+  while (p < value.size() && (static_cast<unsigned char>(value[p]) & 0xC0) == 0x80) ++p;
+  uint64_t argb = 0;
+  for (; p < value.size(); ++p) {
+    char c = value[p];
+    int digit = IsDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0) break;
+    argb = std::min<uint64_t>(argb * 16 + digit, UINT32_MAX);
+  }
+  return static_cast<uint32_t>(argb);
+}
+
+std::string_view SkipLeadingWhitespace(std::string_view value) {
+  size_t p = 0;
+  while (p < value.size() && static_cast<unsigned char>(value[p]) <= 0x20) ++p;
+  return value.substr(p);
+}
+
+EventType ParseEventType(std::string_view name) {
+  for (const auto& [text, type] : kEventNames) {
+    if (text == name) return type;
+  }
+  return EventType::kNone;
+}
+
+std::string_view EventTypeName(EventType type) {
+  for (const auto& [text, t] : kEventNames) {
+    if (t == type) return text;
+  }
+  return {};
+}
+
+std::optional<ControlState> ParseStateName(std::string_view name) {
+  if (name == "normal") return ControlState::kNormal;
+  if (name == "hot") return ControlState::kHot;
+  if (name == "pushed") return ControlState::kPushed;
+  if (name == "disabled") return ControlState::kDisabled;
+  return std::nullopt;
+}
+
+std::optional<int> ParseLength(std::string_view value) {
+  if (value == "stretch") return kStretch;
+  if (value == "auto") return kAuto;
+  int length = ParseInt(value);
+  if (length < kAuto) return std::nullopt;
+  return length;
+}
+
+uint32_t ApplyLabelAlign(uint32_t style, std::string_view value) {
+  using namespace text_style;
+  if (Contains(value, "left")) style &= ~(kCenter | kRight | kVCenter | kSingleLine);
+  if (Contains(value, "center")) style = (style & ~kRight) | kCenter;
+  if (Contains(value, "right")) style = (style & ~(kCenter | kVCenter | kSingleLine)) | kRight;
+  if (Contains(value, "top")) style = (style & ~(kVCenter | kBottom)) | kSingleLine;
+  if (Contains(value, "vcenter")) style = (style & ~kBottom) | kVCenter | kSingleLine | kCenter;
+  if (Contains(value, "bottom")) style = (style & ~kVCenter) | kBottom | kSingleLine;
+  return style;
+}
+
+EditAlign ApplyEditAlign(EditAlign align, std::string_view value) {
+  if (Contains(value, "left")) align.horizontal = HorizontalAlign::kLeft;
+  if (Contains(value, "hcenter")) align.horizontal = HorizontalAlign::kCenter;
+  if (Contains(value, "right")) align.horizontal = HorizontalAlign::kRight;
+  if (Contains(value, "top")) align.vertical = VerticalAlign::kTop;
+  if (Contains(value, "vcenter")) align.vertical = VerticalAlign::kCenter;
+  if (Contains(value, "bottom")) align.vertical = VerticalAlign::kBottom;
+  return align;
+}
+
+}  // namespace skin

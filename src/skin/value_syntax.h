@@ -1,0 +1,88 @@
+#pragma once
+
+// The small value languages of attribute values: numbers, rectangles, sizes, booleans, the colour
+// values of `TextColor`, event and state names, widths and heights, and the text alignment keywords.
+// None of them fails: a value that does not parse reads as 0 (or leaves a setting alone, where noted),
+// as skins have always been read. None reads past the end of its text.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "skin/build_interface.h"
+
+namespace skin {
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+  int width = 0, height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+// Optional leading whitespace, optional sign, decimal digits; stops at the first other character.
+// No digits gives 0; values past the int range saturate.
+int ParseInt(std::string_view value);
+
+// A decimal number such as "0.75", independent of the desktop's locale; anything else (and infinities
+// and NaN) gives 0.
+double ParseFraction(std::string_view value);
+
+// Four integers, each read after exactly one separator character (normally ","); whitespace may follow a
+// separator. "1 ,2,3,4" therefore reads 1,0,2,3. A missing number reads 0.
+Rect ParseRect(std::string_view value);
+Size ParseSize(std::string_view value);
+
+// True only for exactly "true".
+bool ParseBool(std::string_view value);
+
+// A `TextColor` value: the first character (normally "#") is dropped and the rest read as hexadecimal
+// AARRGGBB up to the first non-hex character.
+uint32_t ParseTextColorValue(std::string_view value);
+
+// Characters up to U+0020 skipped at the front (colour attributes that allow leading whitespace).
+std::string_view SkipLeadingWhitespace(std::string_view value);
+
+// "keydown", "mouseenter", ... ; any other name gives EventType::kNone, which never fires.
+EventType ParseEventType(std::string_view name);
+std::string_view EventTypeName(EventType type);  // "" for kNone
+
+enum class ControlState { kNormal, kHot, kPushed, kDisabled };
+// "normal", "hot", "pushed", "disabled"; nullopt for anything else (the attribute changes nothing).
+std::optional<ControlState> ParseStateName(std::string_view name);
+
+// `width` and `height`: a fixed length (0 or more), kStretch ("stretch" or -1), kAuto ("auto" or -2);
+// nullopt for other negative numbers, which leave the length as it was.
+inline constexpr int kStretch = -1;
+inline constexpr int kAuto = -2;
+std::optional<int> ParseLength(std::string_view value);
+
+// Text style bits of labels (and the default styles in the element table).
+namespace text_style {
+inline constexpr uint32_t kLeft = 0;
+inline constexpr uint32_t kTop = 0;
+inline constexpr uint32_t kCenter = 1u << 0;
+inline constexpr uint32_t kRight = 1u << 1;
+inline constexpr uint32_t kVCenter = 1u << 2;
+inline constexpr uint32_t kBottom = 1u << 3;
+inline constexpr uint32_t kSingleLine = 1u << 4;
+inline constexpr uint32_t kEndEllipsis = 1u << 5;
+}  // namespace text_style
+
+// A label's `align`: the keywords left, center, right, top, vcenter, bottom are searched as substrings,
+// in that order, each changing `style`. "vcenter" contains "center", so it also centres horizontally.
+uint32_t ApplyLabelAlign(uint32_t style, std::string_view value);
+
+// A rich-edit's `align`: the same search with "hcenter" for horizontal centring.
+enum class HorizontalAlign { kLeft, kCenter, kRight };
+enum class VerticalAlign { kTop, kCenter, kBottom };
+struct EditAlign {
+  HorizontalAlign horizontal = HorizontalAlign::kLeft;
+  VerticalAlign vertical = VerticalAlign::kTop;
+};
+EditAlign ApplyEditAlign(EditAlign align, std::string_view value);
+
+}  // namespace skin

@@ -1,0 +1,102 @@
+#pragma once
+
+// The XML dialect of skin files: elements, double-quoted attributes, the five predefined entities,
+// comments and declarations skipped anywhere; text content is read over and dropped. A document is
+// parsed in place over its own copy of the text, so names and values are views into it and parsing
+// allocates only the element and attribute arrays.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "skin/error.h"
+
+namespace skin {
+
+struct XmlAttribute {
+  std::string_view name;
+  std::string_view value;  // entities already replaced
+};
+
+class XmlDocument;
+
+// A light handle to one element of a document; valid as long as the document.
+class XmlElement {
+ public:
+  XmlElement() = default;
+
+  explicit operator bool() const { return doc_ != nullptr; }
+  std::string_view name() const;
+  std::span<const XmlAttribute> attributes() const;
+  // The value of the last attribute called `name` (later attributes override earlier ones), or nullopt.
+  std::optional<std::string_view> Attribute(std::string_view name) const;
+  XmlElement first_child() const;
+  XmlElement next_sibling() const;
+  bool has_children() const;
+  // Where the element's start tag begins, in bytes from the start of the parsed text.
+  size_t offset() const;
+
+ private:
+  friend class XmlDocument;
+  XmlElement(const XmlDocument* doc, uint32_t index) : doc_(doc), index_(index) {}
+
+  const XmlDocument* doc_ = nullptr;
+  uint32_t index_ = 0;
+};
+
+class XmlDocument {
+ public:
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  XmlElement root() const { return XmlElement(this, 0); }
+  // The parsed text (entities inside values replaced in place); offsets of elements point into it.
+  std::string_view text() const { return {buffer_.get(), size_}; }
+  // How many bytes of the file came before the text (a byte-order mark), for error offsets.
+  size_t text_start() const { return text_start_; }
+  size_t element_count() const { return elements_.size(); }
+
+ private:
+  friend class XmlElement;
+  friend class XmlParser;
+  XmlDocument() = default;
+
+  struct Node {
+    std::string_view name;
+    uint32_t first_attribute = 0;
+    uint32_t attribute_count = 0;
+    uint32_t first_child = 0;   // 0: none (the root is never anyone's child)
+    uint32_t next_sibling = 0;  // 0: none
+    uint32_t offset = 0;
+  };
+
+  std::unique_ptr<char[]> buffer_;
+  size_t size_ = 0;
+  size_t text_start_ = 0;
+  std::vector<Node> elements_;
+  std::vector<XmlAttribute> attributes_;
+};
+
+struct XmlParseResult {
+  std::unique_ptr<XmlDocument> document;  // null when `error` is set
+  std::optional<Error> error;
+};
+
+// Elements may nest this deep; deeper documents are refused, since every tree walk after the parse (the
+// kit's layout, painting, destruction) would otherwise have to be written without recursion too.
+inline constexpr int kMaxNestingDepth = 256;
+
+// Parses `text` (UTF-8, no byte-order mark). `file` and `text_start` only label errors.
+XmlParseResult ParseXml(std::string_view text, std::string_view file = {}, size_t text_start = 0);
+
+// A skin file as the reader loads it: 1 byte to 4 MiB, an optional UTF-8 byte-order mark, well-formed
+// UTF-8 (anything else is refused, never guessed), then parsed.
+inline constexpr size_t kMaxSkinFileSize = 4u << 20;
+XmlParseResult ParseSkinBytes(std::string_view bytes, std::string_view file = {});
+XmlParseResult LoadSkinFile(const std::string& path);
+
+}  // namespace skin
