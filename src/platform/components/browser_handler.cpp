@@ -63,8 +63,10 @@ BrowserHandler::~BrowserHandler() {
 GtkWidget* BrowserHandler::CreateBrowser() {
   CefManager* manager = CefManager::GetInstance();
   if (view_ || !manager->IsStarted()) return nullptr;
-  view_ = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", manager->web_context(), "settings", manager->web_settings(), nullptr)));
+  // The view is a floating widget; the handler keeps its own reference, so the view lives on when a
+  // container lets it go, until the handler ends it.
+  view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", manager->web_context(), "settings", manager->web_settings(), nullptr))));
   WebKitWebView* view = view_.get();
   webkit_web_view_set_zoom_level(view, manager->page_zoom());
 

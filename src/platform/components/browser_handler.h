@@ -8,7 +8,7 @@
 
 #include "base/weak_callback.h"
 #include "bridge/process_message.h"
-#include "components/gobject_ref.h"
+#include "native/gobject_ptr.h"
 
 namespace components {
 
@@ -104,7 +104,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool DispatchMessage(const bridge::ProcessMessage& message);
 
   HandlerDelegate* delegate_;
-  GObjectRef<WebKitWebView> view_;
+  native::GObjectPtr<WebKitWebView> view_;
   std::string held_address_;
   bool devtools_open_ = false;
   bool focus_on_editable_field_ = false;

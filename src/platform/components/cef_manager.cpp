@@ -14,6 +14,7 @@
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
 #include "components/engine_workarounds.h"
+#include "native/message_box.h"
 
 namespace components {
 namespace {
@@ -133,11 +134,9 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   OnBeforeCommandLineProcessing();
   Log("switches: " + command_line_.ToString());
 
-  data_manager_ = GObjectRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
-      "base-data-directory", settings.cache_path.c_str(), "base-cache-directory", settings.cache_path.c_str(),
-      nullptr));
-  web_context_ = GObjectRef<WebKitWebContext>::Adopt(
-      webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+  data_manager_.reset(webkit_website_data_manager_new("base-data-directory", settings.cache_path.c_str(),
+                                                      "base-cache-directory", settings.cache_path.c_str(), nullptr));
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   if (!web_context_) {
     Log("engine failed to start");
     data_manager_.reset();
@@ -155,7 +154,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
                                                cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   Log("cookies for http, https kept in " + cookie_file);
 
-  web_settings_ = GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
+  web_settings_.reset(webkit_settings_new());
   WebKitSettings* web = web_settings_.get();
   webkit_settings_set_enable_webgl(web, options_.enable_webgl);
   switch (options_.acceleration) {
@@ -211,12 +210,7 @@ void ShowStartupMessage(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return;
   }
-  GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
+  native::ShowMessageBox(text, caption, native::MessageBoxIcon::kNone);
 }
 
 }  // namespace components

@@ -7,5 +7,5 @@ add_library(vorl_engine
   ${CMAKE_CURRENT_LIST_DIR}/engine_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_workarounds.cpp)
 target_include_directories(vorl_engine PUBLIC ${PROJECT_SOURCE_DIR}/src/platform ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(vorl_engine PUBLIC vorl_base vorl_bridge PkgConfig::GTK PkgConfig::WEBKIT PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(vorl_engine PUBLIC vorl_base vorl_native vorl_bridge PkgConfig::GTK PkgConfig::WEBKIT PRIVATE ${CMAKE_DL_LIBS})
 vorl_warnings(vorl_engine)

@@ -1,0 +1,84 @@
+// The executable as a user starts it, from a program folder of the test's own making.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    char* made = g_dir_make_tmp("vorl-entry-XXXXXX", nullptr);
+    path_ = made;
+    g_free(made);
+    // A copy, not a link: the program finds its folder from its own file.
+    fs::copy_file(VORL_EXECUTABLE, path_ / "vorl");
+  }
+  ~ProgramFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int exit_code = -1;
+  std::string err;
+};
+
+Outcome RunProgram(const ProgramFolder& folder) {
+  std::string exe = (folder.path() / "vorl").string();
+  char* argv[] = {exe.data(), nullptr};
+  gchar** env = g_environ_setenv(g_get_environ(), "VORL_MESSAGE_BOX_TO_STDERR", "1", TRUE);
+  gchar* err = nullptr;
+  gint status = -1;
+  Outcome run;
+  if (g_spawn_sync(folder.path().c_str(), argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &err, &status,
+                   nullptr)) {
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = err ? err : "";
+  }
+  g_free(err);
+  g_strfreev(env);
+  return run;
+}
+
+TEST(EntryTest, MissingEngineFolderTellsTheUserAndEndsWithZero) {
+  for (bool file_in_its_place : {false, true}) {
+    SCOPED_TRACE(file_in_its_place ? "a file named cef" : "no cef at all");
+    ProgramFolder folder;
+    if (file_in_its_place) std::ofstream(folder.path() / "cef") << "x";
+    Outcome run = RunProgram(folder);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.err.find("提示: 请解压Cef.rar压缩包"), std::string::npos) << run.err;
+    // Nothing else was started.
+    EXPECT_FALSE(fs::exists(folder.path() / "cef_temp"));
+  }
+}
+
+TEST(EntryTest, BridgeModuleThatCannotLoadEndsStartWithAClearMessage) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "not a module" : "missing");
+    ProgramFolder folder;
+    fs::create_directory(folder.path() / "cef");
+    if (present) std::ofstream(folder.path() / "cef" / "libvorlbridge.so") << "not a shared object";
+    Outcome run = RunProgram(folder);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.err.find("libvorlbridge.so"), std::string::npos) << run.err;
+    std::ifstream log(folder.path() / "cef_temp" / "cef.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("cannot load the page bridge module"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
