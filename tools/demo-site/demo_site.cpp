@@ -9,16 +9,11 @@
 #include <map>
 #include <utility>
 
+#include "components/gobject_ref.h"
 #include "pages.h"
 
 namespace demo {
 namespace {
-
-// The demo site's own small holder; each server is referenced once, by the site.
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using ServerPtr = std::unique_ptr<SoupServer, ObjectUnref>;
 
 enum class HostRole { kOperator, kPayment, kGame };
 
@@ -118,7 +113,7 @@ struct DemoSite::Impl {
   DemoSite* site;
   GMainContext* context = g_main_context_new();
   GMainLoop* loop = g_main_loop_new(context, FALSE);
-  std::vector<ServerPtr> servers;
+  std::vector<components::GObjectRef<SoupServer>> servers;
   std::vector<std::unique_ptr<Handler>> handlers;
   std::vector<Waiter> waiters;  // touched only on the site's thread
 
@@ -413,7 +408,7 @@ struct DemoSite::Impl {
       std::string address;
       uint16_t port = 0;
       if (!ParseLoopbackHost(*host, &address, &port, error)) return false;
-      ServerPtr server(soup_server_new("server-header", "vorl-demo-site", nullptr));
+      auto server = components::GObjectRef<SoupServer>::Adopt(SOUP_SERVER(soup_server_new("server-header", "vorl-demo-site", nullptr)));
       handlers.push_back(std::make_unique<Handler>(Handler{this, role}));
       soup_server_add_handler(server.get(), nullptr, &Impl::OnRequest, handlers.back().get(), nullptr);
       GSocketAddress* socket_address = g_inet_socket_address_new_from_string(address.c_str(), port);
