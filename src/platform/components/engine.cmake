@@ -9,3 +9,11 @@ add_library(vorl_engine
 target_include_directories(vorl_engine PUBLIC ${PROJECT_SOURCE_DIR}/src/platform ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(vorl_engine PUBLIC vorl_base vorl_native vorl_bridge PkgConfig::GTK PkgConfig::WEBKIT PRIVATE ${CMAKE_DL_LIBS})
 vorl_warnings(vorl_engine)
+
+# The browser controls live in the kit's windows, so they are built once the kit is.
+if(TARGET vorl_ui)
+  target_sources(vorl_engine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/cef_control_base.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cef_native_control.cpp)
+  target_link_libraries(vorl_engine PUBLIC vorl_ui)
+endif()

@@ -1,0 +1,65 @@
+#include "components/cef_control_base.h"
+
+namespace components {
+
+CefControlBase::CefControlBase()
+    : handler_(std::make_unique<BrowserHandler>(this)), js_bridge_(std::make_unique<CefJSBridge>()) {}
+
+CefControlBase::~CefControlBase() {
+  // The browser may still deliver a page's message while it closes; nothing reaches this control.
+  handler_->SetDelegate(nullptr);
+}
+
+void CefControlBase::LoadAddress(const std::string& url) { handler_->LoadAddress(url); }
+
+void CefControlBase::GoBack() { handler_->GoBack(); }
+
+void CefControlBase::GoForward() { handler_->GoForward(); }
+
+void CefControlBase::Refresh() { handler_->Reload(); }
+
+bool CefControlBase::AttachDevTools(ui::Control*) {
+  if (!handler_->HasBrowser()) return false;
+  handler_->ShowDevTools();
+  return true;
+}
+
+void CefControlBase::DettachDevTools() { handler_->CloseDevTools(); }
+
+bool CefControlBase::IsAttachedDevTools() const { return handler_->IsDevToolsOpen(); }
+
+void CefControlBase::SetAudioMuted(bool muted) { handler_->SetAudioMuted(muted); }
+
+bool CefControlBase::IsAudioMuted() const { return handler_->IsAudioMuted(); }
+
+bool CefControlBase::RegisterNativeFunction(const std::string& name, CefJSBridge::NativeFunction function,
+                                            bool for_all_browsers) {
+  if (!handler_->HasBrowser()) return false;
+  return js_bridge_->RegisterNativeFunction(name, std::move(function),
+                                            for_all_browsers ? CefJSBridge::kAllBrowsers : handler_->browser_id());
+}
+
+void CefControlBase::OnLoadEnd(int http_status) {
+  if (on_load_end_) on_load_end_(http_status);
+}
+
+bool CefControlBase::OnBeforeBrowse(const BrowseRequest& request) {
+  return on_before_browse_ && on_before_browse_(request);
+}
+
+bool CefControlBase::OnNewWindow(const std::string& target) { return on_new_window_ && on_new_window_(target); }
+
+void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
+                                      int64_t browser_id) {
+  // The reply travels back through this control's browser for as long as the control lives.
+  js_bridge_->RunNativeFunction(name, params, call_id, browser_id,
+                                ToWeakCallback([this](const bridge::ProcessMessage& reply) {
+                                  handler_->SendMessageToPage(reply);
+                                }));
+}
+
+bool CefControlBase::OnExecuteCppCallback(const std::string& result, int32_t callback_id) {
+  return js_bridge_->ExecuteCppCallback(result, callback_id);
+}
+
+}  // namespace components

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bridge/cef_js_bridge.h"
+#include "components/browser_handler.h"
+#include "ui/control.h"
+
+namespace components {
+
+// A control that shows one browser. The browser is made once the control's window is built; what is
+// asked of it before then (an address to load) waits for it. Owns its browser and its page bridge.
+//
+// The callbacks a window attaches replace the ones attached before. Windows hand them in bound weakly
+// to themselves (base::SupportWeakCallback::ToWeakCallback), so a callback of a window that is gone is
+// skipped and a skipped yes/no question answers no.
+class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegate {
+ public:
+  using OnLoadEndEvent = std::function<void(int http_status)>;
+  // True cancels the navigation.
+  using OnBeforeBrowseEvent = std::function<bool(const BrowseRequest& request)>;
+  // True loads the target in this browser; no window is made either way.
+  using OnNewWindowEvent = std::function<bool(const std::string& target)>;
+
+  CefControlBase();
+  ~CefControlBase() override;
+
+  std::string_view GetType() const override { return "CefControl"; }
+
+  // Loads `url` in the main frame, or holds it until the browser exists.
+  void LoadAddress(const std::string& url);
+  void GoBack();
+  void GoForward();
+  void Refresh();
+
+  // The engine's developer tools, in a window of their own; `view` is accepted for the off-screen
+  // kind of control and not used here.
+  bool AttachDevTools(ui::Control* view);
+  void DettachDevTools();
+  bool IsAttachedDevTools() const;
+
+  // Nothing while no browser exists.
+  void SetAudioMuted(bool muted);
+  bool IsAudioMuted() const;
+
+  // Lets the pages of this browser (or, with `for_all_browsers`, of any browser whose calls reach
+  // this control) call `function` by name. False without a browser, or when the name is taken.
+  bool RegisterNativeFunction(const std::string& name, CefJSBridge::NativeFunction function,
+                              bool for_all_browsers = false);
+
+  void AttachLoadEnd(OnLoadEndEvent callback) { on_load_end_ = std::move(callback); }
+  void AttachBeforeNavigate(OnBeforeBrowseEvent callback) { on_before_browse_ = std::move(callback); }
+  void AttachNewWindow(OnNewWindowEvent callback) { on_new_window_ = std::move(callback); }
+
+  bool HasBrowser() const { return handler_->HasBrowser(); }
+  int64_t GetBrowserId() const { return handler_->browser_id(); }
+  BrowserHandler* GetBrowserHandler() const { return handler_.get(); }
+
+ protected:
+  // BrowserHandler::HandlerDelegate
+  void OnLoadEnd(int http_status) override;
+  bool OnBeforeBrowse(const BrowseRequest& request) override;
+  bool OnNewWindow(const std::string& target) override;
+  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
+                        int64_t browser_id) override;
+  bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;
+
+  std::unique_ptr<BrowserHandler> handler_;
+  std::unique_ptr<CefJSBridge> js_bridge_;
+
+ private:
+  OnLoadEndEvent on_load_end_;
+  OnBeforeBrowseEvent on_before_browse_;
+  OnNewWindowEvent on_new_window_;
+};
+
+}  // namespace components
