@@ -1,0 +1,209 @@
+// Start-up of our client against the engine's own MiniBrowser, in one run, on one page: from the
+// moment the process is started to the moment the page's load event reaches the server (the page
+// reports it), and the memory (proportional set size) of the browser and all its engine processes
+// once loaded. Needs a display (scripts/with-display.sh).
+//   bench_engine_startup [ROUNDS]
+#include <glib.h>
+#include <libsoup/soup.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kMiniBrowser[] = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+// A page with a little of everything a login page has (styles, a form, an image, a script), which
+// tells the server when its load event has fired.
+constexpr char kPage[] = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>bench</title>
+<style>body{font:14px sans-serif;background:#f4f4f4}form{margin:80px auto;width:320px;padding:24px;
+background:#fff;border-radius:8px;box-shadow:0 2px 8px #0003}input,button{display:block;width:100%;
+margin:8px 0;padding:8px}</style></head><body><form><h1>登录</h1><input name="u" placeholder="账号">
+<input name="p" type="password" placeholder="密码"><button type="button">进入游戏</button></form>
+<img src="/pixel.svg" width="32" height="32" alt="">
+<script>addEventListener('load', () => fetch('/loaded?' + Math.random()));</script></body></html>)";
+constexpr char kPixel[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="12" fill="#c33"/></svg>)";
+
+struct Server {
+  SoupServer* soup = nullptr;
+  std::string base;
+  std::optional<Clock::time_point> loaded;
+};
+
+void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+  auto* server = static_cast<Server*>(data);
+  std::string p = path;
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+  if (p == "/loaded") {
+    server->loaded = Clock::now();
+    soup_server_message_set_status(message, 204, nullptr);
+  } else if (p == "/pixel.svg") {
+    soup_server_message_set_status(message, 200, nullptr);
+    soup_server_message_set_response(message, "image/svg+xml", SOUP_MEMORY_STATIC, kPixel, sizeof(kPixel) - 1);
+  } else {
+    soup_server_message_set_status(message, 200, nullptr);
+    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_STATIC, kPage,
+                                     sizeof(kPage) - 1);
+  }
+}
+
+// The process and every process below it (the engine's web and network processes).
+std::vector<pid_t> ProcessTree(pid_t root) {
+  std::map<pid_t, std::vector<pid_t>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+    if (pid <= 0) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+    children[parent].push_back(pid);
+  }
+  std::vector<pid_t> tree{root};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    for (pid_t child : children[tree[i]]) tree.push_back(child);
+  }
+  return tree;
+}
+
+long PssKiB(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string key;
+  long value = 0;
+  while (rollup >> key) {
+    if (key == "Pss:") {
+      rollup >> value;
+      return value;
+    }
+    rollup.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+struct Sample {
+  double startup_ms = 0;
+  double pss_mib = 0;
+};
+
+void Turn(std::chrono::milliseconds duration) {
+  auto end = Clock::now() + duration;
+  while (Clock::now() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
+  }
+}
+
+std::optional<Sample> Measure(Server& server, std::vector<std::string> argv, gchar** env) {
+  server.loaded.reset();
+  std::vector<char*> args;
+  for (auto& word : argv) args.push_back(word.data());
+  args.push_back(nullptr);
+  GPid pid = 0;
+  auto start = Clock::now();
+  if (!g_spawn_async(nullptr, args.data(), env, static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD |
+                                                                          G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                                          G_SPAWN_STDERR_TO_DEV_NULL),
+                     nullptr, nullptr, &pid, nullptr)) {
+    return std::nullopt;
+  }
+  auto deadline = start + std::chrono::seconds(30);
+  while (!server.loaded && Clock::now() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(200);
+  }
+  std::optional<Sample> sample;
+  if (server.loaded) {
+    sample = Sample{std::chrono::duration<double, std::milli>(*server.loaded - start).count(), 0};
+    Turn(std::chrono::milliseconds(1500));  // let the page settle before weighing it
+    long kib = 0;
+    for (pid_t member : ProcessTree(pid)) kib += PssKiB(member);
+    sample->pss_mib = kib / 1024.0;
+  }
+  // Ends the browser and its engine processes, which end with it.
+  auto tree = ProcessTree(pid);
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) g_usleep(20000);
+  if (waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  for (pid_t member : tree) kill(member, SIGKILL);
+  g_spawn_close_pid(pid);
+  return sample;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  Server server;
+  server.soup = soup_server_new(nullptr, nullptr);
+  soup_server_add_handler(server.soup, nullptr, Handle, &server, nullptr);
+  if (!soup_server_listen_local(server.soup, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr)) return 1;
+  GSList* uris = soup_server_get_uris(server.soup);
+  server.base = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  // MiniBrowser keeps its data under the XDG folders; give it fresh ones, as our client has its own.
+  char* home = g_dir_make_tmp("vorl-bench-XXXXXX", nullptr);
+  gchar** env = g_get_environ();
+  env = g_environ_setenv(env, "XDG_DATA_HOME", (std::string(home) + "/data").c_str(), TRUE);
+  env = g_environ_setenv(env, "XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), TRUE);
+
+  const std::string page = server.base + "/page";
+  struct Peer {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> startup, pss;
+  } peers[] = {
+      {"vorl", {VORL_BENCH_CLIENT, page}, {}, {}},
+      {"MiniBrowser", {kMiniBrowser, page}, {}, {}},
+  };
+  // One round of each first, unmeasured: both then start with warm file caches and data folders.
+  for (int round = -1; round < rounds; ++round) {
+    for (Peer& peer : peers) {
+      auto sample = Measure(server, peer.argv, env);
+      if (!sample) {
+        std::fprintf(stderr, "%s did not report its load\n", peer.name);
+        return 1;
+      }
+      if (round < 0) continue;
+      peer.startup.push_back(sample->startup_ms);
+      peer.pss.push_back(sample->pss_mib);
+    }
+  }
+  std::printf("engine start-up to first load end, %d rounds, medians\n", rounds);
+  std::printf("%-12s %12s %12s %12s\n", "", "start (ms)", "min (ms)", "PSS (MiB)");
+  for (const Peer& peer : peers) {
+    std::printf("%-12s %12.1f %12.1f %12.1f\n", peer.name, Median(peer.startup),
+                *std::min_element(peer.startup.begin(), peer.startup.end()), Median(peer.pss));
+  }
+  std::printf("ratio vorl/MiniBrowser: start-up %.2fx (goal <= 1.10x), memory %.2fx\n",
+              Median(peers[0].startup) / Median(peers[1].startup), Median(peers[0].pss) / Median(peers[1].pss));
+
+  g_strfreev(env);
+  std::filesystem::remove_all(home);
+  g_free(home);
+  g_object_unref(server.soup);
+  return 0;
+}
