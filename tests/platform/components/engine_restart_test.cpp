@@ -7,9 +7,10 @@ namespace {
 
 using engine_test::RunUntil;
 
-// Runs the probe client once against `url`, keeping this thread's loop (and so the server) going.
+// Runs a one-browser client once against `url`, keeping this thread's loop (and so the server) going.
 int RunClient(const std::string& url, const std::string& data_folder) {
-  const char* argv[] = {VORL_COOKIE_PROBE, url.c_str(), data_folder.c_str(), nullptr};
+  const std::string data_option = "--data-folder=" + data_folder;
+  const char* argv[] = {VORL_SINGLE_BROWSER_CLIENT, url.c_str(), data_option.c_str(), "--quit-after-load", nullptr};
   GPid pid = 0;
   GError* error = nullptr;
   if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
