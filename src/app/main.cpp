@@ -5,10 +5,13 @@
 
 #include "base/program_folder.h"
 #include "components/cef_manager.h"
+#include "forms/display_backend.h"
 #include "main_thread.h"
 
 // Every way out of the process answers 0: the launcher that started it reads nothing from the code.
 int main(int argc, char* argv[]) {
+  // Before anything can open the display, the message box of the engine check included.
+  gdk_set_allowed_backends(RequiredDisplayBackend());
   components::CefManager* engine = components::CefManager::GetInstance();
   engine->PrepareEngineEnvironment();
 

@@ -106,6 +106,7 @@ void CefManager::OnBeforeCommandLineProcessing() {
 
 bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& settings) {
   offscreen_rendering_ = false;
+  if (web_context_) return true;  // one engine per process
   if (engine_folder_.empty()) engine_folder_ = base::ProgramFolder() + "cef";
 
   std::string folder = data_folder;
