@@ -1,0 +1,133 @@
+// Whole-program timings of the two waits a player notices, each beside the same steps in the engine's
+// own MiniBrowser, measured in the same run against the same demo site on loopback:
+//   1. from process start to the login page on screen (our login window shown; MiniBrowser's page
+//      loaded in its window, which it shows at once);
+//   2. from the page's request for the game to the game page's first load end (our game window;
+//      MiniBrowser's page navigating in place).
+// Both pages report their load to the site (the remote-control poll starts on the load event), so
+// both programs are timed by the same signal. Needs a display: scripts/with-display.sh bench_forms.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_config.h"
+#include "demo_site.h"
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+using Ms = std::chrono::duration<double, std::milli>;
+
+const char kMiniBrowser[] = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const std::string kLoginAddress = std::string(build_config::kAccessAddress) + "&uid=u1&suid=s1&token=t1";
+const std::string kGameAddress =
+    std::string("http://") + build_config::kGameHost + "/wd/client?m=game&sid=1|%E4%B8%80%E5%8C%BA|%E5%8B%87%E8%80%85";
+
+struct Sample {
+  double start_to_login = 0;  // ms
+  double game_to_loaded = 0;  // ms
+};
+
+// The first page load of `role` the site saw after `since`.
+std::optional<Clock::time_point> PageLoaded(const demo::DemoSite& site, const std::string& role, Clock::time_point since,
+                                            std::chrono::milliseconds timeout) {
+  const std::string poll = "/__remote/next?role=" + role + "&";
+  auto record = site.WaitForRequest(
+      [&](const demo::RequestRecord& r) { return r.at >= since && r.url.find(poll) != std::string::npos; }, timeout);
+  if (!record) return std::nullopt;
+  return record->at;
+}
+
+std::optional<Sample> RunClient(demo::DemoSite& site, const std::string& program_folder, const std::string& work) {
+  Sample sample;
+  ChildProcess client({program_folder + "/vorl"}, {}, work, work + "/client.log");
+  auto login = XWindow::WaitFor(client.pid(), "Game_login", 30s);
+  if (!login) return std::nullopt;
+  sample.start_to_login = Ms(Clock::now() - client.started()).count();
+
+  PageLoaded(site, "login", client.started(), 10s);
+  const Clock::time_point asked = Clock::now();
+  site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
+  auto loaded = PageLoaded(site, "game", asked, 30s);
+  if (!loaded) return std::nullopt;
+  sample.game_to_loaded = Ms(*loaded - asked).count();
+  return sample;
+}
+
+std::optional<Sample> RunMiniBrowser(demo::DemoSite& site, const std::string& work) {
+  Sample sample;
+  ChildProcess browser({kMiniBrowser, kLoginAddress}, {}, work, work + "/minibrowser.log");
+  auto loaded = PageLoaded(site, "login", browser.started(), 30s);
+  if (!loaded) return std::nullopt;
+  sample.start_to_login = Ms(*loaded - browser.started()).count();
+
+  const Clock::time_point asked = Clock::now();
+  site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
+  auto game = PageLoaded(site, "game", asked, 30s);
+  if (!game) return std::nullopt;
+  sample.game_to_loaded = Ms(*game - asked).count();
+  return sample;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  demo::SiteOptions options;
+  options.product_name = build_config::kProductName;
+  options.operator_host = build_config::kOperatorHost;
+  options.payment_host = build_config::kPaymentHost;
+  options.game_host = build_config::kGameHost;
+  options.remote_control = true;
+  demo::DemoSite site(options);
+  std::string error;
+  if (!site.Start(&error)) {
+    std::fprintf(stderr, "bench_forms: %s\n", error.c_str());
+    return 1;
+  }
+  TempFolder temp("vorl-bench-forms");
+  InstalledProgram program(VORL_PROGRAM_DIR, temp.path());
+  program.WriteLaunchSettings("u1", "s1", "t1");
+
+  std::vector<Sample> ours, peer;
+  // One round of each first, unmeasured: both then start with their caches and the system's warm.
+  for (int round = -1; round < runs; ++round) {
+    auto client = RunClient(site, program.folder(), temp.path());
+    auto browser = RunMiniBrowser(site, temp.path());
+    if (!client || !browser) {
+      std::fprintf(stderr, "bench_forms: round %d did not finish (%s)\n", round, client ? "MiniBrowser" : "vorl");
+      return 1;
+    }
+    if (round >= 0) {
+      ours.push_back(*client);
+      peer.push_back(*browser);
+    }
+  }
+
+  auto column = [](const std::vector<Sample>& samples, double Sample::*field) {
+    std::vector<double> values;
+    for (const Sample& s : samples) values.push_back(s.*field);
+    return Median(values);
+  };
+  std::printf("%-44s %12s %14s %8s\n", "step (median ms)", "vorl", "MiniBrowser", "ratio");
+  const std::pair<const char*, double Sample::*> rows[] = {
+      {"process start -> login page on screen", &Sample::start_to_login},
+      {"game address -> game page's first load end", &Sample::game_to_loaded},
+  };
+  for (const auto& [name, field] : rows) {
+    double a = column(ours, field), b = column(peer, field);
+    std::printf("%-44s %12.1f %14.1f %8.2f\n", name, a, b, b > 0 ? a / b : 0.0);
+  }
+  std::printf("(%d runs each, medians; MiniBrowser shows its window at once and the page when it has loaded)\n", runs);
+  return 0;
+}

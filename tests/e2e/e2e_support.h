@@ -1,0 +1,135 @@
+#pragma once
+
+// What the end-to-end tests and the whole-program benchmark need around the installed program: a copy
+// of the program folder, the program as a child process, the desktop's default browser stood in by a
+// recorder, and the X windows as the user sees them (through xdotool, xwininfo, xprop and import).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct CommandResult {
+  int exit_code = -1;
+  std::string output;  // standard output, trailing newline removed
+};
+// Runs a shell command line and waits for it.
+CommandResult Run(const std::string& command);
+std::string Quote(const std::string& text);
+
+// Polls `condition` until it holds or `timeout` passes; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step = 50ms);
+
+// A fresh folder under /tmp, removed with everything in it.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The program folder copied elsewhere, as an installer lays it out, with its launch settings.
+class InstalledProgram {
+ public:
+  InstalledProgram(const std::string& built_program_folder, const std::string& into);
+  const std::string& folder() const { return folder_; }
+  std::string executable() const { return folder_ + "/vorl"; }
+  void WriteLaunchSettings(const std::string& uid, const std::string& filename, const std::string& token) const;
+
+ private:
+  std::string folder_;
+};
+
+// The desktop's default web browser, replaced by a script that writes down each address it is given.
+class RecordingBrowser {
+ public:
+  explicit RecordingBrowser(const std::string& folder);
+  // Environment entries that make GIO pick the recorder for http and https.
+  std::vector<std::string> Environment() const;
+  std::vector<std::string> Opened() const;
+  bool WaitForOpened(const std::string& address, std::chrono::milliseconds timeout) const;
+
+ private:
+  std::string folder_;
+  std::string record_;
+};
+
+// The program running as a child process, in a working folder of its own.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_environment,
+               const std::string& working_folder, const std::string& output_file);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  Clock::time_point started() const { return started_; }
+  bool Running();
+  // The exit code, or nothing when the process is still running after `timeout` (or was killed).
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  Clock::time_point started_;
+  std::optional<int> status_;
+};
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// An X top-level window, found by its WM_CLASS and owner process.
+class XWindow {
+ public:
+  XWindow() = default;
+  explicit XWindow(unsigned long id) : id_(id) {}
+  // The first window of `pid` (of any process for 0) whose class is `wm_class`; only mapped ones when
+  // `visible_only`.
+  static std::optional<XWindow> Find(pid_t pid, const std::string& wm_class, bool visible_only);
+  static std::vector<XWindow> FindAll(pid_t pid, const std::string& wm_class, bool visible_only);
+  static std::optional<XWindow> WaitFor(pid_t pid, const std::string& wm_class, std::chrono::milliseconds timeout);
+  static std::optional<XWindow> Active();
+
+  unsigned long id() const { return id_; }
+  bool IsViewable() const;
+  Geometry GetGeometry() const;
+  std::string Title() const;
+  bool IsMaximized() const;
+  void Activate() const;
+  // Clicks the left button at a point of the window (its top-left corner is 0, 0).
+  void Click(int x, int y) const;
+  // Drags with the left button from a point of the window by dx, dy, in small steps as a hand would.
+  void Drag(int x, int y, int dx, int dy) const;
+  // Presses a key combination while this window has the focus ("alt+F4").
+  void Key(const std::string& keys) const;
+
+ private:
+  unsigned long id_ = 0;
+};
+
+struct ScreenSize {
+  int width = 0, height = 0;
+};
+ScreenSize GetScreenSize();
+// Saves the whole screen as a PNG; true on success.
+bool Screenshot(const std::string& path);
+// The colour of one pixel of a PNG, as "#RRGGBB"; empty when it cannot be read.
+std::string PixelColor(const std::string& png, int x, int y);
+
+}  // namespace e2e

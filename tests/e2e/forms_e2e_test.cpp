@@ -1,0 +1,310 @@
+// The installed program as a player meets it: started from a copy of the program folder against the
+// demo operator on loopback, watched through its X windows and the site's request log. Pages are
+// driven through the site's remote control, so no test clicks inside a web page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "build_config.h"
+#include "demo_site.h"
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::string kHttp = "http://";
+const std::string kLoginRequest = std::string(build_config::kAccessAddress) + "&uid=u1&suid=s1&token=t1";
+const std::string kGameAddress = kHttp + build_config::kGameHost + "/wd/client?m=game&sid=1|%E4%B8%80%E5%8C%BA|%E5%8B%87%E8%80%85";
+const std::string kGameTitle = "一区-勇者";
+constexpr int kLoginOffsetX = 482;
+constexpr int kLoginOffsetY = 288;
+
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+class ClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    demo::SiteOptions options;
+    options.product_name = build_config::kProductName;
+    options.operator_host = build_config::kOperatorHost;
+    options.payment_host = build_config::kPaymentHost;
+    options.game_host = build_config::kGameHost;
+    options.log_path = temp_.path() + "/site.log";
+    options.remote_control = true;
+    site_ = std::make_unique<demo::DemoSite>(options);
+    std::string error;
+    ASSERT_TRUE(site_->Start(&error)) << error;
+    program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
+    program_->WriteLaunchSettings("u1", "s1", "t1");
+    browser_ = std::make_unique<RecordingBrowser>(temp_.path() + "/desktop");
+  }
+
+  void TearDown() override {
+    if (HasFailure()) {
+      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+      Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/" + name + "-failure.png");
+      std::ifstream log(temp_.path() + "/client.log");
+      std::stringstream text;
+      text << log.rdbuf();
+      std::printf("client output:\n%s\n", text.str().c_str());
+    }
+    client_.reset();
+    site_.reset();
+  }
+
+  void Launch() {
+    client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, browser_->Environment(),
+                                             temp_.path(), temp_.path() + "/client.log");
+    ASSERT_GT(client_->pid(), 0);
+  }
+
+  std::optional<XWindow> Window(const char* wm_class, std::chrono::milliseconds timeout = 20s) {
+    return XWindow::WaitFor(client_->pid(), wm_class, timeout);
+  }
+  bool Visible(const char* wm_class) { return XWindow::Find(client_->pid(), wm_class, true).has_value(); }
+
+  // Launches and waits until the login page is on screen; the windows are kept in start_ and login_.
+  void LaunchToLoginPage() {
+    Launch();
+    start_ = Window("Game_start");
+    ASSERT_TRUE(start_) << "no start window";
+    login_ = Window("Game_login");
+    ASSERT_TRUE(login_) << "the login window never showed";
+  }
+
+  // Asks the page of `role` to do something and waits for its answer.
+  std::optional<demo::PageReport> Ask(const std::string& role, const std::string& action,
+                                      std::chrono::milliseconds timeout = 15s) {
+    return site_->WaitForReport(site_->PushAction(role, action), timeout);
+  }
+  std::string PageOf(const std::string& role) {
+    auto report = Ask(role, R"({"do":"ping"})");
+    return report ? report->page : std::string();
+  }
+
+  size_t CountRequests(const std::string& url) {
+    size_t count = 0;
+    for (const auto& request : site_->Requests()) count += request.url == url;
+    return count;
+  }
+  bool Requested(const std::string& url, std::chrono::milliseconds timeout = 15s) {
+    return site_->WaitForRequest([&](const demo::RequestRecord& r) { return r.url == url; }, timeout).has_value();
+  }
+
+  // Opens the game from the login page and waits for its window and its page.
+  void OpenGame() {
+    ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":)" + JsonText(kGameAddress) + "}"));
+    auto game = Window("Game_client");
+    ASSERT_TRUE(game) << "no game window";
+    game_ = std::make_unique<XWindow>(*game);
+    ASSERT_TRUE(Requested(kGameAddress));
+    ASSERT_FALSE(PageOf("game").empty()) << "the game page never came alive";
+  }
+
+  void ExpectLoginAtItsOffset() {
+    Geometry start = start_->GetGeometry();
+    Geometry login;
+    bool placed = WaitUntil(
+        [&] {
+          start = start_->GetGeometry();
+          login = login_->GetGeometry();
+          return login.x == start.x + kLoginOffsetX && login.y == start.y + kLoginOffsetY;
+        },
+        5s);
+    EXPECT_TRUE(placed) << "start at " << start.x << "," << start.y << ", login at " << login.x << "," << login.y;
+  }
+
+  std::string EngineLog() {
+    std::ifstream log(program_->folder() + "/cef_temp/cef.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str();
+  }
+
+  TempFolder temp_{"vorl-e2e"};
+  std::unique_ptr<demo::DemoSite> site_;
+  std::unique_ptr<InstalledProgram> program_;
+  std::unique_ptr<RecordingBrowser> browser_;
+  std::unique_ptr<ChildProcess> client_;
+  std::optional<XWindow> start_;
+  std::optional<XWindow> login_;
+  std::unique_ptr<XWindow> game_;
+};
+
+TEST_F(ClientTest, StartWindowCentredAndTheLoginWindowFollowsIt) {
+  site_->SetLoginDelay(2500ms);
+  Launch();
+  start_ = Window("Game_start");
+  ASSERT_TRUE(start_);
+  EXPECT_EQ(start_->Title(), build_config::kProductName);
+  ScreenSize screen = GetScreenSize();
+  Geometry start = start_->GetGeometry();
+  EXPECT_NEAR(start.x + start.width / 2, screen.width / 2, 1);
+  EXPECT_NEAR(start.y + start.height / 2, screen.height / 2, 1);
+
+  // The login page is on its way: the login window exists but shows nothing yet.
+  ASSERT_TRUE(Requested(kLoginRequest)) << "the login request did not carry the launch values";
+  auto hidden = XWindow::Find(client_->pid(), "Game_login", false);
+  ASSERT_TRUE(hidden) << "no login window";
+  EXPECT_FALSE(hidden->IsViewable());
+
+  login_ = Window("Game_login");
+  ASSERT_TRUE(login_);
+  ExpectLoginAtItsOffset();
+
+  // Dragged by its caption band, the start window takes the login window along.
+  start_->Drag(400, 14 + 18, 150, 80);
+  EXPECT_TRUE(WaitUntil([&] { return start_->GetGeometry().x == start.x + 150; }, 5s));
+  ExpectLoginAtItsOffset();
+}
+
+TEST_F(ClientTest, GameWindowOpensMaximisedTitledAndReturnsToTheLoginPage) {
+  LaunchToLoginPage();
+  const std::string login_page = PageOf("login");
+  OpenGame();
+
+  EXPECT_TRUE(WaitUntil([&] { return game_->IsMaximized(); }, 5s));
+  EXPECT_EQ(game_->Title(), kGameTitle);
+  EXPECT_EQ(XWindow::FindAll(client_->pid(), "Game_client", false).size(), 1u);
+  EXPECT_TRUE(WaitUntil([&] { return !Visible("Game_start") && !Visible("Game_login"); }, 5s));
+  EXPECT_EQ(CountRequests(kGameAddress), 1u) << "the login browser must not load the game itself";
+  EXPECT_EQ(PageOf("login"), login_page) << "the login page did not stay in place";
+
+  const size_t login_loads = CountRequests(kLoginRequest);
+  Geometry game = game_->GetGeometry();
+  game_->Click(game.width - 23, 18);  // "btn_close", at the right end of the caption band
+  EXPECT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
+  ExpectLoginAtItsOffset();
+  EXPECT_TRUE(WaitUntil([&] { return CountRequests(kLoginRequest) == login_loads + 1; }, 10s))
+      << "the login page was not reloaded";
+  EXPECT_TRUE(client_->Running());
+}
+
+TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
+  LaunchToLoginPage();
+  OpenGame();
+
+  auto answer = Ask("game", R"({"do":"toast","text":"<b>hello</b>"})");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->result, R"({"error":false,"result":{"message":"Success."}})");
+  auto toast = Window("Toast", 5s);
+  ASSERT_TRUE(toast) << "no toast";
+  Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/toast.png");
+  Geometry t = toast->GetGeometry(), g = game_->GetGeometry();
+  EXPECT_NEAR(t.x + t.width / 2, g.x + g.width / 2, 2) << "the toast is centred over its window";
+  EXPECT_TRUE(WaitUntil([&] { return !Visible("Toast"); }, 6s)) << "the toast did not close itself";
+
+  auto missing = Ask("game", R"({"do":"call","name":"NoSuchFunction","value":1})");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->result, R"({"error":true,"result":{"message":"Function does not exist."}})");
+
+  // Another application takes the focus: the game goes quiet, and speaks again when it comes back.
+  game_->Activate();
+  ChildProcess other({"/usr/bin/xmessage", "-center", "another application"}, {}, temp_.path(), "/dev/null");
+  auto other_window = XWindow::WaitFor(0, "Xmessage", 10s);
+  ASSERT_TRUE(other_window);
+  other_window->Activate();
+  EXPECT_TRUE(WaitUntil([&] { return EngineLog().find("game audio muted") != std::string::npos; }, 5s));
+  game_->Activate();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::string log = EngineLog();
+        return log.rfind("game audio unmuted") != std::string::npos &&
+               log.rfind("game audio unmuted") > log.rfind("game audio muted");
+      },
+      5s));
+}
+
+TEST_F(ClientTest, CancelledAddressesLeaveTheLoginPageAndReachNoServer) {
+  LaunchToLoginPage();
+  const std::string page = PageOf("login");
+  ASSERT_FALSE(page.empty());
+  const std::string refused[] = {
+      kHttp + build_config::kPaymentHost + "/pay/order?item=gold",
+      kHttp + build_config::kOperatorHost + "/kefu/",
+      kHttp + build_config::kOperatorHost + "/mg/s/new_server/",
+      kHttp + build_config::kGameHost + "/",
+  };
+  for (const std::string& url : refused) {
+    ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":)" + JsonText(url) + "}")) << url;
+    EXPECT_EQ(PageOf("login"), page) << url << " replaced the login page";
+    EXPECT_EQ(CountRequests(url), 0u) << url << " reached the server";
+  }
+  EXPECT_TRUE(XWindow::Find(client_->pid(), "Game_login", true));
+
+  // The game's client pages under /wd/ do load in the login window.
+  const std::string notice = kHttp + build_config::kGameHost + "/wd/notice.html";
+  ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":)" + JsonText(notice) + "}"));
+  EXPECT_TRUE(Requested(notice));
+  EXPECT_TRUE(WaitUntil([&] { return PageOf("login") != page; }, 10s));
+}
+
+TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
+  LaunchToLoginPage();
+  // A web address opens in the desktop's browser, and the login page follows it where the rules
+  // allow...
+  const std::string news = kHttp + build_config::kOperatorHost + "/news.html";
+  std::string page = PageOf("login");
+  ASSERT_TRUE(Ask("login", R"({"do":"open","url":)" + JsonText(news) + "}"));
+  EXPECT_TRUE(browser_->WaitForOpened(news, 10s));
+  EXPECT_TRUE(Requested(news));
+  EXPECT_TRUE(WaitUntil([&] { return PageOf("login") != page; }, 10s));
+
+  // ...and stays where they do not.
+  page = PageOf("login");
+  const std::string pay = kHttp + build_config::kPaymentHost + "/pay/order?item=gold";
+  ASSERT_TRUE(Ask("login", R"({"do":"blank","url":)" + JsonText(pay) + "}"));
+  EXPECT_TRUE(browser_->WaitForOpened(pay, 10s));
+  EXPECT_EQ(PageOf("login"), page);
+  EXPECT_EQ(CountRequests(pay), 0u);
+
+  // In the game window the new page replaces the game page, and nothing goes outside.
+  ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":)" + JsonText(kGameAddress) + "}"));
+  ASSERT_TRUE(Window("Game_client"));
+  ASSERT_FALSE(PageOf("game").empty());
+  const std::string in_game = news + "?role=game";
+  const size_t opened = browser_->Opened().size();
+  ASSERT_TRUE(Ask("game", R"({"do":"open","url":)" + JsonText(in_game) + "}"));
+  EXPECT_TRUE(Requested(in_game));
+  EXPECT_EQ(browser_->Opened().size(), opened);
+  EXPECT_EQ(XWindow::FindAll(client_->pid(), "Game_client", false).size(), 1u);
+}
+
+TEST_F(ClientTest, StartWindowCloseButtonEndsTheProgram) {
+  LaunchToLoginPage();
+  Geometry start = start_->GetGeometry();
+  start_->Click(start.width - 14 - 24, 14 + 18);  // "btn_close" at the right end of the caption band
+  EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
+}
+
+TEST_F(ClientTest, ClosingTheLoginWindowEndsTheProgramOnceItsBrowserIsGone) {
+  LaunchToLoginPage();
+  login_->Key("alt+F4");
+  EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
+}
+
+TEST_F(ClientTest, ClosingTheGameWindowOtherwiseLeavesTheProgramWaitingForTheLoginBrowser) {
+  LaunchToLoginPage();
+  OpenGame();
+  game_->Key("alt+F4");
+  EXPECT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
+  std::this_thread::sleep_for(1500ms);  // the quit request polls every 500 ms
+  EXPECT_TRUE(client_->Running());
+  EXPECT_FALSE(Visible("Game_start"));
+  EXPECT_FALSE(Visible("Game_login"));
+}
+
+}  // namespace
