@@ -56,7 +56,7 @@ BrowserHandler::~BrowserHandler() {
   g_signal_handlers_disconnect_by_data(view, this);
   // Destroying the widget takes it from its container and ends its page; the engine reports the
   // browser closed once the last reference is gone.
-  gtk_widget_destroy(GTK_WIDGET(view));
+  if (!view_destroyed_) gtk_widget_destroy(GTK_WIDGET(view));
   view_.reset();
 }
 
@@ -77,9 +77,12 @@ GtkWidget* BrowserHandler::CreateBrowser() {
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), this);
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, BrowserHandler* self) { self->view_destroyed_ = true; }),
+                   this);
 
   manager->BrowserCreated();
-  // The browser counts as closed when the view itself is gone, which may be after this handler.
+  // The browser counts as closed once its view is destroyed: by this handler, or before it by the
+  // window the view lives in.
   g_object_weak_ref(
       G_OBJECT(view),
       [](gpointer, GObject*) { base::PostTask(base::kThreadUI, [] { CefManager::GetInstance()->BrowserClosed(); }); },

@@ -106,6 +106,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   HandlerDelegate* delegate_;
   native::GObjectPtr<WebKitWebView> view_;
   std::string held_address_;
+  bool view_destroyed_ = false;  // its window went first and took it along
   bool devtools_open_ = false;
   bool focus_on_editable_field_ = false;
 

@@ -28,6 +28,8 @@ class EngineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     gtk_init(nullptr, nullptr);
+    // A toolkit or engine misuse (a widget destroyed twice, a bad cast) fails the test at once.
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
     ASSERT_TRUE(base::RegisterThread(base::kThreadUI));
     CefManager::GetInstance()->PrepareEngineEnvironment();
     EngineSettings settings;
@@ -120,7 +122,7 @@ class BrowserHandlerTest : public ::testing::Test {
   }
   void TearDown() override {
     handler_.reset();
-    gtk_widget_destroy(window_);
+    if (window_) gtk_widget_destroy(window_);
   }
   // What a browser control does once its window is built.
   void CreateBrowser() {
@@ -321,6 +323,23 @@ TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
   handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {false}});
   ASSERT_TRUE(RunUntil([&] { return !handler_->is_focus_on_editable_field(); }));
   EXPECT_EQ(recorder_.calls.size(), 1u);
+}
+
+TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
+  CefManager* manager = CefManager::GetInstance();
+  ASSERT_TRUE(RunUntil([&] { return manager->live_browsers() == 0; }));
+  Recorder other_recorder;
+  BrowserHandler other(&other_recorder);
+  ASSERT_NE(other.CreateBrowser(), nullptr);
+  CreateBrowser();
+  EXPECT_EQ(manager->live_browsers(), 2);
+
+  gtk_widget_destroy(window_);
+  window_ = nullptr;
+  EXPECT_TRUE(RunUntil([&] { return manager->live_browsers() == 1; }));
+  handler_.reset();
+  RunFor(200ms);
+  EXPECT_EQ(manager->live_browsers(), 1);
 }
 
 TEST(EngineManagerTest, QuitWaitsForTheLastBrowserToClose) {
