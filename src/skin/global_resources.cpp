@@ -19,11 +19,16 @@ LoadReport GlobalResources::LoadFrom(std::string theme_root, const std::string& 
   Clear();
   if (theme_root.empty() || (theme_root.back() != '/' && theme_root.back() != '\\')) theme_root += '/';
   theme_root_ = std::move(theme_root);
-  LoadReport report;
-  BuildReport global = internal::ReadResourceFile(*this, theme_root_ + "global.xml");
-  report.global_error = std::move(global.error);
-  report.problems = std::move(global.problems);
+  LoadReport report = ReadResourceFile(theme_root_ + "global.xml");
   if (!language_file.empty()) report.language_loaded = language_.Load(language_file);
+  return report;
+}
+
+LoadReport GlobalResources::ReadResourceFile(const std::string& path) {
+  BuildReport read = internal::ReadResourceFile(*this, path);
+  LoadReport report;
+  report.global_error = std::move(read.error);
+  report.problems = std::move(read.problems);
   return report;
 }
 

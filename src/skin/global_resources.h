@@ -58,6 +58,8 @@ class GlobalResources {
   // `language_file` reads no language file.
   LoadReport LoadFrom(std::string theme_root, const std::string& language_file);
   void Clear();
+  // Reads one more file in the global resource format into the tables, without clearing them.
+  LoadReport ReadResourceFile(const std::string& path);
 
   const std::string& theme_root() const { return theme_root_; }
 

@@ -148,10 +148,10 @@ std::optional<ControlState> ParseStateName(std::string_view name) {
 }
 
 std::optional<int> ParseLength(std::string_view value) {
-  if (value == "stretch") return kStretch;
-  if (value == "auto") return kAuto;
+  if (value == "stretch") return kLengthStretch;
+  if (value == "auto") return kLengthAuto;
   int length = ParseInt(value);
-  if (length < kAuto) return std::nullopt;
+  if (length < kLengthAuto) return std::nullopt;
   return length;
 }
 

@@ -54,10 +54,10 @@ enum class ControlState { kNormal, kHot, kPushed, kDisabled };
 // "normal", "hot", "pushed", "disabled"; nullopt for anything else (the attribute changes nothing).
 std::optional<ControlState> ParseStateName(std::string_view name);
 
-// `width` and `height`: a fixed length (0 or more), kStretch ("stretch" or -1), kAuto ("auto" or -2);
+// `width` and `height`: a fixed length (0 or more), kLengthStretch ("stretch" or -1), kLengthAuto ("auto" or -2);
 // nullopt for other negative numbers, which leave the length as it was.
-inline constexpr int kStretch = -1;
-inline constexpr int kAuto = -2;
+inline constexpr int kLengthStretch = -1;
+inline constexpr int kLengthAuto = -2;
 std::optional<int> ParseLength(std::string_view value);
 
 // Text style bits of labels (and the default styles in the element table).

@@ -262,7 +262,7 @@ class XmlParser {
       if (p >= end_ || *p != '"') return FailAt(p, kExpectedAttributeValue);
       char* value = const_cast<char*>(p + 1);
       auto* close = static_cast<char*>(std::memchr(value, '"', static_cast<size_t>(end_ - value)));
-      if (!close) return FailAt(value, kErrorAttributeString);
+      if (!close) return FailAt(p, kErrorAttributeString);
       doc_.attributes_.push_back({attribute, DecodeValue(value, close)});
       p = close + 1;
     }

@@ -70,10 +70,10 @@ TEST(ValueSyntax, BoolTextColorAndLengths) {
   };
   for (const auto& c : colors) EXPECT_EQ(ParseTextColorValue(c.text), c.argb) << c.text;
 
-  EXPECT_EQ(ParseLength("stretch"), kStretch);
-  EXPECT_EQ(ParseLength("auto"), kAuto);
-  EXPECT_EQ(ParseLength("-1"), kStretch);
-  EXPECT_EQ(ParseLength("-2"), kAuto);
+  EXPECT_EQ(ParseLength("stretch"), kLengthStretch);
+  EXPECT_EQ(ParseLength("auto"), kLengthAuto);
+  EXPECT_EQ(ParseLength("-1"), kLengthStretch);
+  EXPECT_EQ(ParseLength("-2"), kLengthAuto);
   EXPECT_EQ(ParseLength("-5"), std::nullopt);
   EXPECT_EQ(ParseLength("30"), 30);
   EXPECT_EQ(ParseLength("Auto"), 0);

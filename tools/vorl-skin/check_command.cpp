@@ -1,0 +1,67 @@
+#include <string>
+
+#include "commands.h"
+#include "skin/language_table.h"
+#include "skin/skin_path.h"
+#include "skin/xml_document.h"
+#include "theme_session.h"
+
+namespace vorl_skin {
+
+int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() < 2) {
+    err << "usage: vorl-skin check THEME_ROOT FILE...\n";
+    return 2;
+  }
+  const std::string theme_root = ThemeRootArgument(arguments[0]);
+  skin::GlobalResources globals;
+  // As at start-up, so that layouts see the theme's global classes; its errors are reported only when
+  // the file is named.
+  globals.LoadFrom(theme_root, "");
+
+  bool failed = false;
+  auto report = [&](const skin::Error& error) {
+    out << error.Describe() << "\n";
+    failed = true;
+  };
+  auto report_text = [&](const std::string& file, const char* text) {
+    skin::Error error;
+    error.file = file;
+    error.text = text;
+    report(error);
+  };
+
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& file = arguments[i];
+    // Strings files live beside the themes, not in them.
+    if (file.ends_with(".ini")) {
+      skin::LanguageTable strings;
+      if (!strings.Load(file)) report_text(file, "Error opening file");
+      continue;
+    }
+    std::string relative = ThemeRelativePath(theme_root, file);
+    std::optional<std::string> full = skin::ResolveSkinPath(theme_root, "", relative);
+    if (!full) {
+      report_text(file, "Path leads out of the theme folder");
+      continue;
+    }
+    skin::XmlParseResult parsed = skin::LoadSkinFile(*full);
+    if (parsed.error) {
+      report(*parsed.error);
+      continue;
+    }
+    if (parsed.document->root().name() == "Global") {
+      skin::LoadReport global = globals.ReadResourceFile(*full);
+      if (global.global_error) report(*global.global_error);
+      for (const skin::Error& problem : global.problems) report(problem);
+      continue;
+    }
+    std::unique_ptr<BuiltLayout> layout = BuildLayout(globals, relative);
+    if (layout->result.report.error) report(*layout->result.report.error);
+    for (const skin::Error& problem : layout->problems) report(problem);
+  }
+  if (!failed) out << "ok\n";
+  return failed ? 1 : 0;
+}
+
+}  // namespace vorl_skin

@@ -1,0 +1,63 @@
+#include "theme_session.h"
+
+#include <deque>
+#include <filesystem>
+
+#include "skin/element_table.h"
+
+namespace vorl_skin {
+namespace {
+
+// The element names the program's own windows make through their control factory.
+constexpr std::string_view kProgramFactoryElements[] = {"CefControl"};
+
+// Guards the tool against a window full of boxes that each expand to the limit.
+constexpr size_t kMaxChildBoxFills = 10000;
+
+}  // namespace
+
+std::string ThemeRootArgument(std::string_view argument) {
+  std::string root = std::filesystem::absolute(std::filesystem::path(argument)).lexically_normal().string();
+  if (root.empty() || root.back() != '/') root += '/';
+  return root;
+}
+
+std::string ThemeRelativePath(const std::string& theme_root, const std::string& file) {
+  std::error_code error;
+  std::filesystem::path path(file);
+  if (std::filesystem::is_regular_file(path, error)) {
+    std::filesystem::path relative =
+        std::filesystem::absolute(path).lexically_normal().lexically_relative(std::filesystem::path(theme_root));
+    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+  }
+  return file;
+}
+
+std::unique_ptr<BuiltLayout> BuildLayout(skin::GlobalResources& globals, std::string_view path) {
+  auto layout = std::make_unique<BuiltLayout>();
+  for (std::string_view element : kProgramFactoryElements) layout->context.AddFactoryElement(std::string(element));
+  layout->result = skin::BuildLayout(globals, path, layout->context);
+  layout->context.set_root(layout->result.root.get());
+  layout->problems = layout->result.report.problems;
+  if (!layout->root()) return layout;
+
+  // Breadth first, as boxes are placed: each filled box may hold more boxes.
+  std::deque<skin::RecordingControl*> pending{layout->root()};
+  size_t fills = 0;
+  while (!pending.empty()) {
+    skin::RecordingControl* control = pending.front();
+    pending.pop_front();
+    const std::string* xmlfile = control->LastAttribute("xmlfile");
+    if (control->info() && skin::ChainHas(*control->info(), skin::ClassStep::kChildBox) && xmlfile &&
+        !xmlfile->empty()) {
+      if (++fills > kMaxChildBoxFills) break;
+      skin::BuildReport report = skin::BuildChildBox(globals, *xmlfile, layout->context, *control);
+      if (report.error) layout->problems.push_back(*report.error);
+      layout->problems.insert(layout->problems.end(), report.problems.begin(), report.problems.end());
+    }
+    for (const auto& child : control->children()) pending.push_back(child.get());
+  }
+  return layout;
+}
+
+}  // namespace vorl_skin
