@@ -1,0 +1,198 @@
+#include "page_harness.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "bridge/message_codec.h"
+#include "bridge/message_names.h"
+
+namespace bridge::testing {
+
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Wakes the loop now and then so the deadline is seen even when nothing else happens.
+  guint ticker = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(ticker);
+  return done();
+}
+
+void RunLoopFor(std::chrono::milliseconds time) {
+  RunLoopUntil([] { return false; }, time);
+}
+
+PageServer::PageServer(std::string folder) : folder_(std::move(folder)), server_(soup_server_new(nullptr, nullptr)) {
+  soup_server_add_handler(server_, nullptr, Serve, this, nullptr);
+  for (int host = 0; host < 2; ++host) {
+    const char* address = host == 0 ? "127.0.0.1" : "127.0.0.2";
+    GSocketAddress* socket_address = g_inet_socket_address_new_from_string(address, 0);
+    GError* error = nullptr;
+    if (!soup_server_listen(server_, socket_address, static_cast<SoupServerListenOptions>(0), &error)) {
+      g_printerr("listen on %s: %s\n", address, error->message);
+      g_error_free(error);
+    }
+    g_object_unref(socket_address);
+  }
+  GSList* uris = soup_server_get_uris(server_);
+  for (GSList* item = uris; item; item = item->next) {
+    auto* uri = static_cast<GUri*>(item->data);
+    int host = std::string(g_uri_get_host(uri)) == "127.0.0.2" ? 1 : 0;
+    base_[host] = "http://" + std::string(g_uri_get_host(uri)) + ":" + std::to_string(g_uri_get_port(uri));
+  }
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+}
+
+PageServer::~PageServer() {
+  soup_server_disconnect(server_);
+  g_object_unref(server_);
+}
+
+std::string PageServer::Url(int host, const std::string& path) const { return base_[host] + path; }
+
+void PageServer::Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
+  auto* server = static_cast<PageServer*>(self);
+  std::ifstream file(server->folder_ + path, std::ios::binary);
+  if (std::string(path).find("..") != std::string::npos || !file) {
+    soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+    return;
+  }
+  std::stringstream content;
+  content << file.rdbuf();
+  std::string body = content.str();
+  bool html = std::string(path).ends_with(".html");
+  if (html) {
+    GUri* uri = soup_server_message_get_uri(message);
+    std::string other = server->base_[std::string(g_uri_get_host(uri)) == "127.0.0.2" ? 0 : 1];
+    for (size_t at; (at = body.find("{{OTHER}}")) != std::string::npos;) body.replace(at, 9, other);
+  }
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+  soup_server_message_set_response(message, html ? "text/html; charset=utf-8" : "application/octet-stream",
+                                   SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+WebKitWebContext* NewBridgeContext(const std::string& extensions_folder) {
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_web_extensions_directory(context, extensions_folder.c_str());
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  return context;
+}
+
+namespace {
+
+// Tools for the test scripts, put in every document before the page's own scripts, so the answers
+// come out the same whatever the page does to the built-ins afterwards.
+constexpr char kHarnessScript[] = R"JS(
+window.__harnessStringify = JSON.stringify;
+window.waitFor = (test) => new Promise((resolve) => {
+  const poll = () => (test() ? resolve(true) : setTimeout(poll, 5));
+  poll();
+});
+)JS";
+
+WebKitWebView* NewView(WebKitWebContext* context) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(kHarnessScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  return view;
+}
+
+}  // namespace
+
+BrowserHarness::BrowserHarness(WebKitWebContext* context)
+    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), view_(NewView(context)) {
+  gtk_window_set_default_size(GTK_WINDOW(window_), 640, 480);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(OnMessage), this);
+  gtk_widget_show_all(window_);
+}
+
+BrowserHarness::~BrowserHarness() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  gtk_widget_destroy(window_);
+}
+
+int64_t BrowserHarness::page_id() const { return static_cast<int64_t>(webkit_web_view_get_page_id(view_)); }
+
+components::CefJSBridge::RendererSender BrowserHarness::Sender() {
+  return ToWeakCallback([view = view_](const ProcessMessage& message) {
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new(message.name.c_str(), ToVariant(message)),
+                                         nullptr, nullptr, nullptr);
+  });
+}
+
+gboolean BrowserHarness::OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  auto* harness = static_cast<BrowserHarness*>(self);
+  auto decoded = FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  if (!decoded) return harness->other_messages ? harness->other_messages(message) : FALSE;
+  const auto& args = decoded->arguments;
+  if (decoded->name == kCallCppFunction) {
+    harness->bridge_.RunNativeFunction(std::get<std::string>(args[0]), std::get<std::string>(args[1]),
+                                       std::get<int32_t>(args[2]), harness->page_id(), harness->Sender());
+    return TRUE;
+  }
+  if (decoded->name == kExecuteCppCallback) {
+    harness->bridge_.ExecuteCppCallback(std::get<std::string>(args[0]), std::get<int32_t>(args[1]));
+    return TRUE;
+  }
+  if (decoded->name == kFocusedNodeChanged) {
+    harness->focus_changes_.push_back(std::get<bool>(args[0]));
+    return TRUE;
+  }
+  return harness->other_messages ? harness->other_messages(message) : FALSE;
+}
+
+bool BrowserHarness::Load(const std::string& url) {
+  bool finished = false;
+  gulong handler = g_signal_connect(view_, "load-changed",
+                                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+                                      if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+                                    }),
+                                    &finished);
+  webkit_web_view_load_uri(view_, url.c_str());
+  bool ok = RunLoopUntil([&] { return finished; });
+  g_signal_handler_disconnect(view_, handler);
+  return ok;
+}
+
+std::optional<std::string> BrowserHarness::Run(const std::string& body) {
+  struct Outcome {
+    bool done = false;
+    std::optional<std::string> json;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  std::string wrapped = "return __harnessStringify(await (async () => {\n" + body + "\n})());";
+  webkit_web_view_call_async_javascript_function(
+      view_, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* held = static_cast<std::shared_ptr<Outcome>*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value) {
+          if (jsc_value_is_string(value)) {
+            char* json = jsc_value_to_string(value);
+            (*held)->json = json;
+            g_free(json);
+          } else {
+            (*held)->json = "undefined";
+          }
+          g_object_unref(value);
+        } else {
+          g_printerr("script failed: %s\n", error->message);
+          g_error_free(error);
+        }
+        (*held)->done = true;
+        delete held;
+      },
+      new std::shared_ptr<Outcome>(outcome));
+  RunLoopUntil([&] { return outcome->done; });
+  return outcome->json;
+}
+
+}  // namespace bridge::testing
