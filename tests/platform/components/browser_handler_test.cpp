@@ -23,30 +23,7 @@ using engine_test::RunUntil;
 using engine_test::TestServer;
 using namespace std::chrono_literals;
 
-// The engine is started once for the whole test program, with its data in a folder of its own.
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    gtk_init(nullptr, nullptr);
-    // A toolkit or engine misuse (a widget destroyed twice, a bad cast) fails the test at once.
-    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
-    ASSERT_TRUE(base::RegisterThread(base::kThreadUI));
-    CefManager::GetInstance()->PrepareEngineEnvironment();
-    EngineSettings settings;
-    ASSERT_TRUE(CefManager::GetInstance()->StartEngine(data_.path() + "cef_temp/", settings));
-    log_file_ = settings.log_file;
-  }
-  void TearDown() override {
-    CefManager::GetInstance()->StopEngine();
-    base::UnregisterThread();
-  }
-  static inline std::string log_file_;
-
- private:
-  engine_test::TempFolder data_;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new engine_test::EngineEnvironment);
 
 // Records what the browser tells its delegate, and answers as each test says.
 struct Recorder : BrowserHandler::HandlerDelegate {
@@ -287,7 +264,7 @@ TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
   ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 2; }));
   EXPECT_EQ(server_.CountOf("/game"), 2);
   EXPECT_TRUE(RunUntil([&] { return Title() == "game"; }));
-  EXPECT_NE(engine_test::ReadFile(EngineEnvironment::log_file_).find("crashed at " + server_.Url("/game") + "; reloading once"),
+  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).find("crashed at " + server_.Url("/game") + "; reloading once"),
             std::string::npos);
 
   // Dying again at the same page is not answered with another reload: no loop, but no white window.
@@ -296,7 +273,7 @@ TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
   RunFor(500ms);
   EXPECT_EQ(server_.CountOf("/game"), 2);
   EXPECT_NE(Title(), "game");
-  EXPECT_NE(engine_test::ReadFile(EngineEnvironment::log_file_).find("ended again, not reloaded"), std::string::npos);
+  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).find("ended again, not reloaded"), std::string::npos);
 }
 
 TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
@@ -374,7 +351,7 @@ TEST(EngineManagerTest, QuitWaitsForTheLastBrowserToClose) {
 }
 
 TEST(EngineManagerTest, EngineLogRecordsTheStartAndTheSwitchesInOrder) {
-  std::string log = engine_test::ReadFile(EngineEnvironment::log_file_);
+  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_NE(log.find("engine started"), std::string::npos);
   EXPECT_NE(log.find("--ppapi-flash-version=20.0.0.228 --ppapi-flash-path=PepperFlash\\pepflashplayer.dll "
                      "--process-per-site --enable-webgl=1 --ignore-gpu-blacklist=1 --high-dpi-support=1 "

@@ -10,7 +10,7 @@ vorl_warnings(vorl_engine_test_bridge)
 
 add_library(vorl_engine_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/engine_test_support.cpp)
 target_include_directories(vorl_engine_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(vorl_engine_test_support PUBLIC PkgConfig::SOUP PkgConfig::GLIB)
+target_link_libraries(vorl_engine_test_support PUBLIC vorl_engine PkgConfig::SOUP PkgConfig::GLIB GTest::gtest)
 vorl_warnings(vorl_engine_test_support)
 
 vorl_unit_test(engine_unit_tests ${CMAKE_CURRENT_LIST_DIR}/engine_unit_test.cpp)
@@ -29,3 +29,11 @@ target_link_libraries(engine_browser_tests PRIVATE vorl_engine vorl_engine_test_
 target_compile_definitions(engine_browser_tests PRIVATE VORL_SINGLE_BROWSER_CLIENT="$<TARGET_FILE:engine_single_browser_client>")
 set_target_properties(engine_browser_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
 add_dependencies(engine_browser_tests vorl_engine_test_bridge engine_single_browser_client)
+
+# The browser control in a kit window, once the kit is built.
+if(TARGET vorl_ui)
+  vorl_display_test(engine_control_tests ${CMAKE_CURRENT_LIST_DIR}/cef_native_control_test.cpp)
+  target_link_libraries(engine_control_tests PRIVATE vorl_engine vorl_engine_test_support)
+  set_target_properties(engine_control_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
+  add_dependencies(engine_control_tests vorl_engine_test_bridge)
+endif()

@@ -1,10 +1,14 @@
 #include "engine_test_support.h"
 
 #include <glib/gstdio.h>
+#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "base/thread_registry.h"
+#include "components/cef_manager.h"
 
 namespace engine_test {
 
@@ -94,6 +98,22 @@ TempFolder::~TempFolder() {
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void EngineEnvironment::SetUp() {
+  gtk_init(nullptr, nullptr);
+  // A toolkit or engine misuse (a widget destroyed twice, a bad cast) fails the test at once.
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
+  ASSERT_TRUE(base::RegisterThread(base::kThreadUI));
+  components::CefManager::GetInstance()->PrepareEngineEnvironment();
+  components::EngineSettings settings;
+  ASSERT_TRUE(components::CefManager::GetInstance()->StartEngine(data_.path() + "cef_temp/", settings));
+  log_file_ = settings.log_file;
+}
+
+void EngineEnvironment::TearDown() {
+  components::CefManager::GetInstance()->StopEngine();
+  base::UnregisterThread();
 }
 
 }  // namespace engine_test

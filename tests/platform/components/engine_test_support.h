@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
 #include <chrono>
@@ -63,5 +64,18 @@ class TempFolder {
 };
 
 std::string ReadFile(const std::string& path);
+
+// The engine, started once for a whole test program with its data in a folder of its own, on a
+// thread registered as the UI thread. Register it with ::testing::AddGlobalTestEnvironment.
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+  static const std::string& log_file() { return log_file_; }
+
+ private:
+  TempFolder data_;
+  static inline std::string log_file_;
+};
 
 }  // namespace engine_test
