@@ -309,14 +309,11 @@ def small_icons():
     c.shade(union(circle(20, 12.5, 2.6), segment(20, 18.5, 20, 29, 2.2)), NAVY)
     c.save(os.path.join(PUBLIC, "icon", "info.png"))
 
-    # The product's mark: a gold flame in a diamond, 20 x 20 at 40 x 40.
+    # The product's mark: a gold "V" inside a diamond, 20 x 20 at 40 x 40.
     c = Canvas(40, 40)
     c.shade(polygon([(20, 1.5), (38.5, 20), (20, 38.5), (1.5, 20)]), GOLD)
-    c.shade(polygon([(20, 5.5), (34.5, 20), (20, 34.5), (5.5, 20)]), NAVY)
-    flame = union(circle(20, 24, 6.5),
-                  polygon([(20, 9), (26.2, 22.5), (13.8, 22.5)]))
-    c.shade(flame, GOLD_HOT)
-    c.shade(circle(20, 25.5, 2.8), NAVY, 0.9)
+    c.shade(polygon([(20, 5), (35, 20), (20, 35), (5, 20)]), NAVY)
+    c.shade(polygon([(11.5, 12), (16.5, 12), (20, 22.5), (23.5, 12), (28.5, 12), (21.8, 29.5), (18.2, 29.5)]), GOLD_HOT)
     c.save(os.path.join(PUBLIC, "icon", "logo.png"))
 
 
