@@ -15,6 +15,7 @@
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _cairo cairo_t;
+typedef struct _GdkEventButton GdkEventButton;
 
 namespace native {
 
@@ -77,6 +78,7 @@ class NativeWindowDelegate : public MessageTarget {
 struct CreateParams {
   WindowHandle owner;  // the owned window stays above its owner and is destroyed with it
   std::string title;
+  std::string class_name;  // the window's class, as the desktop sees it (WM_CLASS)
   WindowStyle style = 0;
   WindowStyle ex_style = 0;
   bool layered = false;
@@ -97,6 +99,9 @@ class NativeWindow {
   static NativeWindow* FromHandle(WindowHandle handle);
 
   WindowHandle handle() const { return handle_; }
+  NativeWindowDelegate& delegate() const { return delegate_; }
+  // Hands a message to the window's delegate now.
+  LResult Deliver(MessageId msg, WParam wparam, LParam lparam);
   bool IsAlive() const { return window_ != nullptr; }
   bool IsLayered() const { return layered_; }
   // Destroys the native window: WM_DESTROY, then the delegate's OnNativeDestroyed.
@@ -151,14 +156,20 @@ class NativeWindow {
   // The GtkWindow, for code under src/platform that must talk to it (dialogs, the engine).
   GtkWidget* gtk_window() const { return window_; }
 
-  // Internal: called by the GTK signal handlers.
+  // The GTK signal handlers.
   struct Signals;
 
  private:
   friend struct Signals;
   void HandleDestroyed();
-  void NotifyPlacement();
+  // Takes a new outer rectangle from the window manager (or from our own request): WM_MOVE and
+  // WM_SIZE for what changed.
+  void UpdateRect(const Rect& rect);
+  void SendSizeMessage();
   void ApplyShape();
+  void ApplyCursor(Cursor cursor);
+  void ApplyGeometryHints();
+  bool HandleButtonPress(const GdkEventButton* event);
 
   NativeWindowDelegate& delegate_;
   WindowHandle handle_;
@@ -174,10 +185,8 @@ class NativeWindow {
   Size max_size_;
   std::uint32_t window_state_ = 0;  // GdkWindowState bits
   bool was_active_ = false;
-  bool shown_once_ = false;
   Cursor cursor_ = Cursor::kArrow;
-  // Set while the WM drags or sizes the window, so the release that ends the drag goes nowhere.
-  bool dragging_ = false;
+  const char* shown_cursor_ = nullptr;  // the cursor name set on the canvas now
 };
 
 }  // namespace native

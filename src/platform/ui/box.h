@@ -13,6 +13,8 @@ namespace ui {
 // A container: owns its children and a layout strategy that places them. The plain box lays its
 // children one over the other inside its padding, each by its own size, margin and alignment.
 class Box : public Control {
+  friend class Window;
+
  public:
   explicit Box(std::unique_ptr<Layout> layout = nullptr);
   ~Box() override;
@@ -56,7 +58,6 @@ class Box : public Control {
   Control* FindControlAt(Point point) override;
   Control* FindControlByName(std::string_view name) override;
   void SetPos(const Rect& rect) override;
-  void SetVisible(bool visible) override;
   // Redoes the layout of the children inside the current rectangle.
   void ArrangeChildren();
 
@@ -64,8 +65,9 @@ class Box : public Control {
 
  protected:
   Size EstimateContent(Size available) override;
-  void PaintContent(cairo_t* cr, const Rect& dirty) override;
+  void PaintChildren(cairo_t* cr, const Rect& dirty) override;
   void PropagateVisibility() override;
+  void MarkWindowReady() override;
   // Where a child added by the skin goes; a tab box decides which child shows.
   virtual void OnChildAdded(Control* child) { (void)child; }
 

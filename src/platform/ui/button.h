@@ -14,6 +14,7 @@ class ButtonTemplate : public LabelTemplate<InheritType> {
   ButtonTemplate();
   std::string_view GetType() const override;
   void HandleEvent(const EventArgs& args) override;
+  bool KeepsCaptionPress() const override { return true; }
   // Raises the click event as a click would.
   virtual void Activate();
 };

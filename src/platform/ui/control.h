@@ -16,6 +16,7 @@
 #include "ui_types.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
@@ -23,6 +24,7 @@ class Box;
 class Window;
 class Image;
 class ControlAnimations;
+class Timer;
 
 // The base of every windowless control: a rectangle of a window that paints itself (background,
 // state colours and images, text, border, in that order, back to front), takes part in its
@@ -112,6 +114,9 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // Called when the control appears on or disappears from the screen for any reason (its own flag
   // or a container's). Override point for controls hosting native widgets.
   virtual void OnVisibilityChanged(bool visible) { (void)visible; }
+  // True for controls that keep a press in the window's drag band for themselves (the Button
+  // family and editors); elsewhere in the band a press drags the window.
+  virtual bool KeepsCaptionPress() const { return false; }
 
   bool IsEnabled() const { return enabled_; }
   virtual void SetEnabled(bool enabled);
@@ -183,21 +188,42 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   virtual void PaintStateColors(cairo_t* cr);
   virtual void PaintStateImages(cairo_t* cr);
   virtual void PaintText(cairo_t* cr) { (void)cr; }
+  // Containers paint their children here, above their own text and below their border.
+  virtual void PaintChildren(cairo_t* cr, const Rect& dirty) {
+    (void)cr;
+    (void)dirty;
+  }
   virtual void PaintBorder(cairo_t* cr);
-  // Paints the control's own content and, for containers, its children.
+  // Paints everything of the control, in window client coordinates.
   virtual void PaintContent(cairo_t* cr, const Rect& dirty);
+  // Sets the default sizes of a built-in element (from the skin's element table).
+  void ApplyElementDefaults(std::string_view element);
+  // Draws one state-dependent layer (state colours, state images, fore images, ...): `draw` is asked
+  // to draw a state's entry at an opacity and answers whether that state has one. The normal entry
+  // is the base under a hot, pushed or disabled state that has none of its own.
+  void PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw);
 
-  // Draws an image of the control (by attribute slot) into `rect`'s coordinates, at `extra_alpha`
-  // (0-255) on top of its own fade. False when the image could not be drawn.
-  bool DrawImage(cairo_t* cr, Image& image, int extra_alpha = 255);
+  // Draws an image of the control over its rectangle (or the image's `dest` inside it), at
+  // `extra_alpha` (0-255) on top of the image's own fade. False when the image could not be drawn.
+  bool DrawImage(cairo_t* cr, Image& image, int extra_alpha = 255) { return DrawImageIn(cr, image, rect_, extra_alpha); }
+  // The same with `area` (window client coordinates) in place of the control's rectangle: the parts
+  // of composite controls (scroll bar buttons, slider thumbs).
+  bool DrawImageIn(cairo_t* cr, Image& image, const Rect& area, int extra_alpha = 255);
   // Draws a colour (by name) over the control's rectangle.
   void FillColor(cairo_t* cr, std::string_view colour, int extra_alpha = 255);
   // The size of the auto-sized content (text, images); subclasses override.
   virtual Size EstimateContent(Size available);
   // Where the visibility flags of this control's descendants follow its own.
-  virtual void PropagateVisibility();
+  virtual void PropagateVisibility() {}
   void SetParentVisible(bool visible);
-  void MarkWindowReady();
+  // Runs OnWindowReady for this control and, in containers, the controls inside.
+  virtual void MarkWindowReady();
+  // Sets the visible flag without touching running fades (the fades themselves use it).
+  void ApplyVisible(bool visible);
+  // Paints the control through its off-screen copy (`cache`).
+  void PaintCached(cairo_t* cr, const Rect& dirty, int alpha);
+  // Advances an animated background image.
+  void StartBkAnimation();
   // Colour and image slots per state; the index is the ControlState.
   static constexpr int kStateCount = 4;
   using StateImages = std::array<std::unique_ptr<Image>, kStateCount>;
@@ -267,6 +293,9 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   };
   std::vector<Handler> handlers_;
   std::unique_ptr<ControlAnimations> animations_;
+  std::unique_ptr<Timer> bk_animation_;
+  cairo_surface_t* cache_surface_ = nullptr;
+  bool cache_valid_ = false;
 };
 
 }  // namespace ui

@@ -54,6 +54,13 @@ class LabelTemplate : public InheritType {
   void PaintText(cairo_t* cr) override;
   // The colour name the text is drawn in now.
   virtual std::string CurrentTextColor() const;
+  // Sizes and text style of a built-in element (labels, buttons, check boxes...).
+  void ApplyLabelDefaults(std::string_view element);
+  // The style drawn with: the text style with the single-line bit `singleline` decides.
+  unsigned EffectiveTextStyle() const;
+  // The text layout, brought up to date with the text, font and style.
+  TextLayout& SyncLayout();
+  void TextChanged();
   std::string text_;
   std::string text_id_;
   std::string font_id_;

@@ -40,11 +40,15 @@ class RichEdit : public Box {
 
  protected:
   Size EstimateContent(Size available) override;
-  void PaintContent(cairo_t* cr, const Rect& dirty) override;
   void PaintStateImages(cairo_t* cr) override;
+  void PaintText(cairo_t* cr) override;
+
+ public:
+  bool KeepsCaptionPress() const override { return true; }
 
  private:
-  TextLayout& Layout();
+  // The text layout, brought up to date with the text, font and style.
+  TextLayout& SyncText();
   std::string DisplayText() const;
 
   std::string text_;

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <string_view>
+#include "skin/value_syntax.h"
 
 namespace ui {
 
-// Alignment and flow of a control's text.
+// Alignment and flow of a control's text: the skin's text style bits (`align` is read by
+// skin::ApplyLabelAlign).
 enum TextStyle : unsigned {
-  kTextLeft = 0,
-  kTextCenter = 1u << 0,
-  kTextRight = 1u << 1,
-  kTextTop = 0,
-  kTextVCenter = 1u << 2,
-  kTextBottom = 1u << 3,
-  kTextSingleLine = 1u << 4,
-  kTextEndEllipsis = 1u << 5,
+  kTextLeft = skin::text_style::kLeft,
+  kTextCenter = skin::text_style::kCenter,
+  kTextRight = skin::text_style::kRight,
+  kTextTop = skin::text_style::kTop,
+  kTextVCenter = skin::text_style::kVCenter,
+  kTextBottom = skin::text_style::kBottom,
+  kTextSingleLine = skin::text_style::kSingleLine,
+  kTextEndEllipsis = skin::text_style::kEndEllipsis,
 };
-
-// Applies an `align` value of a label: each keyword found as a substring adjusts the style, in the
-// order left, center, right, top, vcenter, bottom (so "vcenter" also centres horizontally).
-unsigned ApplyLabelAlign(unsigned style, std::string_view value);
 
 }  // namespace ui

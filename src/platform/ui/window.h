@@ -10,6 +10,7 @@
 #include "control.h"
 #include "events.h"
 #include "native/native_window.h"
+#include "timer.h"
 #include "ui_types.h"
 
 typedef struct _cairo cairo_t;
@@ -21,6 +22,7 @@ class ClassTable;
 namespace ui {
 
 class Image;
+class Timer;
 
 // A top-level window of the kit: a native window without the window manager's caption, whose client
 // area is painted by a tree of windowless controls. The object belongs to its native window: create
@@ -125,6 +127,25 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   Rect TakeInvalidRect();
 
   // --- kit internals used by controls ------------------------------------------------------------
+  // Marks the time an event is being handled: controls removed meanwhile are destroyed only after
+  // it, on a later turn of the loop.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(Window* window) : window_(window) {
+      if (window_) ++window_->dispatch_depth_;
+    }
+    ~DispatchScope() {
+      if (window_) --window_->dispatch_depth_;
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    Window* window_;
+  };
+  // The skin folder (relative to the theme root) that the window's image paths are relative to.
+  const std::string& skin_folder() const { return skin_folder_; }
+  void set_skin_folder(std::string folder) { skin_folder_ = std::move(folder); }
   // Asks for a layout pass before the next paint.
   void NeedUpdate();
   // A control is going away: forget every reference to it.
@@ -150,6 +171,9 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   // Builds the content while the window is being created (the native window exists, hidden, or
   // the window is offscreen); false refuses the window.
   virtual bool BuildContent() { return true; }
+  // The content is built and placed and the controls know their window (the native window is still
+  // hidden): WindowImplBase runs the after-build hook here.
+  virtual void OnReady() {}
   // Adjusts the native window's creation (a window that must never be layered clears the flag).
   virtual void PrepareCreate(native::CreateParams& params) { (void)params; }
   // Handles one message. The default destroys the window on WM_CLOSE; WindowImplBase puts its
@@ -163,22 +187,24 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void DestroyWindow();
 
  private:
-  class PaintScope;
   WindowHandle CreateInternal(WindowHandle owner, std::string_view text, native::WindowStyle style,
                               native::WindowStyle ex_style, bool layered, const Rect& rect);
-  void InstallRoot();
+  void FinishBuild();
+  // Keeps the shadow frame's thickness and image in step with the shadow settings and the
+  // maximised state (a maximised window shows no shadow).
+  void UpdateShadowFrame();
   void ResizeClient(Size client);
+  void FireWindowClose();
+  void MoveFocus(bool forward);
+  void FlushGraveyard();
   // Sizes a root control that is "auto" to its content.
   void ApplyAutoSize();
   void SetHot(Control* control, const native::MouseEvent& event);
   void DispatchMouse(Control* control, EventType type, const native::MouseEvent& event);
   void UpdateCursor(Control* control, Point point);
   void ScheduleLayout();
-  void ScheduleHover();
   void ApplyAlphaFix(cairo_t* cr, const Rect& dirty);
-  void ApplySizeLimits();
   Size WithShadow(Size content) const;
-  void MarkReady();
 
   std::unique_ptr<native::NativeWindow> native_;
   WindowHandle owner_;
@@ -187,6 +213,7 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   std::string offscreen_title_;
   bool destroying_ = false;
   bool ready_ = false;
+  std::string skin_folder_;
 
   std::unique_ptr<Box> root_;
   Control* skin_root_ = nullptr;
@@ -200,6 +227,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   Size round_corner_;
   Size min_info_;
   Size max_info_;
+  Size native_min_;  // the limits handed to the window manager, shadow included when it was attached
+  Size native_max_;
   Rect alpha_fix_corner_;
   Size init_size_;
 
@@ -209,7 +238,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   Point last_mouse_;
   bool layout_pending_ = false;
   unsigned layout_source_ = 0;
-  unsigned hover_source_ = 0;
+  unsigned graveyard_source_ = 0;
+  std::unique_ptr<Timer> hover_timer_;
   Rect invalid_;
   int dispatch_depth_ = 0;
   std::vector<std::unique_ptr<Control>> graveyard_;

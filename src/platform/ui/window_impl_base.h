@@ -35,11 +35,18 @@ class WindowImplBase : public Window {
 
  protected:
   bool BuildContent() override;
+  void OnReady() override;
+  void PrepareCreate(native::CreateParams& params) override;
   LResult HandleWindowMessage(MessageId msg, WParam wparam, LParam lparam) override;
+
+ public:
+  // Why the last build failed ("FILE:LINE:COL: text near ..."), for tools; empty after success.
+  const std::string& build_error() const { return build_error_; }
 
  private:
   class BuildContext;
   void AttachReservedButtons();
+  std::string build_error_;
 };
 
 }  // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+
+namespace native {
+
+// One owned reference to a GObject, dropped with the holder.
+struct GObjectUnref {
+  void operator()(gpointer object) const {
+    if (object) g_object_unref(object);
+  }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+}  // namespace native

@@ -1,0 +1,272 @@
+#include "box.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "animation.h"
+#include "global_manager.h"
+#include "skin/global_resources.h"
+#include "skin/layout_builder.h"
+#include "skin/value_syntax.h"
+#include "window.h"
+
+namespace ui {
+
+Box::Box(std::unique_ptr<Layout> layout) : layout_(layout ? std::move(layout) : std::make_unique<Layout>()) {
+  ApplyElementDefaults("Box");
+}
+
+Box::~Box() {
+  // Children go first, while this box (their parent) is still whole.
+  items_.clear();
+}
+
+std::string_view Box::GetType() const { return "Box"; }
+
+void Box::SetAttribute(std::string_view name, std::string_view value) {
+  if (layout_->SetAttribute(name, value)) {
+    Arrange();
+  } else if (name == "mousechild") {
+    SetMouseChildEnabled(skin::ParseBool(value));
+  } else {
+    Control::SetAttribute(name, value);
+  }
+}
+
+bool Box::AddChild(std::unique_ptr<skin::SkinControl> child) {
+  auto* control = dynamic_cast<Control*>(child.get());
+  if (!control) return false;
+  child.release();
+  return Add(std::unique_ptr<Control>(control));
+}
+
+Control* Box::GetItemAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return items_[static_cast<size_t>(index)].get();
+}
+
+int Box::GetItemIndex(const Control* control) const {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].get() == control) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Box::Add(std::unique_ptr<Control> control) { return AddAt(std::move(control), GetCount()); }
+
+bool Box::AddAt(std::unique_ptr<Control> control, int index) {
+  if (!control || index < 0 || index > GetCount()) return false;
+  Control* raw = control.get();
+  items_.insert(items_.begin() + index, std::move(control));
+  raw->SetWindow(window_, this);
+  OnChildAdded(raw);
+  Arrange();
+  raw->Invalidate();
+  return true;
+}
+
+bool Box::Remove(Control* control) { return RemoveAt(GetItemIndex(control)); }
+
+bool Box::RemoveAt(int index) {
+  if (index < 0 || index >= GetCount()) return false;
+  std::unique_ptr<Control> removed = std::move(items_[static_cast<size_t>(index)]);
+  items_.erase(items_.begin() + index);
+  removed->Invalidate();
+  Arrange();
+  if (window_) {
+    window_->ForgetControl(removed.get());
+    window_->DeleteLater(std::move(removed));
+  }
+  return true;
+}
+
+void Box::RemoveAll() {
+  while (!items_.empty()) RemoveAt(GetCount() - 1);
+}
+
+void Box::AttachBubbledEvent(EventType type, EventHandler handler) {
+  if (handler) bubbled_.push_back({type, std::move(handler)});
+}
+
+void Box::DetachBubbledEvent(EventType type) {
+  std::erase_if(bubbled_, [type](const BubbledHandler& h) { return h.type == type; });
+}
+
+bool Box::FireBubbledHandlers(const EventArgs& args) {
+  auto alive = GetWeakFlag();
+  for (size_t i = 0; i < bubbled_.size(); ++i) {
+    if (bubbled_[i].type != args.type && bubbled_[i].type != kEventAll) continue;
+    EventHandler handler = bubbled_[i].handler;
+    if (!handler(args) || alive.expired()) return false;
+  }
+  return true;
+}
+
+Control* Box::FindSubControl(std::string_view name) {
+  for (const auto& item : items_) {
+    if (Control* found = item->FindControlByName(name)) return found;
+  }
+  return nullptr;
+}
+
+Control* Box::FindControlByName(std::string_view name) {
+  if (GetName() == name) return this;
+  return FindSubControl(name);
+}
+
+void Box::SetPadding(const Rect& padding) {
+  layout_->set_padding(padding);
+  Arrange();
+}
+
+void Box::SetChildMargin(int margin) {
+  layout_->set_child_margin(margin);
+  Arrange();
+}
+
+void Box::SetWindow(Window* window, Box* parent) {
+  Control::SetWindow(window, parent);
+  for (const auto& item : items_) item->SetWindow(window, this);
+}
+
+void Box::MarkWindowReady() {
+  Control::MarkWindowReady();
+  for (const auto& item : items_) item->MarkWindowReady();
+}
+
+Control* Box::FindControlAt(Point point) {
+  if (!IsVisible() || !GetPos().Contains(point)) return nullptr;
+  if (mouse_child_) {
+    // Later children lie above earlier ones.
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      if (Control* found = (*it)->FindControlAt(point)) return found;
+    }
+  }
+  return IsMouseEnabled() ? this : nullptr;
+}
+
+void Box::SetPos(const Rect& rect) {
+  Control::SetPos(rect);
+  ArrangeChildren();
+}
+
+void Box::ArrangeChildren() { layout_->Arrange(*this, GetPos()); }
+
+Size Box::EstimateContent(Size available) { return layout_->Measure(*this, available); }
+
+void Box::PaintChildren(cairo_t* cr, const Rect& dirty) {
+  if (items_.empty()) return;
+  Rect clip = GetPos().Intersect(dirty);
+  if (clip.IsEmpty()) return;
+  // Children never paint outside their container.
+  cairo_save(cr);
+  cairo_rectangle(cr, clip.left, clip.top, clip.Width(), clip.Height());
+  cairo_clip(cr);
+  for (const auto& item : items_) item->Paint(cr, clip);
+  cairo_restore(cr);
+}
+
+void Box::PropagateVisibility() {
+  for (const auto& item : items_) item->SetParentVisible(IsVisible());
+}
+
+HBox::HBox() : Box(std::make_unique<HLayout>()) { ApplyElementDefaults("HBox"); }
+std::string_view HBox::GetType() const { return "HBox"; }
+
+VBox::VBox() : Box(std::make_unique<VLayout>()) { ApplyElementDefaults("VBox"); }
+std::string_view VBox::GetType() const { return "VBox"; }
+
+TileBox::TileBox() : Box(std::make_unique<TileLayout>()) { ApplyElementDefaults("TileBox"); }
+std::string_view TileBox::GetType() const { return "TileBox"; }
+
+TabBox::TabBox() { ApplyElementDefaults("TabBox"); }
+std::string_view TabBox::GetType() const { return "TabBox"; }
+
+void TabBox::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "selectedid") {
+    int index = skin::ParseInt(value);
+    if (!SelectItem(index)) selected_ = index;
+  } else if (name == "fadeswitch") {
+    SetFadeSwitch(skin::ParseBool(value));
+  } else {
+    Box::SetAttribute(name, value);
+  }
+}
+
+void TabBox::OnChildAdded(Control* child) {
+  int index = GetItemIndex(child);
+  if (selected_ == -1) {
+    // The first visible child becomes the page shown.
+    if (child->IsVisible()) {
+      selected_ = index;
+      return;
+    }
+  }
+  ShowChild(child, index == selected_);
+}
+
+bool TabBox::SelectItem(int index) {
+  if (index < 0 || index >= GetCount()) return false;
+  selected_ = index;
+  for (int i = 0; i < GetCount(); ++i) ShowChild(GetItemAt(i), i == index);
+  return true;
+}
+
+void TabBox::ShowChild(Control* child, bool show) {
+  if (!fade_switch_) {
+    child->SetVisible(show);
+    return;
+  }
+  // Pages stay in place; the one shown fades in over the others, which take no mouse input.
+  child->SetVisible(true);
+  child->SetMouseEnabled(show);
+  ControlAnimations& animations = child->Animations();
+  if (!animations.HasVisibilityFades()) animations.SetAttribute("fadealpha", show ? "false" : "true");
+  animations.FadeAlpha(show);
+}
+
+ChildBox::ChildBox() { ApplyElementDefaults("ChildBox"); }
+std::string_view ChildBox::GetType() const { return "ChildBox"; }
+
+namespace {
+
+// A child-box file makes only built-in elements and reads classes from the global table.
+class ChildBoxContext : public skin::BuildContext {
+ public:
+  explicit ChildBoxContext(Window* window) : window_(window) {}
+  std::unique_ptr<skin::SkinControl> CreateControl(std::string_view element) override {
+    std::unique_ptr<Control> control = GlobalManager::CreateBuiltinControl(element);
+    if (control) control->SetWindow(window_, nullptr);
+    return control;
+  }
+  void ApplyWindowAttribute(std::string_view, std::string_view) override {}
+  skin::ClassTable* WindowClasses() override { return nullptr; }
+  skin::SkinControl* FindControl(std::string_view name) override {
+    return window_ ? window_->FindControl(name) : nullptr;
+  }
+
+ private:
+  Window* window_;
+};
+
+}  // namespace
+
+void ChildBox::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "xmlfile") {
+    xml_file_ = value;
+    if (GetWindow() && !loaded_) SetWindow(GetWindow(), GetParent());
+  } else {
+    Box::SetAttribute(name, value);
+  }
+}
+
+void ChildBox::SetWindow(Window* window, Box* parent) {
+  Box::SetWindow(window, parent);
+  if (!window || loaded_ || xml_file_.empty()) return;
+  loaded_ = true;
+  ChildBoxContext context(window);
+  skin::BuildChildBox(GlobalManager::Resources(), xml_file_, context, *this);
+}
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#include "button.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <type_traits>
+
+namespace ui {
+
+template <typename InheritType>
+ButtonTemplate<InheritType>::ButtonTemplate() {
+  this->ApplyLabelDefaults(std::is_same_v<InheritType, Box> ? "ButtonBox" : "Button");
+}
+
+template <typename InheritType>
+std::string_view ButtonTemplate<InheritType>::GetType() const {
+  return std::is_same_v<InheritType, Box> ? "ButtonBox" : "Button";
+}
+
+template <typename InheritType>
+void ButtonTemplate<InheritType>::HandleEvent(const EventArgs& args) {
+  // A click is a left press and release over the button; the window sends the release to the
+  // control that was pressed, wherever the mouse went meanwhile.
+  bool click = args.type == kEventButtonUp && args.button == 1 && this->IsEnabled() &&
+               this->GetState() == ControlState::kPushed && this->GetPos().Contains(args.mouse);
+  bool key = args.type == kEventKeyDown && (args.key == GDK_KEY_Return || args.key == GDK_KEY_KP_Enter ||
+                                            args.key == GDK_KEY_space);
+  auto alive = this->GetWeakFlag();
+  LabelTemplate<InheritType>::HandleEvent(args);
+  if ((click || key) && !alive.expired()) Activate();
+}
+
+template <typename InheritType>
+void ButtonTemplate<InheritType>::Activate() {
+  if (!this->IsEnabled()) return;
+  this->FireEvent(kEventClick);
+}
+
+template class ButtonTemplate<Control>;
+template class ButtonTemplate<Box>;
+
+}  // namespace ui

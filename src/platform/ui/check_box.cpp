@@ -1,0 +1,208 @@
+#include "check_box.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "global_manager.h"
+#include "image.h"
+#include "skin/value_syntax.h"
+#include "window.h"
+
+namespace ui {
+namespace {
+
+bool ParseSelectedState(std::string_view name, std::string_view suffix, ControlState& state) {
+  static constexpr std::pair<std::string_view, ControlState> kStates[] = {
+      {"normal", ControlState::kNormal},
+      {"hot", ControlState::kHot},
+      {"pushed", ControlState::kPushed},
+      {"disabled", ControlState::kDisabled},
+  };
+  for (const auto& [word, value] : kStates) {
+    if (name.size() == word.size() + suffix.size() && name.starts_with(word) && name.ends_with(suffix)) {
+      state = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Array>
+bool AnySet(const Array& slots) {
+  return std::any_of(slots.begin(), slots.end(), [](const auto& slot) { return static_cast<bool>(!slot.empty()); });
+}
+
+template <typename Images>
+bool AnyImage(const Images& images) {
+  return std::any_of(images.begin(), images.end(), [](const auto& image) { return image != nullptr; });
+}
+
+}  // namespace
+
+template <typename InheritType>
+CheckBoxTemplate<InheritType>::CheckBoxTemplate() {
+  this->ApplyLabelDefaults(std::is_same_v<InheritType, Box> ? "CheckBoxBox" : "CheckBox");
+}
+
+template <typename InheritType>
+CheckBoxTemplate<InheritType>::~CheckBoxTemplate() = default;
+
+template <typename InheritType>
+std::string_view CheckBoxTemplate<InheritType>::GetType() const {
+  return std::is_same_v<InheritType, Box> ? "CheckBoxBox" : "CheckBox";
+}
+
+template <typename InheritType>
+void CheckBoxTemplate<InheritType>::SetAttribute(std::string_view name, std::string_view value) {
+  ControlState state;
+  if (name == "selected") {
+    Selected(skin::ParseBool(value), true);
+  } else if (name == "selectedtextcolor") {
+    selected_text_color_ = value;
+    this->Invalidate();
+  } else if (name.starts_with("selectedfore") && ParseSelectedState(name.substr(12), "image", state)) {
+    Control::SetImageSlot(selected_fore_images_[static_cast<size_t>(state)], value);
+    this->Invalidate();
+  } else if (name.starts_with("selected") && ParseSelectedState(name.substr(8), "image", state)) {
+    Control::SetImageSlot(selected_images_[static_cast<size_t>(state)], value);
+    this->Invalidate();
+  } else if (name.starts_with("selected") && ParseSelectedState(name.substr(8), "color", state)) {
+    selected_colors_[static_cast<size_t>(state)] = value;
+    this->Invalidate();
+  } else {
+    ButtonTemplate<InheritType>::SetAttribute(name, value);
+  }
+}
+
+template <typename InheritType>
+void CheckBoxTemplate<InheritType>::Selected(bool selected, bool trigger_event) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  this->Invalidate();
+  if (trigger_event) this->FireEvent(selected ? kEventSelect : kEventUnselect);
+}
+
+template <typename InheritType>
+void CheckBoxTemplate<InheritType>::Activate() {
+  if (!this->IsEnabled()) return;
+  auto alive = this->GetWeakFlag();
+  Selected(!selected_, true);
+  if (!alive.expired()) ButtonTemplate<InheritType>::Activate();
+}
+
+template <typename InheritType>
+void CheckBoxTemplate<InheritType>::PaintStateColors(cairo_t* cr) {
+  if (!selected_ || !AnySet(selected_colors_)) {
+    ButtonTemplate<InheritType>::PaintStateColors(cr);
+    return;
+  }
+  this->PaintStateLayer([&](ControlState state, int alpha) {
+    const std::string& colour = selected_colors_[static_cast<size_t>(state)];
+    if (colour.empty()) return false;
+    this->FillColor(cr, colour, alpha);
+    return true;
+  });
+}
+
+template <typename InheritType>
+void CheckBoxTemplate<InheritType>::PaintStateImages(cairo_t* cr) {
+  if (!selected_ || (!AnyImage(selected_images_) && !AnyImage(selected_fore_images_))) {
+    ButtonTemplate<InheritType>::PaintStateImages(cr);
+    return;
+  }
+  for (auto* images : {&selected_images_, &selected_fore_images_}) {
+    this->PaintStateLayer([&](ControlState state, int alpha) {
+      std::unique_ptr<Image>& image = (*images)[static_cast<size_t>(state)];
+      if (!image) return false;
+      if (!this->DrawImage(cr, *image, alpha) && image->failed()) image.reset();
+      return image != nullptr;
+    });
+  }
+}
+
+template <typename InheritType>
+std::string CheckBoxTemplate<InheritType>::CurrentTextColor() const {
+  if (selected_ && !selected_text_color_.empty() && this->IsEnabled()) return selected_text_color_;
+  return ButtonTemplate<InheritType>::CurrentTextColor();
+}
+
+template class CheckBoxTemplate<Control>;
+template class CheckBoxTemplate<Box>;
+
+template <typename InheritType>
+OptionTemplate<InheritType>::OptionTemplate() {
+  this->ApplyLabelDefaults(std::is_same_v<InheritType, Box> ? "OptionBox" : "Option");
+}
+
+template <typename InheritType>
+OptionTemplate<InheritType>::~OptionTemplate() {
+  if (Window* window = this->GetWindow()) window->RemoveFromOptionGroups(this);
+}
+
+template <typename InheritType>
+std::string_view OptionTemplate<InheritType>::GetType() const {
+  return std::is_same_v<InheritType, Box> ? "OptionBox" : "Option";
+}
+
+template <typename InheritType>
+void OptionTemplate<InheritType>::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "group") {
+    SetGroup(value);
+  } else {
+    CheckBoxTemplate<InheritType>::SetAttribute(name, value);
+  }
+}
+
+template <typename InheritType>
+void OptionTemplate<InheritType>::SetWindow(Window* window, Box* parent) {
+  CheckBoxTemplate<InheritType>::SetWindow(window, parent);
+  Register();
+}
+
+template <typename InheritType>
+void OptionTemplate<InheritType>::SetGroup(std::string_view group) {
+  if (Window* window = this->GetWindow()) window->RemoveFromOptionGroups(this);
+  group_ = group;
+  Register();
+}
+
+template <typename InheritType>
+void OptionTemplate<InheritType>::Register() {
+  Window* window = this->GetWindow();
+  if (!window || group_.empty()) return;
+  std::vector<Control*>& members = window->OptionGroup(group_);
+  if (std::find(members.begin(), members.end(), this) == members.end()) members.push_back(this);
+}
+
+template <typename InheritType>
+void OptionTemplate<InheritType>::Selected(bool selected, bool trigger_event) {
+  if (selected == this->selected_) return;
+  CheckBoxTemplate<InheritType>::Selected(selected, trigger_event);
+  Window* window = this->GetWindow();
+  if (!selected || !window || group_.empty()) return;
+  // A copy: unselecting runs handlers that may change the group.
+  std::vector<Control*> members = window->OptionGroup(group_);
+  for (Control* member : members) {
+    if (member == this) continue;
+    if (auto* option = dynamic_cast<OptionGroupMember*>(member)) option->UnselectByGroup();
+  }
+}
+
+template <typename InheritType>
+void OptionTemplate<InheritType>::Activate() {
+  if (!this->IsEnabled()) return;
+  auto alive = this->GetWeakFlag();
+  Selected(true, true);
+  if (!alive.expired()) ButtonTemplate<InheritType>::Activate();
+}
+
+template class OptionTemplate<Control>;
+template class OptionTemplate<Box>;
+
+ListContainerElement::ListContainerElement() { ApplyLabelDefaults("ListContainerElement"); }
+std::string_view ListContainerElement::GetType() const { return "ListContainerElement"; }
+
+TreeNode::TreeNode() { ApplyLabelDefaults("TreeNode"); }
+std::string_view TreeNode::GetType() const { return "TreeNode"; }
+
+}  // namespace ui

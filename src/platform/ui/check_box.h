@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "button.h"
+
+namespace ui {
+
+// A button with a selected state that a click toggles; while selected it draws its `selected*`
+// colours, images and text colour where it has them.
+//
+// Instantiated for Control and Box only (check_box.cpp).
+template <typename InheritType = Control>
+class CheckBoxTemplate : public ButtonTemplate<InheritType> {
+ public:
+  CheckBoxTemplate();
+  ~CheckBoxTemplate() override;
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+  bool IsSelected() const { return selected_; }
+  // Selects or unselects; raises the select or unselect event when the state changes and
+  // `trigger_event` is set.
+  virtual void Selected(bool selected, bool trigger_event = true);
+  // A click toggles the selection, then raises the click event.
+  void Activate() override;
+
+ protected:
+  void PaintStateColors(cairo_t* cr) override;
+  void PaintStateImages(cairo_t* cr) override;
+  std::string CurrentTextColor() const override;
+
+  bool selected_ = false;
+  std::array<std::string, Control::kStateCount> selected_colors_;
+  typename Control::StateImages selected_images_;
+  typename Control::StateImages selected_fore_images_;
+  std::string selected_text_color_;
+};
+
+extern template class CheckBoxTemplate<Control>;
+extern template class CheckBoxTemplate<Box>;
+
+using CheckBox = CheckBoxTemplate<Control>;
+using CheckBoxBox = CheckBoxTemplate<Box>;
+
+// What an option group asks of its members.
+class OptionGroupMember {
+ public:
+  virtual ~OptionGroupMember() = default;
+  virtual const std::string& GetGroup() const = 0;
+  virtual void UnselectByGroup() = 0;
+};
+
+// A check box in an exclusive group: selecting it unselects the other options of its window with
+// the same `group`; a click only selects.
+//
+// Instantiated for Control and Box only (check_box.cpp).
+template <typename InheritType = Control>
+class OptionTemplate : public CheckBoxTemplate<InheritType>, public OptionGroupMember {
+ public:
+  OptionTemplate();
+  ~OptionTemplate() override;
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+  void SetWindow(Window* window, Box* parent) override;
+
+  const std::string& GetGroup() const override { return group_; }
+  void SetGroup(std::string_view group);
+  void Selected(bool selected, bool trigger_event = true) override;
+  void Activate() override;
+  void UnselectByGroup() override { CheckBoxTemplate<InheritType>::Selected(false, true); }
+
+ private:
+  void Register();
+
+  std::string group_;
+};
+
+extern template class OptionTemplate<Control>;
+extern template class OptionTemplate<Box>;
+
+using Option = OptionTemplate<Control>;
+using OptionBox = OptionTemplate<Box>;
+
+// An item of a list box: an option container.
+class ListContainerElement : public OptionTemplate<Box> {
+ public:
+  ListContainerElement();
+  std::string_view GetType() const override;
+};
+
+// An item of a tree view.
+class TreeNode : public ListContainerElement {
+ public:
+  TreeNode();
+  std::string_view GetType() const override;
+};
+
+}  // namespace ui

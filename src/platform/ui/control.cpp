@@ -1,0 +1,819 @@
+#include "control.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "animation.h"
+#include "box.h"
+#include "global_manager.h"
+#include "image.h"
+#include "skin/attribute_list.h"
+#include "skin/element_table.h"
+#include "skin/global_resources.h"
+#include "skin/value_syntax.h"
+#include "timer.h"
+#include "window.h"
+
+namespace ui {
+
+static_assert(static_cast<int>(skin::EventType::kWindowClose) == kEventWindowClose &&
+                  static_cast<int>(skin::EventType::kMouseEnter) == kEventMouseEnter,
+              "skin event names map onto the kit's events one to one");
+static_assert(static_cast<int>(skin::ControlState::kDisabled) == static_cast<int>(ControlState::kDisabled));
+
+namespace {
+
+int LengthFromDefault(const skin::DefaultLength& length) {
+  switch (length.mode) {
+    case skin::DefaultLength::Mode::kAuto:
+      return kAuto;
+    case skin::DefaultLength::Mode::kFixed:
+      return length.pixels;
+    case skin::DefaultLength::Mode::kStretch:
+      break;
+  }
+  return kStretch;
+}
+
+int StateIndex(ControlState state) { return static_cast<int>(state); }
+
+// The state named by the prefix of a state attribute ("hotimage" → hot), with the rest of the name.
+bool SplitStatePrefix(std::string_view name, ControlState& state, std::string_view& rest) {
+  static constexpr std::pair<std::string_view, ControlState> kPrefixes[] = {
+      {"normal", ControlState::kNormal},
+      {"hot", ControlState::kHot},
+      {"pushed", ControlState::kPushed},
+      {"disabled", ControlState::kDisabled},
+  };
+  for (const auto& [prefix, prefix_state] : kPrefixes) {
+    if (name.starts_with(prefix)) {
+      state = prefix_state;
+      rest = name.substr(prefix.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Control::Control() = default;
+
+Control::~Control() {
+  if (window_) window_->ForgetControl(this);
+  if (cache_surface_) cairo_surface_destroy(cache_surface_);
+}
+
+std::string_view Control::GetType() const { return "Control"; }
+
+void Control::ApplyElementDefaults(std::string_view element) {
+  const skin::ElementInfo* info = skin::FindElement(element);
+  if (!info) return;
+  fixed_width_ = LengthFromDefault(info->width);
+  fixed_height_ = LengthFromDefault(info->height);
+}
+
+// --- skin ------------------------------------------------------------------------------------------
+
+void Control::SetAttribute(std::string_view name, std::string_view value) {
+  ControlState state;
+  std::string_view rest;
+  if (name == "class") {
+    skin::ClassScope scope{&GlobalManager::Resources().classes(), window_ ? window_->GetClassTable() : nullptr};
+    skin::ApplyAttribute(*this, name, value, scope);
+  } else if (name == "name") {
+    SetName(value);
+  } else if (name == "width") {
+    if (auto length = skin::ParseLength(value)) SetFixedWidth(*length);
+  } else if (name == "height") {
+    if (auto length = skin::ParseLength(value)) SetFixedHeight(*length);
+  } else if (name == "minwidth") {
+    if (int v = skin::ParseInt(value); v >= 0) SetMinWidth(v);
+  } else if (name == "minheight") {
+    if (int v = skin::ParseInt(value); v >= 0) SetMinHeight(v);
+  } else if (name == "maxwidth") {
+    SetMaxWidth(skin::ParseInt(value));
+  } else if (name == "maxheight") {
+    SetMaxHeight(skin::ParseInt(value));
+  } else if (name == "margin") {
+    SetMargin(ToRect(skin::ParseRect(value)));
+  } else if (name == "halign") {
+    if (value == "left") SetHorAlign(HorAlign::kLeft);
+    if (value == "center") SetHorAlign(HorAlign::kCenter);
+    if (value == "right") SetHorAlign(HorAlign::kRight);
+  } else if (name == "valign") {
+    if (value == "top") SetVerAlign(VerAlign::kTop);
+    if (value == "center") SetVerAlign(VerAlign::kCenter);
+    if (value == "bottom") SetVerAlign(VerAlign::kBottom);
+  } else if (name == "float") {
+    SetFloat(skin::ParseBool(value));
+  } else if (name == "visible") {
+    SetVisible(skin::ParseBool(value));
+  } else if (name == "fadevisible") {
+    SetFadeVisible(skin::ParseBool(value));
+  } else if (name == "enabled") {
+    SetEnabled(skin::ParseBool(value));
+  } else if (name == "mouse") {
+    SetMouseEnabled(skin::ParseBool(value));
+  } else if (name == "keyboard") {
+    SetKeyboardEnabled(skin::ParseBool(value));
+  } else if (name == "menu") {
+    SetContextMenuUsed(skin::ParseBool(value));
+  } else if (name == "nofocus") {
+    SetNoFocus();
+  } else if (name == "cache") {
+    SetCached(skin::ParseBool(value));
+  } else if (name == "alpha") {
+    SetAlpha(skin::ParseInt(value));
+  } else if (name == "state") {
+    if (auto parsed = skin::ParseStateName(value)) SetState(static_cast<ControlState>(*parsed));
+  } else if (name == "cursortype") {
+    if (value == "arrow") SetCursorType(native::Cursor::kArrow);
+    if (value == "hand") SetCursorType(native::Cursor::kHand);
+    if (value == "ibeam") SetCursorType(native::Cursor::kIBeam);
+  } else if (name == "renderoffset") {
+    SetRenderOffset(ToSize(skin::ParseSize(value)));
+  } else if (name == "bkcolor") {
+    SetBkColor(skin::SkipLeadingWhitespace(value));
+  } else if (name == "bkcolor1") {
+    SetBkColor1(skin::SkipLeadingWhitespace(value));
+  } else if (name == "bkimage") {
+    SetBkImage(value);
+  } else if (SplitStatePrefix(name, state, rest) && (rest == "color" || rest == "image")) {
+    rest == "color" ? SetStateColor(state, value) : SetStateImage(state, value);
+  } else if (name.starts_with("fore") && SplitStatePrefix(name.substr(4), state, rest) && rest == "image") {
+    SetForeStateImage(state, value);
+  } else if (name == "bordercolor") {
+    SetBorderColor(value);
+  } else if (name == "bordersize") {
+    if (value.find(',') != std::string_view::npos) {
+      SetBorderSize(ToRect(skin::ParseRect(value)));
+    } else {
+      SetBorderSize(skin::ParseInt(value));
+    }
+  } else if (name == "leftbordersize") {
+    border_sides_.left = skin::ParseInt(value);
+    Invalidate();
+  } else if (name == "topbordersize") {
+    border_sides_.top = skin::ParseInt(value);
+    Invalidate();
+  } else if (name == "rightbordersize") {
+    border_sides_.right = skin::ParseInt(value);
+    Invalidate();
+  } else if (name == "bottombordersize") {
+    border_sides_.bottom = skin::ParseInt(value);
+    Invalidate();
+  } else if (name == "borderround") {
+    SetBorderRound(ToSize(skin::ParseSize(value)));
+  } else if (name == "tooltiptext") {
+    SetToolTipText(value);
+  } else if (name == "tooltiptextid") {
+    SetToolTipTextId(value);
+  } else if (name == "dataid") {
+    SetDataID(value);
+  } else if (name.starts_with("fade")) {
+    Animations().SetAttribute(name, value);
+  }
+  // "receivepointer": touch and pen input reach the kit as mouse input here, so it changes nothing.
+}
+
+void Control::ApplyAttributeList(std::string_view list) {
+  skin::ClassScope scope{&GlobalManager::Resources().classes(), window_ ? window_->GetClassTable() : nullptr};
+  skin::ApplyAttributeList(*this, list, scope);
+}
+
+bool Control::AddChild(std::unique_ptr<skin::SkinControl> child) {
+  (void)child;
+  return false;
+}
+
+skin::SkinControl* Control::FindDescendant(std::string_view name) {
+  Box* box = dynamic_cast<Box*>(this);
+  return box ? box->FindSubControl(name) : nullptr;
+}
+
+void Control::AttachEventReaction(skin::EventType type, bool bubbled, std::function<void()> reaction) {
+  auto event = static_cast<EventType>(type);
+  EventHandler handler = [reaction = std::move(reaction)](const EventArgs&) {
+    reaction();
+    return true;
+  };
+  if (!bubbled) {
+    AttachEvent(event, std::move(handler));
+  } else if (auto* box = dynamic_cast<Box*>(this)) {
+    box->AttachBubbledEvent(event, std::move(handler));
+  }
+}
+
+// --- tree --------------------------------------------------------------------------------------------
+
+void Control::SetWindow(Window* window, Box* parent) {
+  if (window_ && window_ != window) window_->ForgetControl(this);
+  window_ = window;
+  parent_ = parent;
+  SetParentVisible(parent ? parent->IsVisible() : true);
+  if (window_ && window_->IsReady() && !window_ready_) MarkWindowReady();
+}
+
+void Control::MarkWindowReady() {
+  if (window_ready_) return;
+  window_ready_ = true;
+  OnWindowReady();
+}
+
+Control* Control::FindControlAt(Point point) {
+  if (!visible_ || !mouse_enabled_ || !rect_.Contains(point)) return nullptr;
+  return this;
+}
+
+Control* Control::FindControlByName(std::string_view name) { return name_ == name ? this : nullptr; }
+
+// --- layout ------------------------------------------------------------------------------------------
+
+void Control::SetPos(const Rect& rect) {
+  if (rect == rect_) return;
+  Invalidate();
+  rect_ = rect;
+  cache_valid_ = false;
+  Invalidate();
+}
+
+Size Control::EstimateSize(Size available) {
+  int width = fixed_width_;
+  int height = fixed_height_;
+  if (animations_) {
+    if (auto w = animations_->width()) width = *w;
+    if (auto h = animations_->height()) height = *h;
+  }
+  if (width == kAuto || height == kAuto) {
+    Size content = EstimateContent(available);
+    if (width == kAuto) width = content.cx;
+    if (height == kAuto) height = content.cy;
+  }
+  if (width >= 0) {
+    if (min_width_ >= 0) width = std::max(width, min_width_);
+    width = std::min(width, max_width_);
+  }
+  if (height >= 0) {
+    if (min_height_ >= 0) height = std::max(height, min_height_);
+    height = std::min(height, max_height_);
+  }
+  return Size{width, height};
+}
+
+Size Control::EstimateContent(Size available) {
+  (void)available;
+  // A plain control sized by its content takes its background image's size.
+  if (bk_image_ && window_) {
+    if (bk_image_->Load(GlobalManager::GetThemeRoot(), window_->skin_folder(), GlobalManager::Images())) {
+      const auto& description = bk_image_->description();
+      if (description.HasSource()) return ToRect(description.source).GetSize();
+      return Size{bk_image_->data()->width(), bk_image_->data()->height()};
+    }
+  }
+  return Size{};
+}
+
+void Control::SetFixedWidth(int width) {
+  if ((width < 0 && width != kStretch && width != kAuto) || width == fixed_width_) return;
+  fixed_width_ = width;
+  Arrange();
+}
+
+void Control::SetFixedHeight(int height) {
+  if ((height < 0 && height != kStretch && height != kAuto) || height == fixed_height_) return;
+  fixed_height_ = height;
+  Arrange();
+}
+
+void Control::SetMinWidth(int width) {
+  if (width == min_width_) return;
+  min_width_ = width;
+  Arrange();
+}
+
+void Control::SetMinHeight(int height) {
+  if (height == min_height_) return;
+  min_height_ = height;
+  Arrange();
+}
+
+void Control::SetMaxWidth(int width) {
+  if (width == max_width_) return;
+  max_width_ = width;
+  Arrange();
+}
+
+void Control::SetMaxHeight(int height) {
+  if (height == max_height_) return;
+  max_height_ = height;
+  Arrange();
+}
+
+void Control::SetMargin(const Rect& margin) {
+  if (margin == margin_) return;
+  margin_ = margin;
+  Arrange();
+}
+
+void Control::SetHorAlign(HorAlign align) {
+  hor_align_ = align;
+  Arrange();
+}
+
+void Control::SetVerAlign(VerAlign align) {
+  ver_align_ = align;
+  Arrange();
+}
+
+void Control::SetFloat(bool is_float) {
+  if (is_float == float_) return;
+  float_ = is_float;
+  Arrange();
+}
+
+void Control::SetRenderOffset(Size offset) {
+  if (offset == render_offset_) return;
+  Invalidate();
+  render_offset_ = offset;
+  Invalidate();
+}
+
+void Control::Arrange() { NeedParentUpdate(); }
+
+void Control::NeedParentUpdate() {
+  if (window_) window_->NeedUpdate();
+}
+
+// --- visibility and input ------------------------------------------------------------------------
+
+void Control::SetVisible(bool visible) {
+  // An explicit show or hide ends a fade that was under way.
+  if (animations_) animations_->CancelVisibility();
+  ApplyVisible(visible);
+}
+
+void Control::ApplyVisible(bool visible) {
+  if (visible == visible_) return;
+  bool was_shown = IsVisible();
+  if (was_shown) Invalidate();
+  visible_ = visible;
+  PropagateVisibility();
+  if (was_shown != IsVisible()) OnVisibilityChanged(IsVisible());
+  if (!IsVisible() && window_) window_->ForgetControl(this);
+  if (!visible_) bk_animation_.reset();
+  Arrange();
+  Invalidate();
+}
+
+void Control::SetParentVisible(bool visible) {
+  if (visible == parent_visible_) return;
+  bool was_shown = IsVisible();
+  parent_visible_ = visible;
+  PropagateVisibility();
+  if (was_shown != IsVisible()) OnVisibilityChanged(IsVisible());
+}
+
+void Control::SetFadeVisible(bool visible) {
+  if (animations_ && animations_->HasVisibilityFades()) {
+    animations_->FadeVisible(visible);
+  } else {
+    SetVisible(visible);
+  }
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!enabled && window_) window_->ForgetControl(this);
+  if (!enabled) state_ = ControlState::kNormal;
+  Invalidate();
+}
+
+void Control::SetFocus() {
+  if (no_focus_ || !window_) return;
+  window_->SetFocus(this);
+}
+
+bool Control::IsFocused() const { return window_ && window_->GetFocus() == this; }
+
+std::string Control::GetToolTipText() const {
+  if (tooltip_text_.empty()) return GlobalManager::GetLanguageText(tooltip_text_id_);
+  std::string text = tooltip_text_;
+  for (size_t at = text.find("<n>"); at != std::string::npos; at = text.find("<n>", at + 1)) {
+    text.replace(at, 3, "\n");
+  }
+  return text;
+}
+
+void Control::SetToolTipText(std::string_view text) { tooltip_text_ = text; }
+
+void Control::SetToolTipTextId(std::string_view key) { tooltip_text_id_ = key; }
+
+// --- appearance ----------------------------------------------------------------------------------
+
+void Control::SetAlpha(int alpha) {
+  alpha = std::clamp(alpha, 0, 255);
+  if (alpha == alpha_) return;
+  alpha_ = alpha;
+  Invalidate();
+}
+
+void Control::SetState(ControlState state) {
+  if (state == state_) return;
+  bool was_hot = state_ == ControlState::kHot;
+  state_ = state;
+  bool hot = state == ControlState::kHot;
+  if (was_hot != hot && animations_) animations_->FadeHot(hot);
+  Invalidate();
+}
+
+void Control::SetBkColor(std::string_view colour) {
+  bk_color_ = colour;
+  Invalidate();
+}
+
+void Control::SetBkColor1(std::string_view colour) {
+  bk_color1_ = colour;
+  Invalidate();
+}
+
+void Control::SetImageSlot(std::unique_ptr<Image>& slot, std::string_view description) {
+  if (description.empty()) {
+    slot.reset();
+  } else {
+    slot = std::make_unique<Image>(description);
+  }
+}
+
+void Control::SetBkImage(std::string_view description) {
+  bk_animation_.reset();
+  SetImageSlot(bk_image_, description);
+  Arrange();
+  Invalidate();
+}
+
+void Control::SetStateColor(ControlState state, std::string_view colour) {
+  state_colors_[static_cast<size_t>(StateIndex(state))] = colour;
+  Invalidate();
+}
+
+void Control::SetStateImage(ControlState state, std::string_view description) {
+  SetImageSlot(state_images_[static_cast<size_t>(StateIndex(state))], description);
+  Invalidate();
+}
+
+void Control::SetForeStateImage(ControlState state, std::string_view description) {
+  SetImageSlot(fore_state_images_[static_cast<size_t>(StateIndex(state))], description);
+  Invalidate();
+}
+
+void Control::SetBorderColor(std::string_view colour) {
+  border_color_ = colour;
+  Invalidate();
+}
+
+void Control::SetBorderSize(int size) {
+  border_size_ = std::max(0, size);
+  border_sides_ = Rect{};
+  Invalidate();
+}
+
+void Control::SetBorderSize(const Rect& sides) {
+  border_sides_ = sides;
+  Invalidate();
+}
+
+void Control::SetBorderRound(Size ellipse) {
+  border_round_ = ellipse;
+  Invalidate();
+}
+
+void Control::SetCached(bool cached) {
+  cached_ = cached;
+  cache_valid_ = false;
+  if (!cached && cache_surface_) {
+    cairo_surface_destroy(cache_surface_);
+    cache_surface_ = nullptr;
+  }
+  Invalidate();
+}
+
+ControlAnimations& Control::Animations() {
+  if (!animations_) animations_ = std::make_unique<ControlAnimations>(*this);
+  return *animations_;
+}
+
+// --- events --------------------------------------------------------------------------------------
+
+void Control::AttachEvent(EventType type, EventHandler handler) {
+  if (handler) handlers_.push_back({type, std::move(handler)});
+}
+
+void Control::DetachEvent(EventType type) {
+  std::erase_if(handlers_, [type](const Handler& h) { return h.type == type; });
+}
+
+bool Control::RaiseWithoutBubbling(EventType type, const EventArgs& args) {
+  auto alive = GetWeakFlag();
+  // By index, on copies: a handler may attach or detach handlers of this control.
+  for (size_t i = 0; i < handlers_.size(); ++i) {
+    if (handlers_[i].type != type && handlers_[i].type != kEventAll) continue;
+    EventHandler handler = handlers_[i].handler;
+    if (!handler(args)) return false;
+    if (alive.expired()) return false;
+  }
+  return true;
+}
+
+bool Control::FireEvent(EventType type, EventArgs args) {
+  args.type = type;
+  if (!args.sender) args.sender = this;
+  Window::DispatchScope scope(window_);
+  auto alive = GetWeakFlag();
+  if (!RaiseWithoutBubbling(type, args)) return false;
+  for (Control* control = this; control; control = control->parent_) {
+    if (auto* box = dynamic_cast<Box*>(control)) {
+      auto box_alive = box->GetWeakFlag();
+      if (!box->FireBubbledHandlers(args)) return false;
+      if (box_alive.expired() || alive.expired()) return false;
+    }
+  }
+  return true;
+}
+
+void Control::HandleEvent(const EventArgs& args) {
+  bool interactive = enabled_ && mouse_enabled_;
+  switch (args.type) {
+    case kEventMouseEnter:
+      if (interactive && state_ != ControlState::kPushed) SetState(ControlState::kHot);
+      break;
+    case kEventMouseLeave:
+      if (interactive && state_ != ControlState::kPushed) SetState(ControlState::kNormal);
+      break;
+    case kEventButtonDown:
+    case kEventDoubleClick:
+      if (interactive) SetState(ControlState::kPushed);
+      break;
+    case kEventButtonUp:
+      if (interactive) SetState(rect_.Contains(args.mouse) ? ControlState::kHot : ControlState::kNormal);
+      break;
+    default:
+      break;
+  }
+  FireEvent(args.type, args);
+}
+
+// --- painting --------------------------------------------------------------------------------------
+
+void Control::Invalidate() {
+  for (Control* control = this; control; control = control->parent_) control->cache_valid_ = false;
+  if (!window_) return;
+  Size offset = render_offset_;
+  if (animations_) {
+    Size slide = animations_->offset();
+    offset.cx += slide.cx;
+    offset.cy += slide.cy;
+  }
+  window_->Invalidate(rect_.Union(rect_.Offset(offset.cx, offset.cy)));
+}
+
+void Control::Paint(cairo_t* cr, const Rect& dirty) {
+  if (!visible_) return;
+  Size offset = render_offset_;
+  int alpha = alpha_;
+  if (animations_) {
+    Size slide = animations_->offset();
+    offset.cx += slide.cx;
+    offset.cy += slide.cy;
+    alpha = alpha * animations_->alpha() / 255;
+  }
+  if (alpha <= 0 || rect_.IsEmpty()) return;
+  // Dirty area in the control's own (unshifted) coordinates.
+  Rect local_dirty = dirty.Offset(-offset.cx, -offset.cy);
+  Rect area = rect_.Intersect(local_dirty);
+  if (area.IsEmpty()) return;
+  cairo_save(cr);
+  if (offset.cx || offset.cy) cairo_translate(cr, offset.cx, offset.cy);
+  if (cached_) {
+    PaintCached(cr, area, alpha);
+  } else if (alpha < 255) {
+    cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    PaintContent(cr, area);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha / 255.0);
+  } else {
+    PaintContent(cr, area);
+  }
+  cairo_restore(cr);
+}
+
+void Control::PaintCached(cairo_t* cr, const Rect& dirty, int alpha) {
+  int width = rect_.Width();
+  int height = rect_.Height();
+  if (cache_surface_ && (cairo_image_surface_get_width(cache_surface_) != width ||
+                         cairo_image_surface_get_height(cache_surface_) != height)) {
+    cairo_surface_destroy(cache_surface_);
+    cache_surface_ = nullptr;
+  }
+  if (!cache_surface_) {
+    cache_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cache_valid_ = false;
+  }
+  if (!cache_valid_) {
+    cairo_t* cache = cairo_create(cache_surface_);
+    cairo_set_operator(cache, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cache);
+    cairo_set_operator(cache, CAIRO_OPERATOR_OVER);
+    cairo_translate(cache, -rect_.left, -rect_.top);
+    PaintContent(cache, rect_);
+    cairo_destroy(cache);
+    cache_valid_ = true;
+  }
+  cairo_set_source_surface(cr, cache_surface_, rect_.left, rect_.top);
+  cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
+  if (alpha >= 255) {
+    cairo_fill(cr);
+  } else {
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha / 255.0);
+  }
+}
+
+void Control::PaintContent(cairo_t* cr, const Rect& dirty) {
+  PaintBkColor(cr);
+  PaintBkImage(cr);
+  PaintStateColors(cr);
+  PaintStateImages(cr);
+  PaintText(cr);
+  PaintChildren(cr, dirty);
+  PaintBorder(cr);
+}
+
+void Control::FillColor(cairo_t* cr, std::string_view colour, int extra_alpha) {
+  if (colour.empty()) return;
+  FillRect(cr, rect_, GlobalManager::GetColor(colour), extra_alpha / 255.0);
+}
+
+bool Control::DrawImageIn(cairo_t* cr, Image& image, const Rect& area, int extra_alpha) {
+  if (image.failed() || !window_) return false;
+  if (!image.Load(GlobalManager::GetThemeRoot(), window_->skin_folder(), GlobalManager::Images())) return false;
+  NinePatch* patch = image.Patch();
+  if (!patch) return false;
+  const skin::ImageDescription& description = image.description();
+  Rect dest = area;
+  if (description.HasDest()) {
+    dest = Rect{area.left + description.dest.left, area.top + description.dest.top, area.left + description.dest.right,
+                area.top + description.dest.bottom};
+  }
+  patch->Paint(cr, dest, description.xtiled, description.ytiled, description.fade / 255.0 * extra_alpha / 255.0);
+  return true;
+}
+
+void Control::PaintBkColor(cairo_t* cr) {
+  if (bk_color_.empty()) return;
+  std::uint32_t top = GlobalManager::GetColor(bk_color_);
+  if (bk_color1_.empty()) {
+    FillRect(cr, rect_, top);
+    return;
+  }
+  std::uint32_t bottom = GlobalManager::GetColor(bk_color1_);
+  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, rect_.top, 0, rect_.bottom);
+  auto stop = [gradient](double at, std::uint32_t argb) {
+    cairo_pattern_add_color_stop_rgba(gradient, at, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                      (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+  };
+  stop(0, top);
+  stop(1, bottom);
+  cairo_set_source(cr, gradient);
+  cairo_rectangle(cr, rect_.left, rect_.top, rect_.Width(), rect_.Height());
+  cairo_fill(cr);
+  cairo_pattern_destroy(gradient);
+}
+
+void Control::PaintBkImage(cairo_t* cr) {
+  if (!bk_image_) return;
+  if (!DrawImage(cr, *bk_image_)) {
+    if (bk_image_->failed()) bk_image_.reset();
+    return;
+  }
+  if (bk_image_->data()->IsAnimated() && !bk_animation_) StartBkAnimation();
+}
+
+void Control::StartBkAnimation() {
+  bk_animation_ = std::make_unique<Timer>();
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [this, weak = std::weak_ptr<std::function<void()>>(step)] {
+    if (!bk_image_ || !bk_image_->data()) return;
+    bool goes_on = bk_image_->Advance();
+    Invalidate();
+    if (goes_on) {
+      if (auto next = weak.lock()) {
+        bk_animation_->StartOnce(std::chrono::milliseconds(bk_image_->data()->delay(bk_image_->current_frame())),
+                                 [next] { (*next)(); });
+      }
+    }
+  };
+  bk_animation_->StartOnce(std::chrono::milliseconds(bk_image_->data()->delay(bk_image_->current_frame())),
+                           [step] { (*step)(); });
+}
+
+ControlState Control::PaintState() const { return enabled_ ? state_ : ControlState::kDisabled; }
+
+int Control::HotAlpha() const {
+  if (animations_ && animations_->IsFadeHot()) return animations_->hot_alpha();
+  return state_ == ControlState::kHot ? 255 : 0;
+}
+
+void Control::PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw) {
+  ControlState state = PaintState();
+  switch (state) {
+    case ControlState::kDisabled:
+      if (!draw(ControlState::kDisabled, 255)) draw(ControlState::kNormal, 255);
+      return;
+    case ControlState::kPushed:
+      if (!draw(ControlState::kPushed, 255) && !draw(ControlState::kHot, 255)) draw(ControlState::kNormal, 255);
+      return;
+    case ControlState::kHot:
+    case ControlState::kNormal: {
+      // The hot layer lies over the normal one; with `fadehot` its opacity follows the fade both ways.
+      int hot = HotAlpha();
+      draw(ControlState::kNormal, 255);
+      if (hot > 0) draw(ControlState::kHot, hot);
+      return;
+    }
+  }
+}
+
+void Control::PaintStateColors(cairo_t* cr) {
+  PaintStateLayer([&](ControlState state, int alpha) {
+    const std::string& colour = state_colors_[static_cast<size_t>(StateIndex(state))];
+    if (colour.empty()) return false;
+    FillColor(cr, colour, alpha);
+    return true;
+  });
+}
+
+void Control::PaintStateImages(cairo_t* cr) {
+  for (StateImages* images : {&state_images_, &fore_state_images_}) {
+    PaintStateLayer([&](ControlState state, int alpha) {
+      std::unique_ptr<Image>& image = (*images)[static_cast<size_t>(StateIndex(state))];
+      if (!image) return false;
+      if (!DrawImage(cr, *image, alpha) && image->failed()) image.reset();
+      return image != nullptr;
+    });
+  }
+}
+
+void Control::PaintBorder(cairo_t* cr) {
+  if (border_color_.empty()) return;
+  std::uint32_t argb = GlobalManager::GetColor(border_color_);
+  if ((argb >> 24) == 0) return;
+  SetSourceArgb(cr, argb);
+  if (border_size_ > 0) {
+    double inset = border_size_ / 2.0;
+    double x = rect_.left + inset;
+    double y = rect_.top + inset;
+    double w = rect_.Width() - border_size_;
+    double h = rect_.Height() - border_size_;
+    if (w <= 0 || h <= 0) return;
+    cairo_new_path(cr);
+    double rx = std::min(w, static_cast<double>(border_round_.cx)) / 2.0;
+    double ry = std::min(h, static_cast<double>(border_round_.cy)) / 2.0;
+    if (rx > 0 && ry > 0) {
+      auto corner = [&](double cx, double cy, double from) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
+        cairo_restore(cr);
+      };
+      corner(x + w - rx, y + ry, -M_PI / 2);
+      corner(x + w - rx, y + h - ry, 0);
+      corner(x + rx, y + h - ry, M_PI / 2);
+      corner(x + rx, y + ry, M_PI);
+      cairo_close_path(cr);
+    } else {
+      cairo_rectangle(cr, x, y, w, h);
+    }
+    cairo_set_line_width(cr, border_size_);
+    cairo_stroke(cr);
+    return;
+  }
+  // One line per side, each inside the control's rectangle.
+  const Rect& s = border_sides_;
+  auto fill = [&](int left, int top, int right, int bottom) {
+    if (right > left && bottom > top) cairo_rectangle(cr, left, top, right - left, bottom - top);
+  };
+  fill(rect_.left, rect_.top, rect_.left + s.left, rect_.bottom);
+  fill(rect_.left, rect_.top, rect_.right, rect_.top + s.top);
+  fill(rect_.right - s.right, rect_.top, rect_.right, rect_.bottom);
+  fill(rect_.left, rect_.bottom - s.bottom, rect_.right, rect_.bottom);
+  cairo_fill(cr);
+}
+
+}  // namespace ui

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "skin/image_description.h"
+#include "ui_types.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui {
+
+// A decoded image file: one frame, or the frames of an animation with their delays.
+class ImageData {
+ public:
+  ImageData(int width, int height);
+  ~ImageData();
+  ImageData(const ImageData&) = delete;
+  ImageData& operator=(const ImageData&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int frame_count() const { return static_cast<int>(frames_.size()); }
+  bool IsAnimated() const { return frames_.size() > 1; }
+  cairo_surface_t* frame(int index) const { return frames_[static_cast<size_t>(index)]; }
+  // Milliseconds the frame stays; at least 20 (the common floor of GIF players).
+  int delay(int index) const { return delays_[static_cast<size_t>(index)]; }
+
+  // Takes ownership of `surface`.
+  void AddFrame(cairo_surface_t* surface, int delay_ms);
+
+  // Decodes a file (PNG with alpha, JPEG, BMP, GIF with all its frames, whatever gdk-pixbuf reads);
+  // nullptr when it cannot be read or decoded.
+  static std::unique_ptr<ImageData> Decode(const std::string& path);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<cairo_surface_t*> frames_;
+  std::vector<int> delays_;
+};
+
+// The process's decoded images by full path: every file is read and decoded once and shared by all
+// controls and windows that name it. Files that fail are remembered as failed.
+class ImageCache {
+ public:
+  ImageCache();
+  ~ImageCache();
+  std::shared_ptr<const ImageData> Get(const std::string& path);
+  void Clear();
+  size_t size() const { return images_.size(); }
+
+ private:
+  std::map<std::string, std::shared_ptr<const ImageData>, std::less<>> images_;
+};
+
+// An image cut into nine pieces by its corner strips, ready to be drawn at any size.
+class NinePatch {
+ public:
+  NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& corner);
+  ~NinePatch();
+  NinePatch(const NinePatch&) = delete;
+  NinePatch& operator=(const NinePatch&) = delete;
+
+  // Draws into `dest`: the corners unscaled, the edges stretched along their edge, the middle
+  // stretched or, where `xtiled` / `ytiled` say so, repeated. `alpha` is 0..1.
+  void Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const;
+
+ private:
+  std::array<int, 4> columns_{};
+  std::array<int, 4> rows_{};
+  std::array<cairo_surface_t*, 9> pieces_{};
+};
+
+// One image attribute of a control (background, a state image...): its description, the decoded image
+// once it is first needed, and the place of its animation.
+class Image {
+ public:
+  explicit Image(std::string_view description);
+
+  const skin::ImageDescription& description() const { return description_; }
+  // Resolves the file against the theme root and the window's skin folder and fetches it from the
+  // cache; nullptr when it cannot, and from then on (the attribute is forgotten).
+  const ImageData* Load(std::string_view theme_root, std::string_view skin_folder, ImageCache& cache);
+  // The current frame, cut by the description's source and corner; nullptr before a successful Load.
+  NinePatch* Patch();
+  bool failed() const { return failed_; }
+  const ImageData* data() const { return data_.get(); }
+
+  // Animation: the frame drawn now; Advance moves to the next and answers whether the animation
+  // goes on (a positive `playcount` stops it after that many full cycles).
+  int current_frame() const { return frame_; }
+  bool Advance();
+  void ResetAnimation();
+
+ private:
+  skin::ImageDescription description_;
+  std::shared_ptr<const ImageData> data_;
+  bool failed_ = false;
+  int frame_ = 0;
+  int cycles_ = 0;
+  std::vector<std::unique_ptr<NinePatch>> patches_;  // per frame, made when first drawn
+};
+
+// Fills `rect` with an ARGB colour (nothing for alpha 0), at `alpha` 0..1 on top.
+void FillRect(cairo_t* cr, const Rect& rect, std::uint32_t argb, double alpha = 1.0);
+void SetSourceArgb(cairo_t* cr, std::uint32_t argb, double alpha = 1.0);
+
+inline Rect ToRect(const skin::Rect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+inline Size ToSize(const skin::Size& s) { return Size{s.width, s.height}; }
+
+}  // namespace ui

@@ -1,0 +1,235 @@
+#include "progress.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "global_manager.h"
+#include "image.h"
+#include "skin/value_syntax.h"
+#include "window.h"
+
+namespace ui {
+
+Progress::Progress() { ApplyLabelDefaults("Progress"); }
+Progress::~Progress() = default;
+
+std::string_view Progress::GetType() const { return "Progress"; }
+
+void Progress::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "hor") {
+    horizontal_ = skin::ParseBool(value);
+    Invalidate();
+  } else if (name == "min") {
+    SetRange(skin::ParseInt(value), max_);
+  } else if (name == "max") {
+    SetRange(min_, skin::ParseInt(value));
+  } else if (name == "value") {
+    SetValue(skin::ParseInt(value));
+  } else if (name == "progressimage") {
+    SetImageSlot(progress_image_, value);
+    Invalidate();
+  } else if (name == "isstretchfore") {
+    stretch_fore_ = skin::ParseBool(value);
+    Invalidate();
+  } else if (name == "progresscolor") {
+    progress_color_ = skin::SkipLeadingWhitespace(value);
+    Invalidate();
+  } else {
+    Label::SetAttribute(name, value);
+  }
+}
+
+void Progress::SetValue(double value) {
+  if (value == value_) return;
+  value_ = value;
+  Invalidate();
+  FireEvent(kEventValueChange);
+}
+
+void Progress::SetRange(int min_value, int max_value) {
+  min_ = min_value;
+  max_ = max_value;
+  Invalidate();
+}
+
+double Progress::Fraction() const {
+  if (max_ <= min_) return 0;
+  return std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0);
+}
+
+Rect Progress::ProgressRect(const Rect& area) const {
+  double fraction = Fraction();
+  if (horizontal_) {
+    int width = static_cast<int>(std::lround(area.Width() * fraction));
+    return Rect{area.left, area.top, area.left + width, area.bottom};
+  }
+  // A vertical bar fills from the bottom up.
+  int height = static_cast<int>(std::lround(area.Height() * fraction));
+  return Rect{area.left, area.bottom - height, area.right, area.bottom};
+}
+
+void Progress::PaintStateImages(cairo_t* cr) {
+  Label::PaintStateImages(cr);
+  PaintProgress(cr);
+}
+
+void Progress::PaintProgress(cairo_t* cr) {
+  Rect filled = ProgressRect(GetPos());
+  if (filled.IsEmpty()) return;
+  if (!progress_color_.empty()) FillRect(cr, filled, GlobalManager::GetColor(progress_color_));
+  if (!progress_image_) return;
+  if (stretch_fore_) {
+    if (!DrawImageIn(cr, *progress_image_, filled) && progress_image_->failed()) progress_image_.reset();
+    return;
+  }
+  // Unstretched: the image lies over the whole bar and only its filled part shows.
+  cairo_save(cr);
+  cairo_rectangle(cr, filled.left, filled.top, filled.Width(), filled.Height());
+  cairo_clip(cr);
+  if (!DrawImage(cr, *progress_image_) && progress_image_->failed()) progress_image_.reset();
+  cairo_restore(cr);
+}
+
+Slider::Slider() { ApplyLabelDefaults("Slider"); }
+Slider::~Slider() = default;
+
+std::string_view Slider::GetType() const { return "Slider"; }
+
+void Slider::SetAttribute(std::string_view name, std::string_view value) {
+  static constexpr std::pair<std::string_view, ControlState> kThumbs[] = {
+      {"thumbnormalimage", ControlState::kNormal},
+      {"thumbhotimage", ControlState::kHot},
+      {"thumbpushedimage", ControlState::kPushed},
+      {"thumbdisabledimage", ControlState::kDisabled},
+  };
+  for (const auto& [thumb_name, state] : kThumbs) {
+    if (name == thumb_name) {
+      SetImageSlot(thumb_images_[static_cast<size_t>(state)], value);
+      Invalidate();
+      return;
+    }
+  }
+  if (name == "step") {
+    step_ = skin::ParseInt(value);
+  } else if (name == "thumbsize") {
+    thumb_size_ = ToSize(skin::ParseSize(value));
+    Invalidate();
+  } else if (name == "progressbarpadding") {
+    bar_padding_ = ToRect(skin::ParseRect(value));
+    Invalidate();
+  } else {
+    Progress::SetAttribute(name, value);
+  }
+}
+
+Rect Slider::BarRect() const { return GetPos().Deflate(bar_padding_); }
+
+Rect Slider::GetThumbRect() const {
+  Rect bar = BarRect();
+  Rect filled = ProgressRect(bar);
+  if (IsHorizontal()) {
+    int x = filled.right - thumb_size_.cx / 2;
+    int y = bar.top + (bar.Height() - thumb_size_.cy) / 2;
+    return Rect::FromXYWH(x, y, thumb_size_.cx, thumb_size_.cy);
+  }
+  int x = bar.left + (bar.Width() - thumb_size_.cx) / 2;
+  int y = filled.top - thumb_size_.cy / 2;
+  return Rect::FromXYWH(x, y, thumb_size_.cx, thumb_size_.cy);
+}
+
+void Slider::PaintProgress(cairo_t* cr) {
+  Rect filled = ProgressRect(BarRect());
+  if (!filled.IsEmpty() && !progress_color_.empty()) FillRect(cr, filled, GlobalManager::GetColor(progress_color_));
+  if (progress_image_ && !filled.IsEmpty()) {
+    if (!DrawImageIn(cr, *progress_image_, filled) && progress_image_->failed()) progress_image_.reset();
+  }
+  Rect thumb = GetThumbRect();
+  PaintStateLayer([&](ControlState state, int alpha) {
+    std::unique_ptr<Image>& image = thumb_images_[static_cast<size_t>(state)];
+    if (!image) return false;
+    if (!DrawImageIn(cr, *image, thumb, alpha) && image->failed()) image.reset();
+    return image != nullptr;
+  });
+}
+
+CircleProgress::CircleProgress() { ApplyLabelDefaults("CircleProgress"); }
+CircleProgress::~CircleProgress() = default;
+
+std::string_view CircleProgress::GetType() const { return "CircleProgress"; }
+
+void CircleProgress::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "circular") {
+    circular_ = skin::ParseBool(value);
+  } else if (name == "circlewidth") {
+    circle_width_ = skin::ParseInt(value);
+  } else if (name == "indicator") {
+    SetImageSlot(indicator_, value);
+  } else if (name == "clockwise") {
+    clockwise_ = skin::ParseBool(value);
+  } else if (name == "bgcolor") {
+    background_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(value));
+  } else if (name == "fgcolor") {
+    foreground_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(value));
+  } else if (name == "gradientcolor") {
+    gradient_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(value));
+  } else {
+    Progress::SetAttribute(name, value);
+    return;
+  }
+  Invalidate();
+}
+
+void CircleProgress::PaintProgress(cairo_t* cr) {
+  if (!circular_) {
+    Progress::PaintProgress(cr);
+    return;
+  }
+  const Rect& rect = GetPos();
+  double line = std::max(1, circle_width_);
+  double radius = std::min(rect.Width(), rect.Height()) / 2.0 - line / 2.0;
+  if (radius <= 0) return;
+  double cx = rect.left + rect.Width() / 2.0;
+  double cy = rect.top + rect.Height() / 2.0;
+  cairo_save(cr);
+  cairo_set_line_width(cr, line);
+  if (background_ >> 24) {
+    SetSourceArgb(cr, background_);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    cairo_stroke(cr);
+  }
+  // The arc starts at the top and grows clockwise (or the other way).
+  double start = -M_PI / 2;
+  double sweep = 2 * M_PI * Fraction();
+  double end = clockwise_ ? start + sweep : start - sweep;
+  if (sweep > 0 && (foreground_ >> 24)) {
+    cairo_pattern_t* pattern = nullptr;
+    if (gradient_ >> 24) {
+      pattern = cairo_pattern_create_linear(rect.left, rect.top, rect.right, rect.bottom);
+      for (auto [at, argb] : {std::pair{0.0, foreground_}, std::pair{1.0, gradient_}}) {
+        cairo_pattern_add_color_stop_rgba(pattern, at, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+      }
+      cairo_set_source(cr, pattern);
+    } else {
+      SetSourceArgb(cr, foreground_);
+    }
+    cairo_new_path(cr);
+    clockwise_ ? cairo_arc(cr, cx, cy, radius, start, end) : cairo_arc_negative(cr, cx, cy, radius, start, end);
+    cairo_stroke(cr);
+    if (pattern) cairo_pattern_destroy(pattern);
+  }
+  cairo_restore(cr);
+  if (indicator_ && indicator_->Load(GlobalManager::GetThemeRoot(), GetWindow() ? GetWindow()->skin_folder() : "",
+                                     GlobalManager::Images())) {
+    int w = indicator_->data()->width();
+    int h = indicator_->data()->height();
+    int x = static_cast<int>(std::lround(cx + radius * std::cos(end))) - w / 2;
+    int y = static_cast<int>(std::lround(cy + radius * std::sin(end))) - h / 2;
+    DrawImageIn(cr, *indicator_, Rect::FromXYWH(x, y, w, h));
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "label.h"
+
+namespace ui {
+
+// A bar filled from `min` to `value` of `max`, horizontally unless `hor` is false, in
+// `progresscolor` and with `progressimage`.
+class Progress : public Label {
+ public:
+  Progress();
+  ~Progress() override;
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+  bool IsHorizontal() const { return horizontal_; }
+  int GetMinValue() const { return min_; }
+  int GetMaxValue() const { return max_; }
+  double GetValue() const { return value_; }
+  // Raises the value-change event when the value changes.
+  void SetValue(double value);
+  void SetRange(int min_value, int max_value);
+
+ protected:
+  void PaintStateImages(cairo_t* cr) override;
+  // The filled part of `area` for the current value.
+  Rect ProgressRect(const Rect& area) const;
+  // 0..1 of the way from min to max.
+  double Fraction() const;
+  virtual void PaintProgress(cairo_t* cr);
+
+  bool horizontal_ = true;
+  int min_ = 0;
+  int max_ = 100;
+  double value_ = 0;
+  bool stretch_fore_ = true;
+  std::string progress_color_;
+  std::unique_ptr<Image> progress_image_;
+};
+
+// A progress bar with a thumb at the value.
+class Slider : public Progress {
+ public:
+  Slider();
+  ~Slider() override;
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+  int GetChangeStep() const { return step_; }
+  Rect GetThumbRect() const;
+
+ protected:
+  void PaintProgress(cairo_t* cr) override;
+
+ private:
+  Rect BarRect() const;
+
+  int step_ = 1;
+  Size thumb_size_{10, 10};
+  Rect bar_padding_;
+  StateImages thumb_images_;
+};
+
+// A progress drawn as an arc of a ring.
+class CircleProgress : public Progress {
+ public:
+  CircleProgress();
+  ~CircleProgress() override;
+  std::string_view GetType() const override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+
+ protected:
+  void PaintProgress(cairo_t* cr) override;
+
+ private:
+  bool circular_ = true;
+  int circle_width_ = 1;
+  bool clockwise_ = true;
+  // The ring's colours are read from the colour table when the attribute is read.
+  std::uint32_t background_ = 0;
+  std::uint32_t foreground_ = 0;
+  std::uint32_t gradient_ = 0;
+  std::unique_ptr<Image> indicator_;
+};
+
+}  // namespace ui

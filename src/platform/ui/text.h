@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "native/gobject_ptr.h"
+#include "ui_types.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
+
+namespace skin {
+class GlobalResources;
+}
+
+namespace ui {
+
+// The fonts of the font table made into Pango font descriptions, and the one Pango context every
+// text of the process is laid out in.
+class FontCache {
+ public:
+  struct Font {
+    PangoFontDescription* description = nullptr;
+    bool underline = false;
+  };
+
+  FontCache();
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // The font for an id of the font table (empty: the default font). An id the table does not know
+  // gets the default font, and without one a 12-pixel UI font, so text always shows.
+  const Font& Get(const skin::GlobalResources& resources, std::string_view font_id);
+  PangoContext* context();
+  void Clear();
+
+  // The Pango family list for a face name of the skin: "system" (and the Windows UI faces skins
+  // name for it) becomes the desktop's UI font followed by a face with CJK glyphs.
+  static std::string FamilyFor(std::string_view face);
+
+ private:
+  Font Make(std::string_view face, int size, bool bold, bool italic, bool underline);
+
+  std::map<std::string, Font, std::less<>> fonts_;
+  Font fallback_;
+  native::GObjectPtr<PangoContext> context_;
+};
+
+// One text laid out by Pango, kept between paints: it is laid out again only when its text, font,
+// style or box changes.
+class TextLayout {
+ public:
+  TextLayout();
+  ~TextLayout();
+
+  // `style` holds the kText* bits; kTextSingleLine decides wrapping.
+  void Set(std::string_view text, std::string_view font_id, unsigned style, bool line_limit);
+  bool empty() const { return text_.empty(); }
+
+  // Size of the text laid out in a box `max_width` wide (-1: unlimited, one line per paragraph).
+  Size Measure(int max_width);
+  // Draws into `rect` in the ARGB colour at `alpha` (0..1), aligned and cut as the style says.
+  void Draw(cairo_t* cr, const Rect& rect, std::uint32_t argb, double alpha);
+
+ private:
+  PangoLayout* Layout();
+  void Configure(int width, int height);
+
+  std::string text_;
+  std::string font_id_;
+  unsigned style_ = 0;
+  bool line_limit_ = false;
+  bool dirty_ = true;
+  int width_ = -2;
+  int height_ = -2;
+  native::GObjectPtr<PangoLayout> layout_;
+};
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+
+// What the kit's tests share: a theme made from the fixture resources plus the layouts a test
+// writes, skinned windows for it, and reading back painted pixels.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/window_impl_base.h"
+
+namespace kit_test {
+
+// A private copy of tests/platform/ui/fixtures/resources with extra files (paths relative to the
+// theme root), started as the kit's resources for the life of the object.
+class ScopedTheme {
+ public:
+  explicit ScopedTheme(const std::map<std::string, std::string>& files = {});
+  ~ScopedTheme();
+  ScopedTheme(const ScopedTheme&) = delete;
+  ScopedTheme& operator=(const ScopedTheme&) = delete;
+
+  // Writes a file under the theme root.
+  void Write(const std::string& relative_path, const std::string& content) const;
+  const std::string& resource_folder() const { return resources_; }
+  std::string theme_root() const { return resources_ + "themes/default/"; }
+
+ private:
+  std::string folder_;
+  std::string resources_;
+};
+
+// A skinned window of the kit for a layout file under the theme root.
+class TestWindow : public ui::WindowImplBase {
+ public:
+  TestWindow(std::string skin_folder, std::string skin_file, std::string class_name = "KitTest")
+      : folder_(std::move(skin_folder)), file_(std::move(skin_file)), class_name_(std::move(class_name)) {}
+
+  std::string GetWindowClassName() const override { return class_name_; }
+  std::string GetSkinFolder() override { return folder_; }
+  std::string GetSkinFile() override { return file_; }
+
+ private:
+  std::string folder_;
+  std::string file_;
+  std::string class_name_;
+};
+
+// Builds "test/<name>.xml" holding `layout` offscreen at `size` (empty: the skin's own size).
+std::unique_ptr<TestWindow> BuildOffscreen(const ScopedTheme& theme, const std::string& layout,
+                                           ui::Size size = {});
+
+struct Argb {
+  std::uint8_t a, r, g, b;
+  bool operator==(const Argb&) const = default;
+};
+
+// The whole client area painted into an ARGB image (transparent where nothing is drawn).
+class Rendering {
+ public:
+  explicit Rendering(ui::Window& window);
+  ~Rendering();
+  Rendering(const Rendering&) = delete;
+  Rendering& operator=(const Rendering&) = delete;
+
+  // Un-premultiplied colour of one pixel.
+  Argb At(int x, int y) const;
+  cairo_surface_t* surface() const { return surface_; }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+// Runs the default main context for `ms` milliseconds (animations, timers, posted tasks).
+void RunLoopFor(int ms);
+// Runs the main context until `done` answers true or `timeout_ms` passes; returns `done()`.
+bool RunLoopUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+
+}  // namespace kit_test
