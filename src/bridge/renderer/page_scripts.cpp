@@ -15,6 +15,15 @@ const char kInstanceScript[] = R"JS(var NimCefWebInstance = {};
   NimCefWebInstance.register = (functionName, callback) => {
     return register(functionName, callback);
   };
+  return (callback, hasError, text) => {
+    let result = text;
+    try {
+      const parse = JSON.parse;
+      result = parse(text);
+    } catch (e) {
+    }
+    callback(hasError, result);
+  };
 });
 )JS";
 

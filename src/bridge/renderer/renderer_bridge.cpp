@@ -163,6 +163,7 @@ void RendererBridge::ForgetFrame(uint64_t frame_id) {
   page_functions_.DropFrame(frame_id);
   auto record = frames_.find(frame_id);
   if (record == frames_.end()) return;
+  record->second.deliver.reset();
   record->second.focus_probe.reset();
   auto page = pages_.find(record->second.page_id);
   if (page != pages_.end() && page->second.focus_claims.erase(frame_id)) PostFocusCheck(page->first);
@@ -175,25 +176,32 @@ void RendererBridge::OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* pa
   FrameRecord& record = bridge->TrackFrame(page, frame);
   bridge->ForgetFrame(webkit_frame_get_id(frame));
   record.generation = ++bridge->last_generation_;
-  bridge->InstallInstance(frame, record);
+  bridge->InstallInstance(frame);
 }
 
-void RendererBridge::InstallInstance(WebKitFrame* frame, const FrameRecord& record) {
+void RendererBridge::InstallInstance(WebKitFrame* frame) {
+  uint64_t frame_id = webkit_frame_get_id(frame);
+  const FrameRecord& record = frames_.at(frame_id);
   GRef<JSCContext> context(webkit_frame_get_js_context(frame));
-  auto bind = [&] {
-    return new FrameBinding{weak_from_this(), record.page_id, webkit_frame_get_id(frame), record.generation};
-  };
+  auto bind = [&] { return new FrameBinding{weak_from_this(), record.page_id, frame_id, record.generation}; };
   GRef<JSCValue> call = NewNative(context.get(), "call", Call, bind());
   GRef<JSCValue> register_ = NewNative(context.get(), "register", Register, bind());
   GRef<JSCValue> installer(
       jsc_context_evaluate_with_source_uri(context.get(), kInstanceScript, -1, kScriptUri, 1));
   ClearException(context.get());
-  if (installer && jsc_value_is_function(installer.get())) CallFunction(installer.get(), {call.get(), register_.get()});
+  if (!installer || !jsc_value_is_function(installer.get())) return;
+  GRef<JSCValue> deliver = CallFunction(installer.get(), {call.get(), register_.get()});
+  // Looked up again: script ran since.
+  auto current = frames_.find(frame_id);
+  if (current != frames_.end() && deliver && jsc_value_is_function(deliver.get())) {
+    current->second.deliver = std::move(deliver);
+  }
 }
 
-bool RendererBridge::IsCurrent(const FrameBinding& binding) const {
+const RendererBridge::FrameRecord* RendererBridge::CurrentFrame(const FrameBinding& binding) const {
   auto record = frames_.find(binding.frame_id);
-  return record != frames_.end() && record->second.generation == binding.generation;
+  if (record == frames_.end() || record->second.generation != binding.generation) return nullptr;
+  return &record->second;
 }
 
 void RendererBridge::Call(GPtrArray* arguments, FrameBinding* binding) {
@@ -238,8 +246,9 @@ void RendererBridge::Register(GPtrArray* arguments, FrameBinding* binding) {
 // answer could ever reach that document.
 bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::string& name,
                                         const std::string& params, JSCValue* callback) {
-  if (!IsCurrent(binding) || !pages_.count(binding.page_id)) return false;
-  std::optional<int32_t> call_id = calls_.Add(binding.frame_id, Share(callback));
+  const FrameRecord* frame = CurrentFrame(binding);
+  if (!frame || !frame->deliver || !pages_.count(binding.page_id)) return false;
+  std::optional<int32_t> call_id = calls_.Add(binding.frame_id, WaitingCall{Share(callback), Share(frame->deliver.get())});
   if (!call_id) return false;
   Send(binding.page_id, ProcessMessage{kCallCppFunction, {name, params, *call_id}});
   return true;
@@ -247,17 +256,17 @@ bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::
 
 bool RendererBridge::RegisterPageFunction(const FrameBinding& binding, const std::string& name,
                                           JSCValue* function) {
-  return IsCurrent(binding) && page_functions_.Add(name, binding.frame_id, Share(function));
+  return CurrentFrame(binding) && page_functions_.Add(name, binding.frame_id, Share(function));
 }
 
 void RendererBridge::DeliverNativeResult(int32_t call_id, bool has_error, const std::string& result) {
   // Taken before the callback runs: the callback may call again, or navigate its own frame away.
-  std::optional<GRef<JSCValue>> callback = calls_.Take(call_id);
-  if (!callback) return;
-  JSCContext* context = jsc_value_get_context(callback->get());
+  std::optional<WaitingCall> call = calls_.Take(call_id);
+  if (!call) return;
+  JSCContext* context = jsc_value_get_context(call->deliver.get());
   GRef<JSCValue> error(jsc_value_new_boolean(context, has_error));
-  GRef<JSCValue> parsed = ParseJson(context, result);
-  CallFunction(callback->get(), {error.get(), parsed.get()});
+  GRef<JSCValue> text = NewString(context, result);
+  CallFunction(call->deliver.get(), {call->callback.get(), error.get(), text.get()});
 }
 
 // The client names the frame by the identifier it was given, or a negative number for the main frame.
@@ -309,18 +318,21 @@ gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* m
 void RendererBridge::OnFocusWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                                          gpointer self) {
   auto* bridge = static_cast<RendererBridge*>(self);
+  uint64_t frame_id = webkit_frame_get_id(frame);
   FrameRecord& record = bridge->TrackFrame(page, frame);
+  record.focus_probe.reset();
   GRef<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-  GRef<JSCValue> nudge =
-      NewNative(context.get(), "nudge", OnFocusNudge,
-                new FrameBinding{bridge->weak_from_this(), record.page_id, webkit_frame_get_id(frame), 0});
+  GRef<JSCValue> nudge = NewNative(context.get(), "nudge", OnFocusNudge,
+                                   new FrameBinding{bridge->weak_from_this(), record.page_id, frame_id, 0});
   GRef<JSCValue> installer(
       jsc_context_evaluate_with_source_uri(context.get(), kFocusProbeScript, -1, kFocusScriptUri, 1));
   ClearException(context.get());
-  record.focus_probe.reset();
   if (!installer || !jsc_value_is_function(installer.get())) return;
   GRef<JSCValue> probe = CallFunction(installer.get(), {nudge.get()});
-  if (probe && jsc_value_is_function(probe.get())) record.focus_probe = std::move(probe);
+  auto current = bridge->frames_.find(frame_id);
+  if (current != bridge->frames_.end() && probe && jsc_value_is_function(probe.get())) {
+    current->second.focus_probe = std::move(probe);
+  }
 }
 
 void RendererBridge::OnFocusNudge(GPtrArray*, FrameBinding* binding) {

@@ -51,6 +51,7 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
     uint64_t generation = 0;
     WebKitFrame* frame = nullptr;  // not owned; the record goes when the engine drops the frame
     bool main = false;
+    GRef<JSCValue> deliver;  // hands a waiting callback its answer, in the frame's current document
     GRef<JSCValue> focus_probe;
   };
 
@@ -61,6 +62,11 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
     bool focus_check_posted = false;
     std::set<uint64_t> focus_changed_frames;
     std::map<uint64_t, bool> focus_claims;  // frames whose document holds the focus: editable or not
+  };
+
+  struct WaitingCall {
+    GRef<JSCValue> callback;
+    GRef<JSCValue> deliver;
   };
 
   explicit RendererBridge(WebKitWebExtension* extension);
@@ -76,8 +82,9 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
 
   FrameRecord& TrackFrame(WebKitWebPage* page, WebKitFrame* frame);
   void ForgetFrame(uint64_t frame_id);
-  void InstallInstance(WebKitFrame* frame, const FrameRecord& record);
-  bool IsCurrent(const FrameBinding& binding) const;
+  void InstallInstance(WebKitFrame* frame);
+  // The frame's record while the binding's document is still the frame's document.
+  const FrameRecord* CurrentFrame(const FrameBinding& binding) const;
 
   // The two natives behind NimCefWebInstance.
   static void Call(GPtrArray* arguments, FrameBinding* binding);
@@ -105,7 +112,7 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   uint64_t last_generation_ = 0;
   std::unordered_map<uint64_t, FrameRecord> frames_;
   std::unordered_map<uint64_t, PageRecord> pages_;
-  PendingCalls<GRef<JSCValue>> calls_;
+  PendingCalls<WaitingCall> calls_;
   PageFunctions<GRef<JSCValue>> page_functions_;
 };
 

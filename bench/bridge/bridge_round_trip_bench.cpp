@@ -1,0 +1,127 @@
+// A page's NimCefWebInstance.call to a native function that answers at once, against the floor: a bare
+// user-message round trip between the same page and the client (bench/bridge/floor_extension.cpp),
+// both measured in one run, in turns, in one web view.
+//
+// Latency is the time between two consecutive arrivals in the client of a chain of calls, each made
+// from the previous one's callback: one whole trip, page to client to page. Throughput is thousands
+// of calls put in flight at once, timed by the page until the last callback ran.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/thread_registry.h"
+#include "page_harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using bridge::testing::BrowserHarness;
+
+struct Latency {
+  double median_ms;
+  double p99_ms;
+};
+
+Latency Summarise(const std::vector<Clock::time_point>& arrivals) {
+  std::vector<double> gaps;
+  for (size_t i = 1; i < arrivals.size(); ++i)
+    gaps.push_back(std::chrono::duration<double, std::milli>(arrivals[i] - arrivals[i - 1]).count());
+  std::sort(gaps.begin(), gaps.end());
+  if (gaps.empty()) return {0, 0};
+  return {gaps[gaps.size() / 2], gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)]};
+}
+
+constexpr int kChain = 4000;
+constexpr int kFlood = 20000;
+constexpr int kRounds = 5;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "needs a display (scripts/with-display.sh)\n");
+    return 1;
+  }
+  base::RegisterThread(base::kThreadUI);
+
+  // Both modules in one engine folder, so both live in the same web process.
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vorl-bridge-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(VORL_BRIDGE_MODULE, folder / "libvorlbridge.so");
+  std::filesystem::create_symlink(VORL_FLOOR_MODULE, folder / "libvorlbridge_floor.so");
+
+  int status = 0;
+  {
+    bridge::testing::PageServer server(VORL_BENCH_PAGES);
+    WebKitWebContext* context = bridge::testing::NewBridgeContext(folder.string());
+    BrowserHarness browser(context);
+
+    std::vector<Clock::time_point> bridge_arrivals, floor_arrivals;
+    browser.bridge().RegisterNativeFunction(
+        "Answer",
+        [&](const std::string&, components::CefJSBridge::ResultReporter report) {
+          bridge_arrivals.push_back(Clock::now());
+          report(false, "{}");
+        },
+        browser.page_id());
+    browser.other_messages = [&](WebKitUserMessage* message) -> bool {
+      if (g_strcmp0(webkit_user_message_get_name(message), "FloorPing") != 0) return false;
+      floor_arrivals.push_back(Clock::now());
+      webkit_web_view_send_message_to_page(browser.view(), webkit_user_message_new("FloorPong", nullptr), nullptr,
+                                           nullptr, nullptr);
+      return true;
+    };
+
+    if (!browser.Load(server.Url(0, "/page.html"))) {
+      std::fprintf(stderr, "page did not load\n");
+      return 1;
+    }
+    // Warm both paths up before measuring.
+    browser.Run("await chain('bridge', 500); await chain('floor', 500); return true;");
+
+    std::vector<Clock::time_point> all_bridge, all_floor;
+    std::vector<Latency> bridge_latency, floor_latency;
+    double bridge_flood_ms = 0, floor_flood_ms = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      for (const char* kind : {"bridge", "floor"}) {
+        auto& arrivals = std::string(kind) == "bridge" ? bridge_arrivals : floor_arrivals;
+        arrivals.clear();
+        if (!browser.Run("return await chain('" + std::string(kind) + "', " + std::to_string(kChain) + ");")) status = 1;
+        (std::string(kind) == "bridge" ? bridge_latency : floor_latency).push_back(Summarise(arrivals));
+        auto flood = browser.Run("return await flood('" + std::string(kind) + "', " + std::to_string(kFlood) + ");");
+        if (!flood) status = 1;
+        (std::string(kind) == "bridge" ? bridge_flood_ms : floor_flood_ms) += flood ? std::stod(*flood) : 0;
+      }
+    }
+    auto median_of = [](std::vector<Latency> rounds, double Latency::*field) {
+      std::sort(rounds.begin(), rounds.end(), [&](const Latency& a, const Latency& b) { return a.*field < b.*field; });
+      return rounds[rounds.size() / 2].*field;
+    };
+    double bridge_median = median_of(bridge_latency, &Latency::median_ms);
+    double floor_median = median_of(floor_latency, &Latency::median_ms);
+    double bridge_p99 = median_of(bridge_latency, &Latency::p99_ms);
+    double floor_p99 = median_of(floor_latency, &Latency::p99_ms);
+    double bridge_rate = kFlood * kRounds / (bridge_flood_ms / 1000);
+    double floor_rate = kFlood * kRounds / (floor_flood_ms / 1000);
+
+    std::printf("round trip, page to client and back (%d rounds of %d chained calls; %d in flight)\n", kRounds,
+                kChain, kFlood);
+    std::printf("%-28s %12s %12s %14s\n", "", "median ms", "p99 ms", "calls/s");
+    std::printf("%-28s %12.4f %12.4f %14.0f\n", "NimCefWebInstance.call", bridge_median, bridge_p99, bridge_rate);
+    std::printf("%-28s %12.4f %12.4f %14.0f\n", "floor: bare user message", floor_median, floor_p99, floor_rate);
+    std::printf("%-28s %12.2f %12.2f %14.2f\n", "bridge / floor", bridge_median / floor_median, bridge_p99 / floor_p99,
+                floor_rate / bridge_rate);
+    std::printf("goals: median < 0.1 ms: %s; >= 20000 calls/s: %s; within 1.5x of the floor (median): %s\n",
+                bridge_median < 0.1 ? "met" : "NOT met", bridge_rate >= 20000 ? "met" : "NOT met",
+                bridge_median / floor_median <= 1.5 ? "met" : "NOT met");
+    g_object_unref(context);
+  }
+  std::filesystem::remove_all(folder);
+  base::UnregisterThread();
+  return status;
+}
