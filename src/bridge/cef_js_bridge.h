@@ -26,7 +26,11 @@ class CefJSBridge : public base::SupportWeakCallback {
   using ResultReporter = std::function<void(bool has_error, const std::string& result)>;
   // `params` is the page's JSON text exactly as the page produced it.
   using NativeFunction = std::function<void(const std::string& params, ResultReporter)>;
-  // Delivers a message to the renderer of the browser the call came from (its main frame).
+  // Delivers a message to the renderer of the browser the call came from (its main frame). For a
+  // page's call, answer as the reply to the call's own user message (webkit_user_message_send_reply):
+  // the engine routes a reply to the process that asked or drops it, so the answer to a call from a web
+  // process that has died cannot reach a call of the one that replaced it, whose identifiers start
+  // from zero again. The web process takes an answer sent as a message of its own as well.
   using RendererSender = std::function<void(const bridge::ProcessMessage&)>;
   // Receives the JSON text a page function returned.
   using PageFunctionResult = std::function<void(const std::string& result)>;
@@ -51,10 +55,11 @@ class CefJSBridge : public base::SupportWeakCallback {
   bool RunNativeFunction(const std::string& name, const std::string& params, int32_t call_id,
                          int64_t browser_id, RendererSender send);
 
-  // Asks the page function `name` of a frame of the browser `send` reaches (`frame_id` negative for
-  // the main frame) to run with `params`. `on_result` runs, once, should the page function return an
-  // object or array; a page function that returns anything else never answers, and its entry stays
-  // until this bridge goes.
+  // Asks the page function `name` of a frame of the browser `send` reaches to run with `params`.
+  // `frame_id` is negative for the main frame; otherwise it names a frame by its engine identifier,
+  // which for WebKit seldom fits 32 bits, so in practice the main frame is the one reachable.
+  // `on_result` runs, once, should the page function return an object or array; a page function that
+  // returns anything else never answers, and its entry stays until this bridge goes.
   bool CallJsFunction(const std::string& name, const std::string& params, int32_t frame_id,
                       PageFunctionResult on_result, const RendererSender& send);
 

@@ -211,6 +211,30 @@ TEST_F(BridgePageTest, AFrameThatNavigatesAwayNeverSeesItsLateResult) {
   EXPECT_EQ(Json(*browser, "return await roundTrip('Echo', 3);"), "[false,3]");
 }
 
+TEST_F(BridgePageTest, AnAnswerForAWebProcessThatDiedNeverReachesItsSuccessor) {
+  BrowserHarness browser(context_);
+  std::vector<CefJSBridge::ResultReporter> held;
+  Register(browser, "Hold", [&](const std::string&, CefJSBridge::ResultReporter report) {
+    held.push_back(std::move(report));
+  });
+  ASSERT_TRUE(browser.Load(server_->Url(0, "/main.html")));
+  ASSERT_EQ(Json(browser, "NimCefWebInstance.call('Hold', 'old', () => {}); return true;"), "true");
+  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 1; }));
+
+  // The new process counts its call identifiers from zero again, like the one that died.
+  webkit_web_view_terminate_web_process(browser.view());
+  ASSERT_TRUE(browser.Load(server_->Url(0, "/main.html")));
+  ASSERT_EQ(Json(browser, "window.answers = []; "
+                          "NimCefWebInstance.call('Hold', 'new', (e, v) => answers.push(v)); return true;"),
+            "true");
+  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 2; }));
+  held[0](false, R"("for the old page")");
+  held[1](false, R"("for the new page")");
+  EXPECT_EQ(Json(browser, "await waitFor(() => answers.length); await new Promise((r) => setTimeout(r, 100)); "
+                          "return answers;"),
+            R"(["for the new page"])");
+}
+
 TEST_F(BridgePageTest, PageFunctionsAreKeptPerFrameAndAnswerWithObjects) {
   auto browser = OpenMain();
   auto& bridge = browser->bridge();

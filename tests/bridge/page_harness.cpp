@@ -126,6 +126,15 @@ components::CefJSBridge::RendererSender BrowserHarness::Sender() {
   });
 }
 
+// The answer goes back as the reply to the call's own message, so it reaches the process that asked
+// or, should that process be gone, nobody.
+components::CefJSBridge::RendererSender AnswerTo(WebKitUserMessage* call) {
+  std::shared_ptr<WebKitUserMessage> held(WEBKIT_USER_MESSAGE(g_object_ref(call)), g_object_unref);
+  return [held](const ProcessMessage& answer) {
+    webkit_user_message_send_reply(held.get(), webkit_user_message_new(answer.name.c_str(), ToVariant(answer)));
+  };
+}
+
 gboolean BrowserHarness::OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   auto* harness = static_cast<BrowserHarness*>(self);
   auto decoded = FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
@@ -133,7 +142,7 @@ gboolean BrowserHarness::OnMessage(WebKitWebView*, WebKitUserMessage* message, g
   const auto& args = decoded->arguments;
   if (decoded->name == kCallCppFunction) {
     harness->bridge_.RunNativeFunction(std::get<std::string>(args[0]), std::get<std::string>(args[1]),
-                                       std::get<int32_t>(args[2]), harness->page_id(), harness->Sender());
+                                       std::get<int32_t>(args[2]), harness->page_id(), AnswerTo(message));
     return TRUE;
   }
   if (decoded->name == kExecuteCppCallback) {

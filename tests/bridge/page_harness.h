@@ -15,6 +15,9 @@
 
 namespace bridge::testing {
 
+// Answers a page's call as the reply to the call's own message.
+components::CefJSBridge::RendererSender AnswerTo(WebKitUserMessage* call);
+
 // Turns the main loop until `done` holds or the time is up; answers `done()`.
 bool RunLoopUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
@@ -45,7 +48,8 @@ class PageServer {
 WebKitWebContext* NewBridgeContext(const std::string& extensions_folder);
 
 // One browser in a window of its own, wired to a bridge as the engine's browser handler wires a
-// control: its page's messages reach `bridge()`, and the bridge's replies go back to its page.
+// control: its page's messages reach `bridge()`, and each call's answer goes back as the reply to the
+// call's own message.
 class BrowserHarness : public base::SupportWeakCallback {
  public:
   explicit BrowserHarness(WebKitWebContext* context);
@@ -69,7 +73,7 @@ class BrowserHarness : public base::SupportWeakCallback {
   // Everything not handled here arrives at this hook, for benchmarks that bring their own messages.
   std::function<bool(WebKitUserMessage*)> other_messages;
 
-  // The sender the bridge is given; safe to keep after this harness is gone.
+  // Sends to this browser's page; safe to keep after this harness is gone.
   components::CefJSBridge::RendererSender Sender();
 
  private:

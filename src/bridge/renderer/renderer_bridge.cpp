@@ -250,7 +250,7 @@ bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::
   if (!frame || !frame->deliver || !pages_.count(binding.page_id)) return false;
   std::optional<int32_t> call_id = calls_.Add(binding.frame_id, WaitingCall{Share(callback), Share(frame->deliver.get())});
   if (!call_id) return false;
-  Send(binding.page_id, ProcessMessage{kCallCppFunction, {name, params, *call_id}});
+  Send(binding.page_id, ProcessMessage{kCallCppFunction, {name, params, *call_id}}, /*expect_answer=*/true);
   return true;
 }
 
@@ -294,16 +294,40 @@ void RendererBridge::CallPageFunction(WebKitWebPage* page, const std::string& na
   Send(page_id, ProcessMessage{kExecuteCppCallback, {ToString(text.get()), callback_id}});
 }
 
+// The client answers a call as the reply to the call's own message, which the engine routes to this
+// process or nowhere: an identifier from a process that has since died cannot meet a call of its
+// successor, whose identifiers start again from zero. An answer sent as a message of its own is
+// taken too.
+void RendererBridge::OnCallAnswered(GObject* page, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::weak_ptr<RendererBridge>> bridge(static_cast<std::weak_ptr<RendererBridge>*>(data));
+  GError* error = nullptr;
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
+  if (!reply) {
+    // No answer: the client had nobody to run the call, or it gave up on it. The call keeps waiting
+    // until its frame's document goes, as one whose function never reports.
+    g_error_free(error);
+    return;
+  }
+  if (auto self = bridge->lock()) self->OnAnswer(reply);
+  g_object_unref(reply);
+}
+
+bool RendererBridge::OnAnswer(WebKitUserMessage* message) {
+  std::optional<ProcessMessage> decoded =
+      FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  if (!decoded || decoded->name != kExecuteJsCallback) return false;
+  const auto& args = decoded->arguments;
+  DeliverNativeResult(std::get<int32_t>(args[0]), std::get<bool>(args[1]), std::get<std::string>(args[2]));
+  return true;
+}
+
 gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer self) {
   auto* bridge = static_cast<RendererBridge*>(self);
+  if (bridge->OnAnswer(message)) return TRUE;
   std::optional<ProcessMessage> decoded =
       FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
   if (!decoded) return FALSE;
   const auto& args = decoded->arguments;
-  if (decoded->name == kExecuteJsCallback) {
-    bridge->DeliverNativeResult(std::get<int32_t>(args[0]), std::get<bool>(args[1]), std::get<std::string>(args[2]));
-    return TRUE;
-  }
   if (decoded->name == kCallJsFunction) {
     bridge->CallPageFunction(page, std::get<std::string>(args[0]), std::get<std::string>(args[1]),
                              std::get<int32_t>(args[2]), std::get<int32_t>(args[3]));
@@ -387,11 +411,16 @@ void RendererBridge::CheckFocus(uint64_t page_id) {
 }
 
 // Every message goes to the client through the page, whichever of its frames it came from.
-void RendererBridge::Send(uint64_t page_id, const ProcessMessage& message) {
+void RendererBridge::Send(uint64_t page_id, const ProcessMessage& message, bool expect_answer) {
   auto page = pages_.find(page_id);
   if (page == pages_.end()) return;
   WebKitUserMessage* user_message = webkit_user_message_new(message.name.c_str(), ToVariant(message));
-  webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, nullptr, nullptr);
+  if (expect_answer) {
+    webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, OnCallAnswered,
+                                         new std::weak_ptr<RendererBridge>(weak_from_this()));
+  } else {
+    webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace bridge

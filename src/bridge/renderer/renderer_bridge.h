@@ -102,7 +102,10 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   void PostFocusCheck(uint64_t page_id);
   void CheckFocus(uint64_t page_id);
 
-  void Send(uint64_t page_id, const ProcessMessage& message);
+  static void OnCallAnswered(GObject* page, GAsyncResult* result, gpointer bridge);
+  bool OnAnswer(WebKitUserMessage* message);
+
+  void Send(uint64_t page_id, const ProcessMessage& message, bool expect_answer = false);
 
   WebKitWebExtension* extension_;  // lives as long as the process
   GRef<WebKitScriptWorld> focus_world_;
