@@ -105,7 +105,9 @@ void ControlAnimations::FadeVisible(bool visible) {
     if (!owner_.visible_) {
       owner_.ApplyVisible(true);
     }
-    if (!was_hidden && !timer_.IsRunning()) return;
+    // A shown control fades in only when it is not fully there (a transparent `fadealpha` start).
+    bool transparent = fade_alpha_ && tracks_[kAlpha].value < 255;
+    if (!was_hidden && !timer_.IsRunning() && !transparent) return;
     if (fade_alpha_) Run(kAlpha, tracks_[kAlpha].value, 255);
     if (fade_width_) Run(kWidth, current(kWidth, 0), natural.cx);
     if (fade_height_) Run(kHeight, current(kHeight, 0), natural.cy);

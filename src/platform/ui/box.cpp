@@ -227,6 +227,10 @@ void TabBox::ShowChild(Control* child, bool show) {
 }
 
 ChildBox::ChildBox() { ApplyElementDefaults("ChildBox"); }
+ChildBox::~ChildBox() {
+  // The controls built from the file go before the context they were built through.
+  items_.clear();
+}
 std::string_view ChildBox::GetType() const { return "ChildBox"; }
 
 namespace {
@@ -265,8 +269,8 @@ void ChildBox::SetWindow(Window* window, Box* parent) {
   Box::SetWindow(window, parent);
   if (!window || loaded_ || xml_file_.empty()) return;
   loaded_ = true;
-  ChildBoxContext context(window);
-  skin::BuildChildBox(GlobalManager::Resources(), xml_file_, context, *this);
+  context_ = std::make_unique<ChildBoxContext>(window);
+  skin::BuildChildBox(GlobalManager::Resources(), xml_file_, *context_, *this);
 }
 
 }  // namespace ui

@@ -128,6 +128,7 @@ class TabBox : public Box {
 class ChildBox : public Box {
  public:
   ChildBox();
+  ~ChildBox() override;
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
   void SetWindow(Window* window, Box* parent) override;
@@ -137,6 +138,8 @@ class ChildBox : public Box {
  private:
   std::string xml_file_;
   bool loaded_ = false;
+  // What the file's controls were built through; their event reactions keep using it.
+  std::unique_ptr<skin::BuildContext> context_;
 };
 
 }  // namespace ui

@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <gdk/gdk.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +29,33 @@ std::uint64_t FrameHash(GdkPixbuf* pixbuf) {
     for (int x = 0; x < row_bytes; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
   }
   return hash;
+}
+
+// A premultiplied ARGB surface of a pixbuf. GDK has one, but it asks the display for a similar
+// surface, and images are also painted where there is no display (skin tools, tests).
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+  int width = gdk_pixbuf_get_width(pixbuf);
+  int height = gdk_pixbuf_get_height(pixbuf);
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  int source_stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  unsigned char* target = cairo_image_surface_get_data(surface);
+  int target_stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  for (int y = 0; y < height; ++y) {
+    const guchar* in = source + static_cast<ptrdiff_t>(y) * source_stride;
+    auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<ptrdiff_t>(y) * target_stride);
+    for (int x = 0; x < width; ++x, in += channels) {
+      std::uint32_t a = alpha ? in[3] : 255;
+      // Premultiplied, rounded: (c * a + 127) / 255.
+      auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
 }
 
 struct FrameRecord {
@@ -76,7 +102,7 @@ std::unique_ptr<ImageData> ImageData::Decode(const std::string& path) {
   if (gdk_pixbuf_animation_is_static_image(animation.get())) {
     GdkPixbuf* pixbuf = gdk_pixbuf_animation_get_static_image(animation.get());
     if (!pixbuf) return nullptr;
-    data->AddFrame(gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr), 0);
+    data->AddFrame(SurfaceFromPixbuf(pixbuf), 0);
     return data;
   }
 
@@ -92,7 +118,7 @@ std::unique_ptr<ImageData> ImageData::Decode(const std::string& path) {
     GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter.get());
     if (!pixbuf) break;
     int delay = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
-    frames.push_back({gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr), delay, FrameHash(pixbuf)});
+    frames.push_back({SurfaceFromPixbuf(pixbuf), delay, FrameHash(pixbuf)});
     if (delay < 0) break;  // the file's own loop count has run out: this is the last frame
     period = FindPeriod(frames);
     if (period > 0 && static_cast<int>(frames.size()) >= 2 * period) break;

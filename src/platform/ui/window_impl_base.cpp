@@ -64,8 +64,8 @@ bool WindowImplBase::BuildContent() {
   set_skin_folder(folder);
   ResetClassTable();
   build_error_.clear();
-  BuildContext context(*this);
-  skin::BuildResult result = skin::BuildLayout(GlobalManager::Resources(), path, context);
+  if (!build_context_) build_context_ = std::make_unique<BuildContext>(*this);
+  skin::BuildResult result = skin::BuildLayout(GlobalManager::Resources(), path, *build_context_);
   auto* root = dynamic_cast<Control*>(result.root.get());
   if (!result.report.ok() || !root) {
     build_error_ = result.report.error ? result.report.error->Describe() : path + ": no root control";

@@ -47,6 +47,8 @@ class WindowImplBase : public Window {
   class BuildContext;
   void AttachReservedButtons();
   std::string build_error_;
+  // Reactions of the skin's event elements look their receivers up through it while the window lives.
+  std::unique_ptr<BuildContext> build_context_;
 };
 
 }  // namespace ui

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit_test_support.h"
+#include "ui/global_manager.h"
+#include "ui/image.h"
+
+namespace {
+
+using kit_test::Argb;
+using kit_test::BuildOffscreen;
+using kit_test::Rendering;
+using kit_test::ScopedTheme;
+
+constexpr Argb kRed{255, 255, 0, 0};
+constexpr Argb kGreen{255, 0, 255, 0};
+constexpr Argb kBlue{255, 0, 0, 255};
+constexpr Argb kNothing{0, 0, 0, 0};
+
+struct Probe {
+  int x, y;
+  Argb expected;
+};
+
+struct PaintCase {
+  const char* what;
+  const char* control;  // one control filling a 100 x 60 window without shadow
+  std::vector<Probe> probes;
+};
+
+std::string Describe(const Argb& c) {
+  return "(" + std::to_string(c.a) + "," + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+         std::to_string(c.b) + ")";
+}
+
+class PaintTest : public testing::TestWithParam<PaintCase> {
+ protected:
+  ScopedTheme theme_;
+};
+
+TEST_P(PaintTest, DrawsWhatTheAttributesSay) {
+  const PaintCase& c = GetParam();
+  auto window = BuildOffscreen(theme_, std::string(R"(<Window shadowattached="false" size="100,60">)") + c.control +
+                                           "</Window>");
+  ASSERT_TRUE(window);
+  Rendering rendering(*window);
+  for (const Probe& probe : c.probes) {
+    Argb got = rendering.At(probe.x, probe.y);
+    EXPECT_EQ(got, probe.expected) << c.what << " at " << probe.x << "," << probe.y << ": got " << Describe(got);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, PaintTest,
+    testing::Values(
+        PaintCase{"background colour, then image, state colour and border on top",
+                  R"(<Control bkcolor="red" bkimage="file='../public/red10.png' dest='0,0,10,10'" normalcolor="halfred"
+                              bordercolor="blue" bordersize="2"/>)",
+                  {{50, 30, kRed}, {1, 1, kBlue}, {98, 58, kBlue}, {5, 5, kRed}}},
+        PaintCase{"a colour name that is not defined draws nothing",
+                  R"(<Control bkcolor="nosuchcolour"/>)", {{50, 30, kNothing}}},
+        PaintCase{"nine-part corners stay unscaled, edges stretch along, the middle fills",
+                  R"(<Control bkimage="file='../public/nine.png' corner='10,10,10,10'"/>)",
+                  {{5, 5, kRed}, {95, 5, kRed}, {5, 55, kRed}, {95, 55, kRed}, {12, 5, kGreen}, {50, 5, kGreen},
+                   {5, 30, kGreen}, {50, 30, kBlue}, {88, 30, kBlue}}},
+        PaintCase{"two spaces before an item end the description: no corners, the image stretches",
+                  R"(<Control bkimage="file='../public/nine.png'  corner='10,10,10,10'"/>)",
+                  {{5, 5, kRed}, {25, 5, kRed}, {50, 30, kBlue}}},
+        PaintCase{"a bare file name draws over the whole control",
+                  R"(<Control bkimage="../public/red10.png"/>)", {{0, 0, kRed}, {99, 59, kRed}}},
+        PaintCase{"dest draws into a square at the top-left corner whatever the size",
+                  R"(<Control bkimage="file='../public/red10.png' dest='0,0,16,16'"/>)",
+                  {{15, 15, kRed}, {16, 16, kNothing}, {50, 30, kNothing}}},
+        PaintCase{"a dest with a -1 covers the whole control",
+                  R"(<Control bkimage="file='../public/red10.png' dest='0,0,-1,16'"/>)", {{99, 59, kRed}}},
+        PaintCase{"source picks a part of the image",
+                  R"(<Control bkimage="file='../public/nine.png' source='10,10,20,20'"/>)",
+                  {{0, 0, kBlue}, {99, 59, kBlue}}},
+        PaintCase{"fade 300 wraps to 44",
+                  R"(<Control bkimage="file='../public/red10.png' fade='300'"/>)", {{50, 30, Argb{44, 255, 0, 0}}}},
+        PaintCase{"xtiled repeats the middle instead of stretching it",
+                  R"(<Control bkimage="file='../public/stripe.png' xtiled='true'"/>)",
+                  {{0, 0, kBlue}, {2, 0, kGreen}, {4, 0, kBlue}, {6, 0, kGreen}, {98, 30, kGreen}}},
+        PaintCase{"without tiling the same image stretches",
+                  R"(<Control bkimage="file='../public/stripe.png'"/>)", {{4, 30, kBlue}, {20, 30, kBlue}, {80, 30, kGreen}}},
+        PaintCase{"a vertical gradient runs from bkcolor to bkcolor1",
+                  R"(<Control bkcolor="red" bkcolor1="blue"/>)", {{50, 0, Argb{255, 253, 0, 2}}, {50, 59, Argb{255, 2, 0, 253}}}},
+        PaintCase{"the alpha attribute makes the whole control translucent",
+                  R"(<Control bkcolor="red" alpha="128"/>)", {{50, 30, Argb{128, 255, 0, 0}}}},
+        PaintCase{"a disabled control draws its disabled colour",
+                  R"(<Control enabled="false" normalcolor="red" disabledcolor="blue"/>)", {{50, 30, kBlue}}},
+        PaintCase{"state attribute hot draws the hot image over the normal one",
+                  R"(<Control state="hot" normalimage="../public/red10.png" hotimage="file='../public/nine.png' source='10,10,20,20'"/>)",
+                  {{50, 30, kBlue}}},
+        PaintCase{"four border widths draw one line per side",
+                  R"(<Control bordercolor="green" bordersize="1,0,3,0"/>)",
+                  {{0, 30, kGreen}, {1, 30, kNothing}, {97, 30, kGreen}, {96, 30, kNothing}, {50, 0, kNothing}}},
+        PaintCase{"renderoffset shifts the content",
+                  R"(<Box><Control float="true" width="10" height="10" bkcolor="red" renderoffset="20,5"/></Box>)",
+                  {{25, 10, kRed}, {5, 5, kNothing}}},
+        PaintCase{"a cached control paints as an uncached one",
+                  R"(<Box cache="true" bkcolor="blue"><Control width="10" height="10" bkcolor="red"/></Box>)",
+                  {{5, 5, kRed}, {50, 30, kBlue}}},
+        PaintCase{"BMP, JPEG and GIF decode like PNG",
+                  R"(<HBox><Control bkimage="../public/yellow.bmp"/><Control bkimage="../public/cyan.jpg"/><Control bkimage="../public/anim.gif"/></HBox>)",
+                  {{10, 30, Argb{255, 255, 255, 0}}, {45, 30, Argb{255, 0, 255, 255}}, {80, 30, kRed}}},
+        PaintCase{"an image that cannot be decoded draws nothing",
+                  R"(<Control bkimage="../public/broken.png" bkcolor="green"/>)", {{50, 30, kGreen}}},
+        PaintCase{"children are clipped to their container",
+                  R"(<Box><Box width="20" height="20"><Control width="50" height="50" bkcolor="red"/></Box></Box>)",
+                  {{10, 10, kRed}, {30, 30, kNothing}}}),
+    [](const testing::TestParamInfo<PaintCase>& param) { return "Case" + std::to_string(param.index); });
+
+TEST(ShadowFrameTest, DrawsTheShadowAroundTheContent) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window size="100,60"><Control name="root" bkcolor="red"/></Window>)");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->GetClientRect(), (ui::Rect{0, 0, 128, 88}));
+  EXPECT_EQ(window->FindControl("root")->GetPos(), (ui::Rect{14, 14, 114, 74}));
+  Rendering rendering(*window);
+  EXPECT_EQ(rendering.At(3, 3).a, 127);  // the default shadow image, half-transparent black
+  EXPECT_EQ(rendering.At(50, 40), kRed);
+}
+
+TEST(RepaintTest, InvalidatesOnlyWhatChanged) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,60">
+      <HBox><Control name="a" width="30" bkcolor="red"/><Control name="b" bkcolor="blue"/></HBox></Window>)");
+  ASSERT_TRUE(window);
+  window->TakeInvalidRect();
+  window->FindControl("a")->SetBkColor("green");
+  EXPECT_EQ(window->TakeInvalidRect(), (ui::Rect{0, 0, 30, 60}));
+  window->FindControl("a")->SetState(ui::ControlState::kHot);
+  EXPECT_EQ(window->TakeInvalidRect(), (ui::Rect{0, 0, 30, 60}));
+  // The cache of a cached container follows its children.
+  window->FindControl("b")->SetCached(true);
+  window->FindControl("b")->SetBkColor("red");
+  Rendering rendering(*window);
+  EXPECT_EQ(rendering.At(60, 30), kRed);
+}
+
+TEST(ImageTest, DecodesEveryFrameOfAnAnimationWithItsDelay) {
+  ScopedTheme theme;
+  auto data = ui::ImageData::Decode(theme.theme_root() + "public/anim.gif");
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->frame_count(), 3);
+  EXPECT_EQ(data->delay(0), 100);
+  EXPECT_EQ(data->delay(1), 200);
+  EXPECT_EQ(data->delay(2), 300);
+  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/red10.png")->frame_count(), 1);
+  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/broken.png"), nullptr);
+  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/missing.png"), nullptr);
+}
+
+TEST(ImageTest, PlayCountStopsOnTheLastFrame) {
+  ScopedTheme theme;
+  ui::Image image("file='../public/anim.gif' playcount='2'");
+  ASSERT_TRUE(image.Load(ui::GlobalManager::GetThemeRoot(), "test", ui::GlobalManager::Images()));
+  int steps = 0;
+  while (image.Advance()) ++steps;
+  EXPECT_EQ(steps, 5);  // frames 1, 2, 0, 1, 2 and then no more
+  EXPECT_EQ(image.current_frame(), 2);
+
+  ui::Image endless("../public/anim.gif");
+  ASSERT_TRUE(endless.Load(ui::GlobalManager::GetThemeRoot(), "test", ui::GlobalManager::Images()));
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(endless.Advance());
+}
+
+TEST(ImageTest, ControlsShareDecodedImagesAndPathsCannotLeaveTheTheme) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,60">
+      <HBox><Control bkimage="../public/red10.png"/><Control bkimage="../public/../public/red10.png"/>
+            <Control name="outside" bkimage="../../../lang/zh_CN/gdstrings.ini" bkcolor="green"/></HBox></Window>)");
+  ASSERT_TRUE(window);
+  Rendering rendering(*window);
+  EXPECT_EQ(ui::GlobalManager::Images().size(), 1u);
+  EXPECT_EQ(rendering.At(90, 30), kGreen);
+}
+
+TEST(ImageTest, AnimatedBackgroundAdvancesWithItsDelays) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="10,10">
+      <Control bkimage="../public/anim.gif"/></Window>)");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Rendering(*window).At(5, 5), kRed);
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kGreen; }, 2000));
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kBlue; }, 2000));
+}
+
+}  // namespace
