@@ -62,8 +62,18 @@ TEST_F(BridgePageTest, EveryFrameHasTheInstanceBeforeItsScriptsAndNothingElse) {
   auto browser = OpenMain();
   EXPECT_EQ(Json(*browser, "return early;"),
             R"({"instance":"object","keys":"call,register","natives":"undefined,undefined"})");
-  EXPECT_EQ(Json(*browser, "return reports.filter((r) => r.op === 'ready').map((r) => [r.from, r.instance, r.natives]);"),
+  EXPECT_EQ(Json(*browser, "return reports.filter((r) => r.op === 'ready').map((r) => [r.from, r.instance, r.natives]).sort();"),
             R"([["child","object","undefined,undefined"],["same","object","undefined,undefined"]])");
+}
+
+TEST_F(BridgePageTest, APageUnderAStrictContentPolicyStillHasTheInstance) {
+  BrowserHarness browser(context_);
+  Register(browser, "Echo", [](const std::string& params, CefJSBridge::ResultReporter report) {
+    report(false, params);
+  });
+  ASSERT_TRUE(browser.Load(server_->Url(0, "/strict.html")));
+  EXPECT_EQ(Json(browser, "await waitFor(() => results.length); return [early, results];"),
+            R"(["object",[[false,"strict"]]])");
 }
 
 TEST_F(BridgePageTest, TheCallbackGetsTheErrorFlagAndTheResultThroughThePagesParser) {
@@ -203,11 +213,20 @@ TEST_F(BridgePageTest, AFrameThatNavigatesAwayNeverSeesItsLateResult) {
                            "return [late, reports.filter((r) => r.op === 'result').map((r) => r.result)];"),
             R"([[],[2]])");
 
+  // A frame taken out of the page mid-call: its document goes with it.
+  ASSERT_EQ(Json(*browser, "ask('same', {op: 'hold', value: 'removed'}); "
+                           "await waitFor(() => reports.filter((r) => r.op === 'held').length === 2); "
+                           "document.getElementById('same').remove(); return true;"),
+            "true");
+  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 2; }));
+  held[1](false, "{}");
+  EXPECT_EQ(Json(*browser, "await roundTrip('Echo', 0); return late;"), "[]");
+
   // The same for the main frame: the late answer arrives in a page that never asked.
   ASSERT_EQ(Json(*browser, "NimCefWebInstance.call('Hold', 1, () => {}); return true;"), "true");
-  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 2; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 3; }));
   ASSERT_TRUE(browser->Load(server_->Url(0, "/main.html?next")));
-  held[1](false, "{}");
+  held[2](false, "{}");
   EXPECT_EQ(Json(*browser, "return await roundTrip('Echo', 3);"), "[false,3]");
 }
 

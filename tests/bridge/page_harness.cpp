@@ -65,6 +65,10 @@ void PageServer::Serve(SoupServer*, SoupServerMessage* message, const char* path
     std::string other = server->base_[std::string(g_uri_get_host(uri)) == "127.0.0.2" ? 0 : 1];
     for (size_t at; (at = body.find("{{OTHER}}")) != std::string::npos;) body.replace(at, 9, other);
   }
+  if (std::string(path).starts_with("/strict")) {
+    soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Security-Policy",
+                                "default-src 'self'; script-src 'self'");
+  }
   soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
   soup_server_message_set_response(message, html ? "text/html; charset=utf-8" : "application/octet-stream",
                                    SOUP_MEMORY_COPY, body.data(), body.size());

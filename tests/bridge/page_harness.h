@@ -26,6 +26,8 @@ void RunLoopFor(std::chrono::milliseconds time);
 
 // Serves the files of one folder from two loopback hosts (127.0.0.1 and 127.0.0.2), so a page and its
 // frames can have different origins. In .html files "{{OTHER}}" becomes the other host's base address.
+// Files whose names start with "strict" come with a content security policy that allows only the
+// site's own script files.
 class PageServer {
  public:
   explicit PageServer(std::string folder);
