@@ -76,6 +76,27 @@ TEST_F(DefaultTheme, EveryLayoutBuildsWhole) {
   }
 }
 
+TEST_F(DefaultTheme, ShadowSettingsComeBeforeTheSizesTheyChange) {
+  // The window's size takes the shadow frame as it stands when `size` is read.
+  for (const Layout& layout : kLayouts) {
+    auto built = Build(layout);
+    const auto& attributes = built->context.window_attributes();
+    auto position = [&](std::string_view name) {
+      for (size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].first == name) return static_cast<int>(i);
+      }
+      return -1;
+    };
+    for (const char* shadow : {"shadowattached", "shadowcorner"}) {
+      for (const char* size : {"size", "mininfo", "maxinfo"}) {
+        if (position(shadow) >= 0 && position(size) >= 0) {
+          EXPECT_LT(position(shadow), position(size)) << layout.path << ": " << shadow << " after " << size;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DefaultTheme, ControlsTheWindowsLookUpExistWithTheirKind) {
   struct Expected {
     const char* path;
