@@ -40,8 +40,8 @@ void Locate(Error& error, std::string_view text, size_t position, size_t text_st
 
 std::string Error::Describe() const {
   std::string out = file;
-  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
-  out += ": " + text;
+  if (line > 0) out.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+  out.append(": ").append(text);
   if (line > 0) {
     out += " near \"";
     for (char c : excerpt) {

@@ -10,11 +10,23 @@ namespace skin {
 
 // ---- XmlElement ----
 
-std::string_view XmlElement::name() const { return doc_->elements_[index_].name; }
-
-std::span<const XmlAttribute> XmlElement::attributes() const {
+std::string_view XmlElement::name() const {
   const auto& node = doc_->elements_[index_];
-  return {doc_->attributes_.data() + node.first_attribute, node.attribute_count};
+  return {doc_->buffer_.get() + node.offset + 1, node.name_length};
+}
+
+XmlAttributes XmlElement::attributes() const {
+  const auto& elements = doc_->elements_;
+  uint32_t first = elements[index_].first_attribute;
+  uint32_t end = index_ + 1 < elements.size() ? elements[index_ + 1].first_attribute
+                                              : static_cast<uint32_t>(doc_->attributes_.size());
+  return {doc_, first, end - first};
+}
+
+XmlAttribute XmlAttributes::operator[](size_t index) const {
+  const XmlDocument::Attribute& a = doc_->attributes_[first_ + index];
+  const char* base = doc_->buffer_.get();
+  return {{base + a.name_offset, a.name_length}, {base + a.value_offset, a.value_length}};
 }
 
 std::optional<std::string_view> XmlElement::Attribute(std::string_view name) const {
@@ -56,6 +68,15 @@ constexpr std::array<bool, 256> MakeNameTable() {
 constexpr std::array<bool, 256> kNameChar = MakeNameTable();
 
 inline bool IsNameChar(char c) { return kNameChar[static_cast<unsigned char>(c)]; }
+
+// Characters that stop the scan of an attribute value: its end, an entity, and the NUL after the text.
+constexpr std::array<bool, 256> MakeValueStopTable() {
+  std::array<bool, 256> table{};
+  table['"'] = table['&'] = table['\0'] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kValueStop = MakeValueStopTable();
+inline bool IsValueStop(char c) { return kValueStop[static_cast<unsigned char>(c)]; }
 inline bool IsWhitespace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 constexpr const char* kExpectedStartTag = "Expected start tag";
@@ -68,6 +89,8 @@ constexpr const char* kExpectedAttributeValue = "Expected attribute value";
 constexpr const char* kErrorAttributeString = "Error while parsing attribute string";
 constexpr const char* kNestedTooDeeply = "Elements nested too deeply";
 constexpr const char* kInvalidUtf8 = "Invalid UTF-8 text";
+constexpr const char* kFileEmpty = "File is empty";
+constexpr const char* kFileTooLarge = "File too large";
 
 }  // namespace
 
@@ -200,6 +223,41 @@ class XmlParser {
     return {start, static_cast<size_t>(out - start)};
   }
 
+  uint32_t Offset(const char* p) const { return static_cast<uint32_t>(p - begin_); }
+
+  void AddAttribute(std::string_view name, std::string_view value) {
+    doc_.attributes_.push_back({Offset(name.data()), static_cast<uint32_t>(name.size()), Offset(value.data()),
+                                static_cast<uint32_t>(value.size())});
+  }
+
+  // Reads the value starting at `value` up to its closing quote and stores the attribute; returns the
+  // closing quote, or null when there is none. Values are short: a table scan four characters at a time
+  // beats library searches, which pay off only on long runs. The NUL after the text stops every scan.
+  const char* ReadValue(char* value, std::string_view name) {
+    char* q = value;
+    while (true) {
+      while (true) {
+        if (IsValueStop(q[0])) break;
+        if (IsValueStop(q[1])) { q += 1; break; }
+        if (IsValueStop(q[2])) { q += 2; break; }
+        if (IsValueStop(q[3])) { q += 3; break; }
+        q += 4;
+      }
+      if (*q == '"') {
+        AddAttribute(name, {value, static_cast<size_t>(q - value)});
+        return q;
+      }
+      if (*q == '&') {
+        auto* close = static_cast<char*>(std::memchr(q, '"', static_cast<size_t>(end_ - q)));
+        if (!close) return nullptr;
+        AddAttribute(name, DecodeValue(value, close));
+        return close;
+      }
+      if (q == end_) return nullptr;
+      ++q;  // a NUL inside the value
+    }
+  }
+
   void Link(uint32_t index) {
     if (open_.empty()) {
       if (last_top_) doc_.elements_[last_top_ - 1].next_sibling = index;
@@ -226,9 +284,9 @@ class XmlParser {
 
     auto index = static_cast<uint32_t>(doc_.elements_.size());
     XmlDocument::Node node;
-    node.name = {name, static_cast<size_t>(p - name)};
+    node.offset = Offset(tag);
+    node.name_length = static_cast<uint32_t>(p - name);
     node.first_attribute = static_cast<uint32_t>(doc_.attributes_.size());
-    node.offset = static_cast<uint32_t>(tag - begin_);
     doc_.elements_.push_back(node);
     Link(index);
 
@@ -261,13 +319,10 @@ class XmlParser {
       p = SkipWhitespace(p + 1);
       if (p >= end_ || *p != '"') return FailAt(p, kExpectedAttributeValue);
       char* value = const_cast<char*>(p + 1);
-      auto* close = static_cast<char*>(std::memchr(value, '"', static_cast<size_t>(end_ - value)));
+      const char* close = ReadValue(value, attribute);
       if (!close) return FailAt(p, kErrorAttributeString);
-      doc_.attributes_.push_back({attribute, DecodeValue(value, close)});
       p = close + 1;
     }
-    doc_.elements_[index].attribute_count =
-        static_cast<uint32_t>(doc_.attributes_.size()) - doc_.elements_[index].first_attribute;
     if (opened) open_.push_back({index, 0});
     return p + 1;
   }
@@ -294,7 +349,7 @@ class XmlParser {
         const char* q = name;
         while (IsNameChar(*q)) ++q;
         std::string_view end_name{name, static_cast<size_t>(q - name)};
-        if (end_name != doc_.elements_[open_.back().index].name) return FailAt(tag, kUnmatchedClosingTag);
+        if (end_name != XmlElement(&doc_, open_.back().index).name()) return FailAt(tag, kUnmatchedClosingTag);
         q = SkipWhitespace(q);
         if (q >= end_ || *q != '>') return FailAt(tag, kUnmatchedClosingTag);
         open_.pop_back();
@@ -362,6 +417,10 @@ Error MakeError(std::string_view file, const char* message) {
 
 XmlParseResult ParseXml(std::string_view text, std::string_view file, size_t text_start) {
   XmlParseResult result;
+  if (text.size() >= UINT32_MAX) {  // offsets are 32 bits
+    result.error = MakeError(file, kFileTooLarge);
+    return result;
+  }
   std::unique_ptr<XmlDocument> doc = XmlParser::NewDocument(text, text_start);
   XmlParser parser(*doc);
   if (const char* message = parser.Parse()) {
@@ -377,11 +436,11 @@ XmlParseResult ParseXml(std::string_view text, std::string_view file, size_t tex
 XmlParseResult ParseSkinBytes(std::string_view bytes, std::string_view file) {
   XmlParseResult result;
   if (bytes.empty()) {
-    result.error = MakeError(file, "File is empty");
+    result.error = MakeError(file, kFileEmpty);
     return result;
   }
   if (bytes.size() > kMaxSkinFileSize) {
-    result.error = MakeError(file, "File too large");
+    result.error = MakeError(file, kFileTooLarge);
     return result;
   }
   size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -402,8 +461,8 @@ XmlParseResult LoadSkinFile(const std::string& path) {
   switch (internal::ReadWholeFile(path, kMaxSkinFileSize, bytes)) {
     case internal::ReadStatus::kOk: return ParseSkinBytes(bytes, path);
     case internal::ReadStatus::kCannotOpen: message = "Error opening file"; break;
-    case internal::ReadStatus::kEmpty: message = "File is empty"; break;
-    case internal::ReadStatus::kTooLarge: message = "File too large"; break;
+    case internal::ReadStatus::kEmpty: message = kFileEmpty; break;
+    case internal::ReadStatus::kTooLarge: message = kFileTooLarge; break;
     case internal::ReadStatus::kShortRead: message = "Could not read file"; break;
   }
   XmlParseResult result;

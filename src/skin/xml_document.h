@@ -5,10 +5,10 @@
 // parsed in place over its own copy of the text, so names and values are views into it and parsing
 // allocates only the element and attribute arrays.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +24,47 @@ struct XmlAttribute {
 
 class XmlDocument;
 
+// The attributes of one element, in document order.
+class XmlAttributes {
+ public:
+  class Iterator {
+   public:
+    using value_type = XmlAttribute;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const XmlAttributes* range, uint32_t index) : range_(range), index_(index) {}
+    XmlAttribute operator*() const { return (*range_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const XmlAttributes* range_ = nullptr;
+    uint32_t index_ = 0;
+  };
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  XmlAttribute operator[](size_t index) const;
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, count_}; }
+
+ private:
+  friend class XmlElement;
+  XmlAttributes(const XmlDocument* doc, uint32_t first, uint32_t count) : doc_(doc), first_(first), count_(count) {}
+
+  const XmlDocument* doc_;
+  uint32_t first_;
+  uint32_t count_;
+};
+
 // A light handle to one element of a document; valid as long as the document.
 class XmlElement {
  public:
@@ -31,7 +72,7 @@ class XmlElement {
 
   explicit operator bool() const { return doc_ != nullptr; }
   std::string_view name() const;
-  std::span<const XmlAttribute> attributes() const;
+  XmlAttributes attributes() const;
   // The value of the last attribute called `name` (later attributes override earlier ones), or nullopt.
   std::optional<std::string_view> Attribute(std::string_view name) const;
   XmlElement first_child() const;
@@ -42,6 +83,7 @@ class XmlElement {
 
  private:
   friend class XmlDocument;
+  friend class XmlParser;
   XmlElement(const XmlDocument* doc, uint32_t index) : doc_(doc), index_(index) {}
 
   const XmlDocument* doc_ = nullptr;
@@ -62,23 +104,29 @@ class XmlDocument {
 
  private:
   friend class XmlElement;
+  friend class XmlAttributes;
   friend class XmlParser;
   XmlDocument() = default;
 
+  // Offsets into the buffer rather than pointers keep the arrays small: less memory to fill and touch
+  // than a tree of pointers. An element's name starts right after its "<"; its attributes run up to
+  // the next element's first attribute, since both are stored in document order.
   struct Node {
-    std::string_view name;
+    uint32_t offset = 0;
+    uint32_t name_length = 0;
     uint32_t first_attribute = 0;
-    uint32_t attribute_count = 0;
     uint32_t first_child = 0;   // 0: none (the root is never anyone's child)
     uint32_t next_sibling = 0;  // 0: none
-    uint32_t offset = 0;
+  };
+  struct Attribute {
+    uint32_t name_offset, name_length, value_offset, value_length;
   };
 
   std::unique_ptr<char[]> buffer_;
   size_t size_ = 0;
   size_t text_start_ = 0;
   std::vector<Node> elements_;
-  std::vector<XmlAttribute> attributes_;
+  std::vector<Attribute> attributes_;
 };
 
 struct XmlParseResult {

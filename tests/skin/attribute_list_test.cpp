@@ -76,9 +76,10 @@ TEST(AttributeList, SelfReferringAndRunawayClassesStop) {
 
   // Ten classes each naming the next one ten times would set 10^10 attributes.
   for (int i = 0; i < 10; ++i) {
-    std::string list;
-    for (int k = 0; k < 10; ++k) list += (k ? " " : "") + ("class=\"c" + std::to_string(i + 1) + "\"");
-    global.Set("c" + std::to_string(i), list);
+    std::string item = R"(class="c)" + std::to_string(i + 1) + R"(")";
+    std::string list = item;
+    for (int k = 1; k < 10; ++k) list.append(" ").append(item);
+    global.Set(std::string("c").append(std::to_string(i)), list);
   }
   global.Set("c10", R"(x="1")");
   RecordingControl flooded("Label", nullptr);
