@@ -304,10 +304,10 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
 
 gboolean BrowserHandler::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, BrowserHandler* self) {
   auto decoded = bridge::FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  return decoded && self->DispatchMessage(*decoded);
+  return decoded && self->DispatchMessage(*decoded, message);
 }
 
-bool BrowserHandler::DispatchMessage(const bridge::ProcessMessage& message) {
+bool BrowserHandler::DispatchMessage(const bridge::ProcessMessage& message, WebKitUserMessage* original) {
   // The codec has checked the argument types of the bridge's messages.
   const auto& arguments = message.arguments;
   if (message.name == bridge::kFocusedNodeChanged) {
@@ -317,8 +317,17 @@ bool BrowserHandler::DispatchMessage(const bridge::ProcessMessage& message) {
   if (message.name == bridge::kCallCppFunction) {
     // Without a delegate (its control is gone) the call is dropped with no reply.
     if (delegate_) {
+      // The answer may come on a later turn; the call's message is kept until then.
+      auto held = std::make_shared<native::GObjectPtr<WebKitUserMessage>>(
+          WEBKIT_USER_MESSAGE(g_object_ref(original)));
+      PageReply reply = [held](const bridge::ProcessMessage& answer) {
+        if (!*held) return;
+        webkit_user_message_send_reply(held->get(),
+                                       webkit_user_message_new(answer.name.c_str(), bridge::ToVariant(answer)));
+        held->reset();
+      };
       delegate_->OnExecuteCppFunc(std::get<std::string>(arguments[0]), std::get<std::string>(arguments[1]),
-                                  std::get<int32_t>(arguments[2]), browser_id());
+                                  std::get<int32_t>(arguments[2]), browser_id(), std::move(reply));
     }
     return true;
   }

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct BrowseRequest {
 // expect; navigation and new-window questions are answered synchronously, since the engine waits.
 class BrowserHandler : public base::SupportWeakCallback {
  public:
+  // Answers a page's call: the reply to the call's own message, which the engine routes to the web
+  // process that asked, or drops should that process have died meanwhile (its successor counts its
+  // calls from zero again, so an answer sent as a message of its own could reach the wrong call).
+  using PageReply = std::function<void(const bridge::ProcessMessage&)>;
+
   class HandlerDelegate {
    public:
     // Every frame's load end, with the HTTP status (0 when the load failed for want of a response).
@@ -37,9 +43,9 @@ class BrowserHandler : public base::SupportWeakCallback {
     // A page asked for a new window onto `target`. True loads the target in this browser instead.
     // No window is ever made either way.
     virtual bool OnNewWindow(const std::string& /*target*/) { return false; }
-    // A page called a native function.
-    virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/,
-                                  int32_t /*call_id*/, int64_t /*browser_id*/) {}
+    // A page called a native function; `reply` answers it, once.
+    virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
+                                  int64_t /*browser_id*/, PageReply /*reply*/) {}
     // A page function answered the native side.
     virtual bool OnExecuteCppCallback(const std::string& /*result*/, int32_t /*callback_id*/) { return false; }
 
@@ -101,7 +107,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   void HandleNewWindow(const std::string& target);
   void PostLoadEnd(int http_status);
   void OnFrameDocumentFinished(WebKitWebResource* resource);
-  bool DispatchMessage(const bridge::ProcessMessage& message);
+  bool DispatchMessage(const bridge::ProcessMessage& message, WebKitUserMessage* original);
 
   HandlerDelegate* delegate_;
   native::GObjectPtr<WebKitWebView> view_;

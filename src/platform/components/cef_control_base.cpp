@@ -50,11 +50,11 @@ bool CefControlBase::OnBeforeBrowse(const BrowseRequest& request) {
 bool CefControlBase::OnNewWindow(const std::string& target) { return on_new_window_ && on_new_window_(target); }
 
 void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
-                                      int64_t browser_id) {
-  // The reply travels back through this control's browser for as long as the control lives.
+                                      int64_t browser_id, BrowserHandler::PageReply reply) {
+  // A call answered after its control has gone is not answered at all, as its browser is gone too.
   js_bridge_->RunNativeFunction(name, params, call_id, browser_id,
-                                ToWeakCallback([this](const bridge::ProcessMessage& reply) {
-                                  handler_->SendMessageToPage(reply);
+                                ToWeakCallback([reply = std::move(reply)](const bridge::ProcessMessage& answer) {
+                                  reply(answer);
                                 }));
 }
 

@@ -64,8 +64,8 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void OnLoadEnd(int http_status) override;
   bool OnBeforeBrowse(const BrowseRequest& request) override;
   bool OnNewWindow(const std::string& target) override;
-  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
-                        int64_t browser_id) override;
+  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
+                        BrowserHandler::PageReply reply) override;
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;
 
   std::unique_ptr<BrowserHandler> handler_;

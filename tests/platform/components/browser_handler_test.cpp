@@ -36,8 +36,8 @@ struct Recorder : BrowserHandler::HandlerDelegate {
     new_windows.push_back(target);
     return open_here;
   }
-  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
-                        int64_t browser_id) override {
+  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
+                        BrowserHandler::PageReply) override {
     calls.emplace_back(name, params, call_id, browser_id);
   }
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override {
