@@ -1,6 +1,9 @@
 #include "native_window.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +122,21 @@ bool ResizeEdge(HitTest hit, GdkWindowEdge& edge) {
 
 Rect FromGdk(const GdkRectangle& r) { return Rect::FromXYWH(r.x, r.y, r.width, r.height); }
 
+// Raises and focuses a shown window. Window managers that prevent focus stealing (openbox among
+// them) refuse to focus a window presented with "the current time" when the program has had no
+// input yet, as at start-up: its user time is then 0, which asks not to be focused. The X server's
+// own time is a real timestamp and is honoured.
+void PresentWithFocus(GtkWidget* window) {
+#ifdef GDK_WINDOWING_X11
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  if (gdk_window && GDK_IS_X11_WINDOW(gdk_window)) {
+    gtk_window_present_with_time(GTK_WINDOW(window), gdk_x11_get_server_time(gdk_window));
+    return;
+  }
+#endif
+  gtk_window_present(GTK_WINDOW(window));
+}
+
 }  // namespace
 
 struct NativeWindow::Signals {
@@ -141,7 +159,7 @@ struct NativeWindow::Signals {
       // managers; the root origin GDK tracks is the one the user sees.
       gdk_window_get_root_origin(gdk_window, &x, &y);
     }
-    self->UpdateRect(Rect::FromXYWH(x, y, event->width, event->height));
+    self->UpdateRect(Rect::FromXYWH(x, y, event->width, event->height), true);
     return FALSE;
   }
 
@@ -153,7 +171,7 @@ struct NativeWindow::Signals {
                                         GDK_WINDOW_STATE_FULLSCREEN;
     if ((old_state ^ self->window_state_) & kSizeBits) {
       if (self->round_corner_.cx || self->round_corner_.cy) self->ApplyShape();
-      self->SendSizeMessage();
+      self->ScheduleSizeMessage();
     }
     return FALSE;
   }
@@ -375,6 +393,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
 
 NativeWindow::~NativeWindow() {
   UnregisterWindow(handle_);
+  if (size_message_source_) g_source_remove(size_message_source_);
   if (window_) {
     GtkWidget* window = std::exchange(window_, nullptr);
     g_signal_handlers_disconnect_by_data(window, this);
@@ -404,6 +423,7 @@ void NativeWindow::HandleDestroyed() {
   in_destroy_ = true;
   delegate_.OnWindowMessage(WM_DESTROY, 0, 0);
   UnregisterWindow(handle_);
+  if (size_message_source_) g_source_remove(std::exchange(size_message_source_, 0u));
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(canvas_, this);
   window_ = nullptr;
@@ -419,7 +439,7 @@ void NativeWindow::Show(bool take_focus) {
   if (take_focus) {
     gtk_window_set_focus_on_map(window, TRUE);
     gtk_widget_show(window_);
-    gtk_window_present(window);
+    PresentWithFocus(window_);
     gtk_widget_grab_focus(canvas_);
   } else {
     // Shown without activation: the window manager is told not to hand it the focus on map.
@@ -439,7 +459,7 @@ bool NativeWindow::IsVisible() const { return window_ && gtk_widget_get_visible(
 bool NativeWindow::IsActive() const { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
 
 void NativeWindow::Activate() {
-  if (window_) gtk_window_present(GTK_WINDOW(window_));
+  if (window_) PresentWithFocus(window_);
 }
 
 void NativeWindow::SetTitle(std::string_view title) {
@@ -469,7 +489,7 @@ void NativeWindow::SetPos(const Rect& rect, PosFlags flags, WindowHandle insert_
   }
   // As on the platform the windows were written for, the move and size messages come at once; the
   // window manager's confirmation later only reports what differs.
-  UpdateRect(next);
+  UpdateRect(next, false);
   if (!(flags & SWP_NOZORDER)) {
     if (insert_after == HWND_TOP) {
       if (GdkWindow* gdk_window = gtk_widget_get_window(window_)) gdk_window_raise(gdk_window);
@@ -496,14 +516,29 @@ void NativeWindow::StackBelow(WindowHandle above) {
   if (mine && theirs && gdk_window_is_visible(theirs)) gdk_window_restack(mine, theirs, FALSE);
 }
 
-void NativeWindow::UpdateRect(const Rect& rect) {
+void NativeWindow::UpdateRect(const Rect& rect, bool from_window_manager) {
   Rect old = rect_;
   rect_ = rect;
   if (rect.GetSize() != old.GetSize()) {
     delegate_.OnNativeClientSize(rect.GetSize());
-    SendSizeMessage();
+    from_window_manager ? ScheduleSizeMessage() : SendSizeMessage();
   }
   if (rect.TopLeft() != old.TopLeft()) Deliver(WM_MOVE, 0, MakeLParam(rect.left, rect.top));
+}
+
+void NativeWindow::ScheduleSizeMessage() {
+  // The window manager reports a maximise or a restore as a new size and a new state, in either
+  // order; one message after both tells the window the truth, where two could tell it "restored"
+  // on the way to maximised.
+  if (size_message_source_) return;
+  size_message_source_ = g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<NativeWindow*>(data);
+        self->size_message_source_ = 0;
+        self->SendSizeMessage();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void NativeWindow::SendSizeMessage() {
@@ -513,7 +548,11 @@ void NativeWindow::SendSizeMessage() {
   } else if (IsMaximized()) {
     type = SIZE_MAXIMIZED;
   }
-  Deliver(WM_SIZE, type, MakeLParam(rect_.Width(), rect_.Height()));
+  Size size = rect_.GetSize();
+  if (type == last_size_type_ && size == last_size_) return;
+  last_size_type_ = type;
+  last_size_ = size;
+  Deliver(WM_SIZE, type, MakeLParam(size.cx, size.cy));
 }
 
 void NativeWindow::Maximize() {
@@ -530,9 +569,8 @@ void NativeWindow::Restore() {
   if (IsMaximized()) gtk_window_unmaximize(GTK_WINDOW(window_));
 }
 
-bool NativeWindow::IsMaximized() const {
-  return window_ && ((window_state_ & GDK_WINDOW_STATE_MAXIMIZED) || gtk_window_is_maximized(GTK_WINDOW(window_)));
-}
+// From the state events we have seen: GTK's own record is updated after our handlers run.
+bool NativeWindow::IsMaximized() const { return window_ && (window_state_ & GDK_WINDOW_STATE_MAXIMIZED); }
 
 bool NativeWindow::IsMinimized() const { return window_state_ & GDK_WINDOW_STATE_ICONIFIED; }
 

@@ -164,8 +164,9 @@ class NativeWindow {
   void HandleDestroyed();
   // Takes a new outer rectangle from the window manager (or from our own request): WM_MOVE and
   // WM_SIZE for what changed.
-  void UpdateRect(const Rect& rect);
+  void UpdateRect(const Rect& rect, bool from_window_manager);
   void SendSizeMessage();
+  void ScheduleSizeMessage();
   void ApplyShape();
   void ApplyCursor(Cursor cursor);
   void ApplyGeometryHints();
@@ -184,6 +185,9 @@ class NativeWindow {
   Size min_size_;
   Size max_size_;
   std::uint32_t window_state_ = 0;  // GdkWindowState bits
+  unsigned size_message_source_ = 0;
+  WParam last_size_type_ = SIZE_RESTORED;
+  Size last_size_;
   bool was_active_ = false;
   Cursor cursor_ = Cursor::kArrow;
   const char* shown_cursor_ = nullptr;  // the cursor name set on the canvas now
