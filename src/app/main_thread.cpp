@@ -1,14 +1,22 @@
 #include "main_thread.h"
 
 #include "base/message_loop.h"
+#include "base/program_folder.h"
 #include "base/thread_registry.h"
+#include "ui/global_manager.h"
 
 void MainThread::Init() {
   base::RegisterThread(base::kThreadUI);
+  // Windows that need controls of their own bring their own factory.
+  ui::GlobalManager::Startup(base::ProgramFolder() + "resources/", ui::GlobalManager::ControlFactory(),
+                             "themes/default", "lang/zh_CN");
   if (!OpenStartWindow()) base::PostQuitMessage(0);
 }
 
-void MainThread::Cleanup() { base::UnregisterThread(); }
+void MainThread::Cleanup() {
+  ui::GlobalManager::Shutdown();
+  base::UnregisterThread();
+}
 
 bool MainThread::OpenStartWindow() {
   // ---- start window: the windows' engineer puts BasicForm's creation here ----
