@@ -1,7 +1,7 @@
 #include "skin/attribute_list.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 namespace skin {
 namespace {
@@ -36,14 +36,14 @@ class Applier {
       const std::string* list = scope_.Find(name);
       if (!list) continue;
       // A class reached again while it is being expanded would never end.
-      if (expanding_.size() >= static_cast<size_t>(kMaxClassNesting) ||
-          std::find(expanding_.begin(), expanding_.end(), name) != expanding_.end()) {
+      const std::string_view* open = expanding_.data();
+      if (depth_ == expanding_.size() || std::find(open, open + depth_, name) != open + depth_) {
         skipped_ = true;
         continue;
       }
-      expanding_.push_back(name);
+      expanding_[depth_++] = name;
       ForEachAttributeListItem(*list, [this](std::string_view n, std::string_view v) { Apply(n, v); });
-      expanding_.pop_back();
+      --depth_;
     }
   }
 
@@ -52,7 +52,8 @@ class Applier {
   int applied_ = 0;
   bool stopped_ = false;
   bool skipped_ = false;
-  std::vector<std::string_view> expanding_;
+  std::array<std::string_view, kMaxClassNesting> expanding_;  // the classes being expanded, outermost first
+  size_t depth_ = 0;
 };
 
 }  // namespace
