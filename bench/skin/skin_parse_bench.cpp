@@ -1,6 +1,6 @@
 // Parsing a large (just under 4 MiB, the most a skin file may hold) and a typical window layout, by
-// our reader and by pugixml into its DOM, from the same bytes in memory. Prints reader / pugixml per
-// size after the runs; below 1 means we are faster.
+// our reader and by pugixml into its DOM, from the same bytes in memory. Prints reader / pugixml CPU
+// time per size after the runs (the median with --benchmark_repetitions); below 1 means we are faster.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -104,7 +104,11 @@ BENCHMARK(SkinBuildTypical)->Unit(benchmark::kMicrosecond);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With repetitions the median stands for the benchmark; otherwise its one run.
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

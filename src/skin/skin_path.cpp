@@ -1,5 +1,6 @@
 #include "skin/skin_path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace skin {
@@ -58,10 +59,14 @@ std::optional<std::string> ResolveSkinPath(std::string_view theme_root, std::str
 }
 
 std::string JoinThemeRoot(std::string_view resource_folder, std::string_view theme) {
-  std::string root(resource_folder);
-  root += theme;
-  if (root.empty() || !IsSeparator(root.back())) root += '/';
+  std::string root = ToForwardSlashes(std::string(resource_folder) + std::string(theme));
+  if (root.empty() || root.back() != '/') root += '/';
   return root;
+}
+
+std::string ToForwardSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
 }
 
 }  // namespace skin

@@ -16,7 +16,10 @@ namespace skin {
 std::optional<std::string> ResolveSkinPath(std::string_view theme_root, std::string_view folder,
                                            std::string_view path);
 
-// The theme root made from the resource folder and the theme, ending in "/".
+// The theme root made from the resource folder and the theme, ending in "/". Backslashes, as the
+// folder names have been written for Windows, become "/".
 std::string JoinThemeRoot(std::string_view resource_folder, std::string_view theme);
+
+std::string ToForwardSlashes(std::string path);
 
 }  // namespace skin

@@ -69,14 +69,28 @@ constexpr std::array<bool, 256> kNameChar = MakeNameTable();
 
 inline bool IsNameChar(char c) { return kNameChar[static_cast<unsigned char>(c)]; }
 
-// Characters that stop the scan of an attribute value: its end, an entity, and the NUL after the text.
-constexpr std::array<bool, 256> MakeValueStopTable() {
-  std::array<bool, 256> table{};
-  table['"'] = table['&'] = table['\0'] = true;
-  return table;
+// Values and the text between tags are short: eight bytes at a time beats both a byte loop and a
+// library search, whose call costs more than such runs. The document's buffer ends in a NUL and eight
+// more zero bytes, so a word read at any place up to the NUL stays inside it.
+constexpr size_t kPadding = 8;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each zero byte; exact up to the first zero byte, which is all that is used.
+inline uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// The first of `a`, `b` or NUL at or after `p`.
+inline const char* FindStop(const char* p, char a, char b) {
+  const uint64_t pattern_a = kOnes * static_cast<unsigned char>(a);
+  const uint64_t pattern_b = kOnes * static_cast<unsigned char>(b);
+  while (true) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    uint64_t hits = ZeroBytes(word ^ pattern_a) | ZeroBytes(word ^ pattern_b) | ZeroBytes(word);
+    if (hits) return p + (__builtin_ctzll(hits) >> 3);
+    p += 8;
+  }
 }
-constexpr std::array<bool, 256> kValueStop = MakeValueStopTable();
-inline bool IsValueStop(char c) { return kValueStop[static_cast<unsigned char>(c)]; }
 inline bool IsWhitespace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 constexpr const char* kExpectedStartTag = "Expected start tag";
@@ -121,12 +135,12 @@ class XmlParser {
 
   size_t error_at() const { return error_at_; }
 
-  // A document over its own copy of `text`, followed by a NUL that stops every name scan.
+  // A document over its own copy of `text`, followed by a NUL that stops every scan, and padding.
   static std::unique_ptr<XmlDocument> NewDocument(std::string_view text, size_t text_start) {
     std::unique_ptr<XmlDocument> doc(new XmlDocument());
-    doc->buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    doc->buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + 1 + kPadding);
     std::memcpy(doc->buffer_.get(), text.data(), text.size());
-    doc->buffer_[text.size()] = '\0';
+    std::memset(doc->buffer_.get() + text.size(), 0, 1 + kPadding);
     doc->size_ = text.size();
     doc->text_start_ = text_start;
     return doc;
@@ -231,18 +245,11 @@ class XmlParser {
   }
 
   // Reads the value starting at `value` up to its closing quote and stores the attribute; returns the
-  // closing quote, or null when there is none. Values are short: a table scan four characters at a time
-  // beats library searches, which pay off only on long runs. The NUL after the text stops every scan.
+  // closing quote, or null when there is none.
   const char* ReadValue(char* value, std::string_view name) {
     char* q = value;
     while (true) {
-      while (true) {
-        if (IsValueStop(q[0])) break;
-        if (IsValueStop(q[1])) { q += 1; break; }
-        if (IsValueStop(q[2])) { q += 2; break; }
-        if (IsValueStop(q[3])) { q += 3; break; }
-        q += 4;
-      }
+      q = const_cast<char*>(FindStop(q, '"', '&'));
       if (*q == '"') {
         AddAttribute(name, {value, static_cast<size_t>(q - value)});
         return q;
@@ -334,9 +341,12 @@ class XmlParser {
     if (!p) return nullptr;
     while (!open_.empty()) {
       // Text content is read over: only the next "<" matters.
-      const void* lt = std::memchr(p, '<', static_cast<size_t>(end_ - p));
-      if (!lt) return FailAt(end_, kExpectedEndTagStart);
-      p = static_cast<const char*>(lt);
+      p = FindStop(p, '<', '<');
+      if (*p != '<') {
+        if (p == end_) return FailAt(end_, kExpectedEndTagStart);
+        ++p;  // a NUL in the text
+        continue;
+      }
       char next = p[1];  // NUL at the very end
       if (next == '!' || next == '?') {
         p = SkipCommentOrDeclaration(p);
@@ -374,16 +384,22 @@ class XmlParser {
 namespace {
 
 // The first byte of `text` that is not part of well-formed UTF-8, or npos. ASCII, the bulk of any
-// layout, is checked eight bytes at a time; the rest goes through base's strict converter.
+// layout, is checked many bytes at a time; the rest goes through base's strict converter.
 size_t FindIllFormedUtf8(std::string_view text) {
   const size_t n = text.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;
   while (i < n) {
+    while (i + 32 <= n) {
+      uint64_t words[4];
+      std::memcpy(words, bytes + i, 32);
+      if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) break;
+      i += 32;
+    }
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, bytes + i, 8);
-      if (word & 0x8080808080808080ull) break;
+      if (word & kHighBits) break;
       i += 8;
     }
     while (i < n && bytes[i] < 0x80) ++i;

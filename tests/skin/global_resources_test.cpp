@@ -11,7 +11,8 @@ const std::string kResources = std::string(SKIN_FIXTURES) + "/resources/";
 
 TEST(GlobalResources, StartUpReadsTheGlobalFileAndTheStringsFile) {
   GlobalResources globals;
-  LoadReport report = globals.Load(kResources, "themes/default", "lang/zh_CN");
+  // Folder names written the Windows way work as well.
+  LoadReport report = globals.Load(kResources, "themes\\default", "lang\\zh_CN");
   EXPECT_FALSE(report.global_error);
   EXPECT_TRUE(report.language_loaded);
   EXPECT_EQ(globals.theme_root(), kResources + "themes/default/");

@@ -176,7 +176,7 @@ TEST(SkinPath, ResolvesInsideTheThemeRootOnly) {
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveSkinPath(root, c.folder, c.path), c.full) << c.path;
   EXPECT_EQ(JoinThemeRoot("/p/resources/", "themes/default"), "/p/resources/themes/default/");
-  EXPECT_EQ(JoinThemeRoot("/p/resources/", "themes\\default\\"), "/p/resources/themes\\default\\");
+  EXPECT_EQ(JoinThemeRoot("/p/resources/", "themes\\default\\"), "/p/resources/themes/default/");
 }
 
 }  // namespace
