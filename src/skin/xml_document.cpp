@@ -1,6 +1,7 @@
 #include "skin/xml_document.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/string_convert.h"
@@ -91,6 +92,8 @@ inline const char* FindStop(const char* p, char a, char b) {
     p += 8;
   }
 }
+static_assert(std::endian::native == std::endian::little, "FindStop counts bytes from the low end of a word");
+
 inline bool IsWhitespace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 constexpr const char* kExpectedStartTag = "Expected start tag";
@@ -168,7 +171,7 @@ class XmlParser {
     return p;
   }
 
-  // Past `terminator` (two characters) searched from `from`, or the end of the text when it is missing.
+  // Just past the first `first` followed by `second` at or after `from`; the end of the text when none.
   const char* SkipPast(const char* from, char first, char second) const {
     for (const char* p = from; p < end_;) {
       const void* hit = std::memchr(p, second, static_cast<size_t>(end_ - p));
