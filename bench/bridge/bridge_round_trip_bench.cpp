@@ -1,6 +1,7 @@
 // A page's NimCefWebInstance.call to a native function that answers at once, against the floor: a bare
-// user-message round trip between the same page and the client (bench/bridge/floor_extension.cpp),
-// both measured in one run, in turns, in one web view.
+// user-message round trip between the same page and the client (a message and its reply, the engine's
+// path the bridge's calls take too; bench/bridge/floor_extension.cpp), both measured in one run, in
+// turns, in one web view.
 //
 // Latency is the time between two consecutive arrivals in the client of a chain of calls, each made
 // from the previous one's callback: one whole trip, page to client to page. Throughput is thousands
@@ -72,8 +73,7 @@ int main(int argc, char** argv) {
     browser.other_messages = [&](WebKitUserMessage* message) -> bool {
       if (g_strcmp0(webkit_user_message_get_name(message), "FloorPing") != 0) return false;
       floor_arrivals.push_back(Clock::now());
-      webkit_web_view_send_message_to_page(browser.view(), webkit_user_message_new("FloorPong", nullptr), nullptr,
-                                           nullptr, nullptr);
+      webkit_user_message_send_reply(message, webkit_user_message_new("FloorPong", nullptr));
       return true;
     };
 
