@@ -185,10 +185,17 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+      // The client has no downloads: a response a page cannot show would otherwise be saved to disk
+      // unseen. It is refused, and the page that asked for it stays.
+      if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
+        CefManager::GetInstance()->Log(std::string("download refused: ") + webkit_uri_response_get_uri(response));
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
       // A response decision is asked only for frame documents, so one that is not the main frame's is
       // a sub-frame's document: its end is that frame's load end.
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) {
-        WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
         self->frame_documents_.emplace_back(webkit_uri_response_get_uri(response));
       }
       return FALSE;

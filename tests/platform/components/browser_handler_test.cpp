@@ -202,6 +202,22 @@ TEST_F(BrowserHandlerTest, BeforeBrowseSeesAndCancelsEveryKindOfNavigation) {
   }
 }
 
+TEST_F(BrowserHandlerTest, ResponseThatCannotBeShownIsNotDownloaded) {
+  server_.ServeHtml("/page", "<title>page</title><a id='get' href='/setup.bin'>get</a>"
+                             "<script>onload = () => document.getElementById('get').click()</script>");
+  server_.Serve("/setup.bin", {.body = std::string(64, 'x'), .content_type = "application/octet-stream"});
+  CreateBrowser();
+  LoadAndWait("/page");
+  ASSERT_TRUE(RunUntil([&] { return server_.CountOf("/setup.bin") == 1; }));
+  RunFor(500ms);
+  EXPECT_EQ(Uri(), server_.Url("/page"));
+  EXPECT_EQ(Title(), "page");
+  EXPECT_EQ(recorder_.load_ends, std::vector<int>{200});
+  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).find("download refused: " +
+                                                                                    server_.Url("/setup.bin")),
+            std::string::npos);
+}
+
 TEST_F(BrowserHandlerTest, NewWindowRequestsReachTheCallbackAndNeverOpenAWindow) {
   server_.ServeHtml("/opener",
                     "<a id='link' target='_blank' href='/by-link'>x</a><script>onload = () => {"

@@ -66,7 +66,7 @@ void TestServer::Handle(SoupServer*, SoupServerMessage* message, const char* pat
     return;
   }
   soup_server_message_set_status(message, page.status, nullptr);
-  soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY, page.body.data(),
+  soup_server_message_set_response(message, page.content_type.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());
 }
 

@@ -20,6 +20,7 @@ class TestServer {
     std::string body;
     std::string redirect_to;  // a path; makes the answer a 302
     std::map<std::string, std::string> headers;
+    std::string content_type = "text/html; charset=utf-8";
   };
   struct Request {
     std::string path;
