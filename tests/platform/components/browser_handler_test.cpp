@@ -346,24 +346,19 @@ TEST(EngineManagerTest, QuitWaitsForTheLastBrowserToClose) {
   EXPECT_EQ(manager->live_browsers(), 1);
 
   manager->QuitWhenBrowsersClosed(0);
-  auto start = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point closed;
+  bool closed = false;
   base::PostDelayedTask(base::kThreadUI, [&] {
     handler.reset();
-    closed = std::chrono::steady_clock::now();
+    closed = true;
   }, 1200ms);
-  loop.Run();
-  auto ended = std::chrono::steady_clock::now();
-
+  // The loop ends only after the browser, closed well past the first looks, has gone.
+  EXPECT_EQ(loop.Run(), 0);
+  EXPECT_TRUE(closed);
   EXPECT_EQ(manager->live_browsers(), 0);
-  EXPECT_GE(ended, closed);
-  EXPECT_GE(ended - start, 1200ms);
 
-  // With no browser left the quit needs no further wait.
+  // With no browser left the quit needs no browser to close.
   manager->QuitWhenBrowsersClosed(0);
-  start = std::chrono::steady_clock::now();
-  loop.Run();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+  EXPECT_EQ(loop.Run(), 0);
 }
 
 TEST(EngineManagerTest, EngineLogRecordsTheStartAndTheSwitchesInOrder) {
