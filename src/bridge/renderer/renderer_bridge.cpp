@@ -109,7 +109,10 @@ RendererBridge::RendererBridge(WebKitWebExtension* extension)
     : extension_(extension), focus_world_(webkit_script_world_new_with_name("vorl-focus")) {}
 
 RendererBridge::~RendererBridge() {
-  g_signal_handler_disconnect(extension_, page_created_handler_);
+  // Goes with the extension, whose own handlers the engine may have dropped already.
+  if (g_signal_handler_is_connected(extension_, page_created_handler_)) {
+    g_signal_handler_disconnect(extension_, page_created_handler_);
+  }
   g_signal_handler_disconnect(webkit_script_world_get_default(), window_cleared_handler_);
   g_signal_handler_disconnect(focus_world_.get(), focus_cleared_handler_);
   for (auto& [id, record] : frames_) g_object_weak_unref(G_OBJECT(record.frame), OnFrameGone, this);
