@@ -198,8 +198,14 @@ int main(int argc, char* argv[]) {
     std::printf("%-12s %12.1f %12.1f %12.1f\n", peer.name, Median(peer.startup),
                 *std::min_element(peer.startup.begin(), peer.startup.end()), Median(peer.pss));
   }
-  std::printf("ratio vorl/MiniBrowser: start-up %.2fx (goal <= 1.10x), memory %.2fx\n",
-              Median(peers[0].startup) / Median(peers[1].startup), Median(peers[0].pss) / Median(peers[1].pss));
+  // Each round runs the two back to back, so a round's own ratio is the least touched by whatever
+  // else the machine is doing at the time.
+  std::vector<double> round_ratios;
+  for (int round = 0; round < rounds; ++round) round_ratios.push_back(peers[0].startup[round] / peers[1].startup[round]);
+  std::printf("ratio vorl/MiniBrowser: start-up %.2fx of medians, %.2fx median of rounds (goal <= 1.10x); "
+              "memory %.2fx\n",
+              Median(peers[0].startup) / Median(peers[1].startup), Median(round_ratios),
+              Median(peers[0].pss) / Median(peers[1].pss));
 
   g_strfreev(env);
   std::filesystem::remove_all(home);
