@@ -145,7 +145,7 @@ class ClientTest : public testing::Test {
 
 TEST_F(ClientTest, StartWindowCentredAndTheLoginWindowFollowsIt) {
   site_->SetLoginDelay(2500ms);
-  Launch();
+  ASSERT_NO_FATAL_FAILURE(Launch());
   start_ = Window("Game_start");
   ASSERT_TRUE(start_);
   EXPECT_EQ(start_->Title(), build_config::kProductName);
@@ -154,14 +154,18 @@ TEST_F(ClientTest, StartWindowCentredAndTheLoginWindowFollowsIt) {
   EXPECT_NEAR(start.x + start.width / 2, screen.width / 2, 1);
   EXPECT_NEAR(start.y + start.height / 2, screen.height / 2, 1);
 
-  // The login page is on its way: the login window exists but shows nothing yet.
-  ASSERT_TRUE(Requested(kLoginRequest)) << "the login request did not carry the launch values";
-  auto hidden = XWindow::Find(client_->pid(), "Game_login", false);
-  ASSERT_TRUE(hidden) << "no login window";
-  EXPECT_FALSE(hidden->IsViewable());
+  // The login page is on its way and the server holds it back: nothing of the login window shows.
+  auto request = site_->WaitForRequest([](const demo::RequestRecord& r) { return r.url == kLoginRequest; }, 20s);
+  ASSERT_TRUE(request) << "the login request did not carry the launch values";
+  const auto answered = request->at + 2500ms;
+  while (Clock::now() < answered - 300ms) {
+    EXPECT_FALSE(Visible("Game_login")) << "shown before its page";
+    std::this_thread::sleep_for(100ms);
+  }
 
   login_ = Window("Game_login");
   ASSERT_TRUE(login_);
+  EXPECT_GE(Clock::now(), answered);
   ExpectLoginAtItsOffset();
 
   // Dragged by its caption band, the start window takes the login window along.
@@ -171,9 +175,9 @@ TEST_F(ClientTest, StartWindowCentredAndTheLoginWindowFollowsIt) {
 }
 
 TEST_F(ClientTest, GameWindowOpensMaximisedTitledAndReturnsToTheLoginPage) {
-  LaunchToLoginPage();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   const std::string login_page = PageOf("login");
-  OpenGame();
+  ASSERT_NO_FATAL_FAILURE(OpenGame());
 
   EXPECT_TRUE(WaitUntil([&] { return game_->IsMaximized(); }, 5s));
   EXPECT_EQ(game_->Title(), kGameTitle);
@@ -194,17 +198,18 @@ TEST_F(ClientTest, GameWindowOpensMaximisedTitledAndReturnsToTheLoginPage) {
 }
 
 TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
-  LaunchToLoginPage();
-  OpenGame();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
+  ASSERT_NO_FATAL_FAILURE(OpenGame());
 
   auto answer = Ask("game", R"({"do":"toast","text":"<b>hello</b>"})");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->result, R"({"error":false,"result":{"message":"Success."}})");
   auto toast = Window("Toast", 5s);
   ASSERT_TRUE(toast) << "no toast";
-  Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/toast.png");
   Geometry t = toast->GetGeometry(), g = game_->GetGeometry();
   EXPECT_NEAR(t.x + t.width / 2, g.x + g.width / 2, 2) << "the toast is centred over its window";
+  EXPECT_NEAR(t.y + t.height / 2, g.y + g.height / 2, 2) << "the toast is centred over its window";
+  Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/toast.png");
   EXPECT_TRUE(WaitUntil([&] { return !Visible("Toast"); }, 6s)) << "the toast did not close itself";
 
   auto missing = Ask("game", R"({"do":"call","name":"NoSuchFunction","value":1})");
@@ -229,7 +234,7 @@ TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
 }
 
 TEST_F(ClientTest, CancelledAddressesLeaveTheLoginPageAndReachNoServer) {
-  LaunchToLoginPage();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   const std::string page = PageOf("login");
   ASSERT_FALSE(page.empty());
   const std::string refused[] = {
@@ -253,7 +258,7 @@ TEST_F(ClientTest, CancelledAddressesLeaveTheLoginPageAndReachNoServer) {
 }
 
 TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
-  LaunchToLoginPage();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   // A web address opens in the desktop's browser, and the login page follows it where the rules
   // allow...
   const std::string news = kHttp + build_config::kOperatorHost + "/news.html";
@@ -284,21 +289,21 @@ TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
 }
 
 TEST_F(ClientTest, StartWindowCloseButtonEndsTheProgram) {
-  LaunchToLoginPage();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   Geometry start = start_->GetGeometry();
   start_->Click(start.width - 14 - 24, 14 + 18);  // "btn_close" at the right end of the caption band
   EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
 }
 
 TEST_F(ClientTest, ClosingTheLoginWindowEndsTheProgramOnceItsBrowserIsGone) {
-  LaunchToLoginPage();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   login_->Key("alt+F4");
   EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
 }
 
 TEST_F(ClientTest, ClosingTheGameWindowOtherwiseLeavesTheProgramWaitingForTheLoginBrowser) {
-  LaunchToLoginPage();
-  OpenGame();
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
+  ASSERT_NO_FATAL_FAILURE(OpenGame());
   game_->Key("alt+F4");
   EXPECT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
   std::this_thread::sleep_for(1500ms);  // the quit request polls every 500 ms

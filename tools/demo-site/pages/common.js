@@ -71,7 +71,8 @@ async function remoteLoop() {
       const response = await fetch("/__remote/next?" + query, { cache: "no-store" });
       next = await response.json();
     } catch (e) {
-      await new Promise((r) => setTimeout(r, 1000));
+      // A navigation that was refused still cancels what the page had under way.
+      await new Promise((r) => setTimeout(r, 250));
       continue;
     }
     if (next.action.do === "wait") {
