@@ -29,7 +29,8 @@ const std::string kGameAddress =
     std::string("http://") + build_config::kGameHost + "/wd/client?m=game&sid=1|%E4%B8%80%E5%8C%BA|%E5%8B%87%E8%80%85";
 
 struct Sample {
-  double start_to_login = 0;  // ms
+  double start_to_page = 0;   // ms to the login page's load, by the page's own report
+  double start_to_login = 0;  // ms to the login page on screen
   double game_to_loaded = 0;  // ms
 };
 
@@ -49,8 +50,9 @@ std::optional<Sample> RunClient(demo::DemoSite& site, const std::string& program
   auto login = XWindow::WaitFor(client.pid(), "Game_login", 30s);
   if (!login) return std::nullopt;
   sample.start_to_login = Ms(Clock::now() - client.started()).count();
-
-  PageLoaded(site, "login", client.started(), 10s);
+  auto page = PageLoaded(site, "login", client.started(), 10s);
+  if (!page) return std::nullopt;
+  sample.start_to_page = Ms(*page - client.started()).count();
   const Clock::time_point asked = Clock::now();
   site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
   auto loaded = PageLoaded(site, "game", asked, 30s);
@@ -64,7 +66,8 @@ std::optional<Sample> RunMiniBrowser(demo::DemoSite& site, const std::string& wo
   ChildProcess browser({kMiniBrowser, kLoginAddress}, {}, work, work + "/minibrowser.log");
   auto loaded = PageLoaded(site, "login", browser.started(), 30s);
   if (!loaded) return std::nullopt;
-  sample.start_to_login = Ms(*loaded - browser.started()).count();
+  // MiniBrowser shows its window at once: its page is on screen when it has loaded.
+  sample.start_to_page = sample.start_to_login = Ms(*loaded - browser.started()).count();
 
   const Clock::time_point asked = Clock::now();
   site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
@@ -114,20 +117,29 @@ int main(int argc, char** argv) {
     }
   }
 
-  auto column = [](const std::vector<Sample>& samples, double Sample::*field) {
+  // Each round's own ratio, then the median: both programs of a round met the same machine load.
+  auto median_of = [&](double Sample::*field, bool ratio) {
     std::vector<double> values;
-    for (const Sample& s : samples) values.push_back(s.*field);
+    for (size_t i = 0; i < ours.size(); ++i) {
+      values.push_back(ratio ? ours[i].*field / peer[i].*field : ours[i].*field);
+    }
     return Median(values);
   };
-  std::printf("%-44s %12s %14s %8s\n", "step (median ms)", "vorl", "MiniBrowser", "ratio");
+  auto peer_median = [&](double Sample::*field) {
+    std::vector<double> values;
+    for (const Sample& s : peer) values.push_back(s.*field);
+    return Median(values);
+  };
+  std::printf("%-46s %10s %13s %8s\n", "step (median ms; ratio: median of rounds)", "vorl", "MiniBrowser", "ratio");
   const std::pair<const char*, double Sample::*> rows[] = {
+      {"process start -> login page loaded", &Sample::start_to_page},
       {"process start -> login page on screen", &Sample::start_to_login},
       {"game address -> game page's first load end", &Sample::game_to_loaded},
   };
   for (const auto& [name, field] : rows) {
-    double a = column(ours, field), b = column(peer, field);
-    std::printf("%-44s %12.1f %14.1f %8.2f\n", name, a, b, b > 0 ? a / b : 0.0);
+    std::printf("%-46s %10.1f %13.1f %8.2f\n", name, median_of(field, false), peer_median(field),
+                median_of(field, true));
   }
-  std::printf("(%d runs each, medians; MiniBrowser shows its window at once and the page when it has loaded)\n", runs);
+  std::printf("(%d rounds; MiniBrowser shows its window at once, so its page is on screen when loaded)\n", runs);
   return 0;
 }
