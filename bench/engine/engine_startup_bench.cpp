@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "native/gobject_ptr.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,7 +39,7 @@ margin:8px 0;padding:8px}</style></head><body><form><h1>登录</h1><input name="
 constexpr char kPixel[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="12" fill="#c33"/></svg>)";
 
 struct Server {
-  SoupServer* soup = nullptr;
+  native::GObjectPtr<SoupServer> soup;
   std::string base;
   std::optional<Clock::time_point> loaded;
 };
@@ -157,10 +159,10 @@ double Median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   Server server;
-  server.soup = soup_server_new(nullptr, nullptr);
-  soup_server_add_handler(server.soup, nullptr, Handle, &server, nullptr);
-  if (!soup_server_listen_local(server.soup, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr)) return 1;
-  GSList* uris = soup_server_get_uris(server.soup);
+  server.soup.reset(soup_server_new(nullptr, nullptr));
+  soup_server_add_handler(server.soup.get(), nullptr, Handle, &server, nullptr);
+  if (!soup_server_listen_local(server.soup.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr)) return 1;
+  GSList* uris = soup_server_get_uris(server.soup.get());
   server.base = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 
@@ -210,6 +212,5 @@ int main(int argc, char* argv[]) {
   g_strfreev(env);
   std::filesystem::remove_all(home);
   g_free(home);
-  g_object_unref(server.soup);
   return 0;
 }

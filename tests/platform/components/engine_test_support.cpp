@@ -12,25 +12,19 @@
 
 namespace engine_test {
 
-TestServer::TestServer() {
-  server_ = soup_server_new(nullptr, nullptr);
-  soup_server_add_handler(server_, nullptr, Handle, this, nullptr);
+TestServer::TestServer() : server_(soup_server_new(nullptr, nullptr)) {
+  soup_server_add_handler(server_.get(), nullptr, Handle, this, nullptr);
   GError* error = nullptr;
-  GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-  soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
-  g_object_unref(address);
-  g_object_unref(loopback);
+  native::GObjectPtr<GInetAddress> loopback(g_inet_address_new_from_string("127.0.0.1"));
+  native::GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), 0));
+  soup_server_listen(server_.get(), address.get(), static_cast<SoupServerListenOptions>(0), &error);
   if (error) g_error("test server: %s", error->message);
-  GSList* uris = soup_server_get_uris(server_);
+  GSList* uris = soup_server_get_uris(server_.get());
   port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 }
 
-TestServer::~TestServer() {
-  soup_server_disconnect(server_);
-  g_object_unref(server_);
-}
+TestServer::~TestServer() { soup_server_disconnect(server_.get()); }
 
 std::string TestServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "native/gobject_ptr.h"
+
 namespace engine_test {
 
 // An HTTP server on 127.0.0.1 (a free port) for one test: fixed pages by path, and a record of every
@@ -42,7 +44,7 @@ class TestServer {
  private:
   static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
-  SoupServer* server_ = nullptr;
+  native::GObjectPtr<SoupServer> server_;
   int port_ = 0;
   std::map<std::string, Page> pages_;
   std::vector<Request> requests_;
