@@ -224,6 +224,8 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
       self->main_load_failed_ = false;
       break;
     case WEBKIT_LOAD_COMMITTED: {
+      // The frames of the page that was there are gone with it, finished or not.
+      self->frame_documents_.clear();
       const char* uri = webkit_web_view_get_uri(view);
       if (!uri || self->recovered_address_ != uri) self->recovered_address_.clear();
       break;
