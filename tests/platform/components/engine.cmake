@@ -21,21 +21,18 @@ target_link_libraries(engine_browser_tests PRIVATE vorl_engine vorl_engine_test_
 set_target_properties(engine_browser_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
 add_dependencies(engine_browser_tests vorl_engine_test_bridge)
 
-# The browser control in a kit window, once the kit is built; the one-browser client runs twice on
-# one data folder for the restart test.
-if(TARGET vorl_ui)
-  add_executable(engine_single_browser_client ${CMAKE_CURRENT_LIST_DIR}/single_browser_client.cpp)
-  target_link_libraries(engine_single_browser_client PRIVATE vorl_engine)
-  set_target_properties(engine_single_browser_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
-  add_dependencies(engine_single_browser_client vorl_engine_test_bridge)
-  vorl_warnings(engine_single_browser_client)
+# The one-browser client runs twice on one data folder for the restart test.
+add_executable(engine_single_browser_client ${CMAKE_CURRENT_LIST_DIR}/single_browser_client.cpp)
+target_link_libraries(engine_single_browser_client PRIVATE vorl_engine)
+set_target_properties(engine_single_browser_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
+add_dependencies(engine_single_browser_client vorl_engine_test_bridge)
+vorl_warnings(engine_single_browser_client)
 
-  vorl_display_test(engine_control_tests
-    ${CMAKE_CURRENT_LIST_DIR}/cef_native_control_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/engine_restart_test.cpp)
-  target_link_libraries(engine_control_tests PRIVATE vorl_engine vorl_engine_test_support)
-  target_compile_definitions(engine_control_tests PRIVATE
-    VORL_SINGLE_BROWSER_CLIENT="$<TARGET_FILE:engine_single_browser_client>")
-  set_target_properties(engine_control_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
-  add_dependencies(engine_control_tests vorl_engine_test_bridge engine_single_browser_client)
-endif()
+vorl_display_test(engine_control_tests
+  ${CMAKE_CURRENT_LIST_DIR}/cef_native_control_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_restart_test.cpp)
+target_link_libraries(engine_control_tests PRIVATE vorl_engine vorl_engine_test_support)
+target_compile_definitions(engine_control_tests PRIVATE
+  VORL_SINGLE_BROWSER_CLIENT="$<TARGET_FILE:engine_single_browser_client>")
+set_target_properties(engine_control_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR})
+add_dependencies(engine_control_tests vorl_engine_test_bridge engine_single_browser_client)
