@@ -44,6 +44,15 @@ std::optional<Clock::time_point> PageLoaded(const demo::DemoSite& site, const st
   return record->at;
 }
 
+// From asking the login page for the game to the game page's load; the page reports both ends.
+std::optional<double> TimeGameOpening(demo::DemoSite& site) {
+  const Clock::time_point asked = Clock::now();
+  site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
+  auto loaded = PageLoaded(site, "game", asked, 30s);
+  if (!loaded) return std::nullopt;
+  return Ms(*loaded - asked).count();
+}
+
 std::optional<Sample> RunClient(demo::DemoSite& site, const std::string& program_folder, const std::string& work) {
   Sample sample;
   ChildProcess client({program_folder + "/vorl"}, {}, work, work + "/client.log");
@@ -53,11 +62,9 @@ std::optional<Sample> RunClient(demo::DemoSite& site, const std::string& program
   auto page = PageLoaded(site, "login", client.started(), 10s);
   if (!page) return std::nullopt;
   sample.start_to_page = Ms(*page - client.started()).count();
-  const Clock::time_point asked = Clock::now();
-  site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
-  auto loaded = PageLoaded(site, "game", asked, 30s);
-  if (!loaded) return std::nullopt;
-  sample.game_to_loaded = Ms(*loaded - asked).count();
+  auto game = TimeGameOpening(site);
+  if (!game) return std::nullopt;
+  sample.game_to_loaded = *game;
   return sample;
 }
 
@@ -69,11 +76,9 @@ std::optional<Sample> RunMiniBrowser(demo::DemoSite& site, const std::string& wo
   // MiniBrowser shows its window at once: its page is on screen when it has loaded.
   sample.start_to_page = sample.start_to_login = Ms(*loaded - browser.started()).count();
 
-  const Clock::time_point asked = Clock::now();
-  site.PushAction("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}");
-  auto game = PageLoaded(site, "game", asked, 30s);
+  auto game = TimeGameOpening(site);
   if (!game) return std::nullopt;
-  sample.game_to_loaded = Ms(*game - asked).count();
+  sample.game_to_loaded = *game;
   return sample;
 }
 

@@ -134,6 +134,24 @@ struct DemoSite::Impl {
 
   const SiteOptions& options() const { return site->options(); }
 
+  // The first record of `records` (guarded by `mutex`) that matches, waiting for it up to `timeout`.
+  template <typename Record>
+  std::optional<Record> WaitFor(const std::vector<Record>& records, const std::function<bool(const Record&)>& match,
+                                std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex);
+    std::optional<Record> found;
+    changed.wait_for(lock, timeout, [&] {
+      for (const Record& record : records) {
+        if (match(record)) {
+          found = record;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+
   std::string Url(const std::string& host, std::string_view path) const {
     return "http://" + host + std::string(path);
   }
@@ -503,34 +521,12 @@ std::vector<RequestRecord> DemoSite::Requests() const {
 
 std::optional<RequestRecord> DemoSite::WaitForRequest(const std::function<bool(const RequestRecord&)>& match,
                                                       std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(impl_->mutex);
-  std::optional<RequestRecord> found;
-  impl_->changed.wait_for(lock, timeout, [&] {
-    for (const RequestRecord& record : impl_->requests) {
-      if (match(record)) {
-        found = record;
-        return true;
-      }
-    }
-    return false;
-  });
-  return found;
+  return impl_->WaitFor(impl_->requests, match, timeout);
 }
 
 std::optional<PageReport> DemoSite::WaitForReport(const std::function<bool(const PageReport&)>& match,
                                                   std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(impl_->mutex);
-  std::optional<PageReport> found;
-  impl_->changed.wait_for(lock, timeout, [&] {
-    for (const PageReport& report : impl_->reports) {
-      if (match(report)) {
-        found = report;
-        return true;
-      }
-    }
-    return false;
-  });
-  return found;
+  return impl_->WaitFor(impl_->reports, match, timeout);
 }
 
 std::optional<PageReport> DemoSite::WaitForReport(int action_id, std::chrono::milliseconds timeout) const {
