@@ -23,6 +23,8 @@ class ShadowWnd : public ui::WindowImplBase {
   // Places the shadow around the owner's current rectangle and restacks it behind the owner; hides
   // it while the owner is hidden, minimised or maximised.
   void Follow();
+  // Goes at once, with its owner.
+  void Dismiss();
 
  private:
   ui::WindowHandle owner_;
@@ -39,7 +41,7 @@ class ShadowWndBase : public ui::WindowImplBase {
   ShadowWnd* GetShadowWnd() const;
 
  protected:
-  bool BuildContent() override;
+  void OnReady() override;
   ui::LResult HandleWindowMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam) override;
   void PrepareCreate(native::CreateParams& params) override;
 

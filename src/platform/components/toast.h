@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/timer.h"
 #include "ui/window_impl_base.h"
 
 namespace components {
@@ -33,6 +34,7 @@ class Toast : public ui::WindowImplBase {
 
   std::string text_;
   std::chrono::milliseconds duration_;
+  ui::Timer close_timer_;
 };
 
 }  // namespace components

@@ -117,6 +117,11 @@ void ArrangeLinear(Box& box, const Rect& inner, int child_margin, const std::vec
     int cross_after = axis.horizontal ? m.bottom : m.right;
     int cross_room = std::max(0, cross_space - cross_before - cross_after);
     int cross = axis.Cross(slot.estimate);
+    bool cross_auto = (axis.horizontal ? child.GetFixedHeight() : child.GetFixedWidth()) == kAuto;
+    if (cross_auto && slot.main != axis.Main(slot.estimate)) {
+      // Text that wraps is as tall as the width it finally gets makes it.
+      cross = axis.Cross(child.EstimateSize(axis.Make(slot.main, cross_room)));
+    }
     if (cross == kStretch) cross = Clamp(cross_room, axis.CrossMin(child), axis.CrossMax(child));
     int cross_start = axis.CrossStart(inner) + cross_before;
     int where = axis.horizontal ? VerWhere(child) : HorWhere(child);
@@ -132,11 +137,34 @@ Size MeasureLinear(Box& box, Size available, int child_margin, const Rect& paddi
   int main = 0;
   int cross = 0;
   int count = 0;
+  // What the stretch children will share, for those whose other length follows their own.
+  int fixed = 0;
+  int stretch_count = 0;
   for (const auto& item : box.items()) {
     Control& child = *item;
     if (!child.IsVisible() || child.IsFloat()) continue;
     const Rect& m = child.GetMargin();
-    Size estimate = child.EstimateSize(Size{available.cx - m.left - m.right, available.cy - m.top - m.bottom});
+    fixed += axis.horizontal ? m.left + m.right : m.top + m.bottom;
+    int length = axis.horizontal ? child.GetFixedWidth() : child.GetFixedHeight();
+    if (length == kStretch) {
+      ++stretch_count;
+    } else {
+      fixed += axis.Main(child.EstimateSize(Size{available.cx - m.left - m.right, available.cy - m.top - m.bottom}));
+    }
+    ++count;
+  }
+  if (count > 1) fixed += child_margin * (count - 1);
+  int inner_main = axis.Main(available) - (axis.horizontal ? padding.left + padding.right : padding.top + padding.bottom);
+  int share = stretch_count > 0 ? std::max(0, inner_main - fixed) / stretch_count : 0;
+  count = 0;
+  for (const auto& item : box.items()) {
+    Control& child = *item;
+    if (!child.IsVisible() || child.IsFloat()) continue;
+    const Rect& m = child.GetMargin();
+    Size room{available.cx - m.left - m.right, available.cy - m.top - m.bottom};
+    bool stretch = (axis.horizontal ? child.GetFixedWidth() : child.GetFixedHeight()) == kStretch;
+    if (stretch) room = axis.Make(share, axis.Cross(room));
+    Size estimate = child.EstimateSize(room);
     int child_main = axis.Main(estimate);
     int child_cross = axis.Cross(estimate);
     if (child_main == kStretch) child_main = std::max(0, axis.MainMin(child));

@@ -112,6 +112,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
 
   // --- focus, hit testing ------------------------------------------------------------------------
   Control* GetFocus() const { return focus_; }
+  // The control under the mouse, nullptr when the mouse is outside the window.
+  Control* GetHotControl() const { return hot_; }
   void SetFocus(Control* control);
   void KillFocus();
   // What a client point is to the window manager: a resize border, the drag band or client area.
@@ -185,6 +187,9 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void ResetClassTable();
   // Destroys the native window now (WM_DESTROY; the object is deleted on a later turn).
   void DestroyWindow();
+  // Sizes the window to a root control that is "auto" in either direction (done once after the
+  // build; windows whose content changes size call it again).
+  void ApplyAutoSize();
 
  private:
   WindowHandle CreateInternal(WindowHandle owner, std::string_view text, native::WindowStyle style,
@@ -197,8 +202,6 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void FireWindowClose();
   void MoveFocus(bool forward);
   void FlushGraveyard();
-  // Sizes a root control that is "auto" to its content.
-  void ApplyAutoSize();
   void SetHot(Control* control, const native::MouseEvent& event);
   void DispatchMouse(Control* control, EventType type, const native::MouseEvent& event);
   void UpdateCursor(Control* control, Point point);

@@ -1,0 +1,90 @@
+#include "shadow_wnd.h"
+
+#include "native/native_window.h"
+
+namespace components {
+
+ShadowWnd::ShadowWnd() = default;
+
+std::string ShadowWnd::GetWindowClassName() const { return "ShadowWindow"; }
+std::string ShadowWnd::GetSkinFolder() { return "shadow"; }
+std::string ShadowWnd::GetSkinFile() { return "shadow.xml"; }
+
+ui::WindowHandle ShadowWnd::CreateFor(ui::Window& owner) {
+  owner_ = owner.GetHWND();
+  // Not owned in the desktop's sense: an owned window stays above its owner, the shadow below it.
+  ui::WindowHandle handle =
+      Create(ui::WindowHandle{}, GetWindowClassName(), 0, ui::WS_EX_LAYERED | ui::WS_EX_TOOLWINDOW | ui::WS_EX_NOACTIVATE,
+             true);
+  if (!handle) return handle;
+  if (native::NativeWindow* native = GetNativeWindow()) {
+    native->SetInputPassThrough(true);
+    native->SetAcceptFocus(false);
+    native->SetSkipTaskbar(true);
+  }
+  Follow();
+  return handle;
+}
+
+void ShadowWnd::Follow() {
+  native::NativeWindow* owner = native::NativeWindow::FromHandle(owner_);
+  native::NativeWindow* native = GetNativeWindow();
+  if (!native || !native->IsAlive()) return;
+  // A maximised window has no room around it for a shadow.
+  if (!owner || !owner->IsVisible() || owner->IsMinimized() || owner->IsMaximized()) {
+    if (native->IsVisible()) native->Hide();
+    return;
+  }
+  ui::Rect rect = owner->GetWindowRect().Inflate(GetShadowCorner());
+  native->SetPos(rect, ui::SWP_NOZORDER | ui::SWP_NOACTIVATE | ui::SWP_SHOWWINDOW, ui::HWND_TOP);
+  native->StackBelow(owner_);
+}
+
+void ShadowWnd::Dismiss() { DestroyWindow(); }
+
+ShadowWndBase::ShadowWndBase() = default;
+
+ShadowWndBase::~ShadowWndBase() {
+  if (ShadowWnd* shadow = GetShadowWnd()) shadow->Dismiss();
+}
+
+ShadowWnd* ShadowWndBase::GetShadowWnd() const {
+  native::NativeWindow* native = native::NativeWindow::FromHandle(shadow_);
+  return native ? dynamic_cast<ShadowWnd*>(&native->delegate()) : nullptr;
+}
+
+void ShadowWndBase::PrepareCreate(native::CreateParams& params) {
+  WindowImplBase::PrepareCreate(params);
+  // The shadow is the companion's; the window itself is never layered.
+  params.layered = false;
+  params.ex_style &= ~ui::WS_EX_LAYERED;
+}
+
+void ShadowWndBase::OnReady() {
+  WindowImplBase::OnReady();
+  if (!GetHWND()) return;  // the after-build hook closed the window
+  auto* shadow = new ShadowWnd();
+  shadow_ = shadow->CreateFor(*this);
+}
+
+ui::LResult ShadowWndBase::HandleWindowMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam) {
+  ui::LResult result = WindowImplBase::HandleWindowMessage(msg, wparam, lparam);
+  ShadowWnd* companion = GetShadowWnd();
+  if (!companion) return result;
+  switch (msg) {
+    case ui::WM_MOVE:
+    case ui::WM_SIZE:
+    case ui::WM_SHOWWINDOW:
+    case ui::WM_ACTIVATE:
+      companion->Follow();
+      break;
+    case ui::WM_DESTROY:
+      companion->Dismiss();
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace components

@@ -1,0 +1,56 @@
+#include "toast.h"
+
+#include "ui/rich_edit.h"
+
+namespace components {
+
+Toast::Toast(std::string text, std::chrono::milliseconds duration) : text_(std::move(text)), duration_(duration) {}
+
+Toast* Toast::Show(std::string_view text, ui::Window* owner, std::chrono::milliseconds duration) {
+  auto* toast = new Toast(std::string(text), duration);
+  // Layered for the soft edges of its shadow; a message that asks for nothing takes no focus.
+  if (!toast->Create(owner, toast->GetWindowClassName(), 0, ui::WS_EX_TOOLWINDOW, true)) return nullptr;
+  toast->CenterWindow();
+  toast->ShowWindow(true, false);
+  return toast;
+}
+
+std::string Toast::GetWindowClassName() const { return "Toast"; }
+std::string Toast::GetSkinFolder() { return "toast"; }
+std::string Toast::GetSkinFile() { return "toast.xml"; }
+
+void Toast::InitWindow() {
+  SetText(text_);
+  if (ui::Control* close = FindControl("close_btn")) {
+    close->AttachClick(ToWeakCallback([this](const ui::EventArgs&) {
+      Close(0);
+      return true;
+    }));
+  }
+  // The close button shows while the mouse is anywhere over the toast.
+  if (ui::Box* root = GetRoot()) {
+    root->AttachBubbledEvent(ui::kEventMouseEnter, ToWeakCallback([this](const ui::EventArgs&) {
+      if (ui::Control* close = FindControl("close_btn")) close->SetFadeVisible(true);
+      return true;
+    }));
+    root->AttachBubbledEvent(ui::kEventMouseLeave, ToWeakCallback([this](const ui::EventArgs&) {
+      ui::Control* close = FindControl("close_btn");
+      if (close && !GetHotControl()) close->SetFadeVisible(false);
+      return true;
+    }));
+  }
+  close_timer_.StartOnce(duration_, [this] { Close(0); });
+}
+
+void Toast::SetText(std::string_view text) {
+  text_ = text;
+  auto* content = dynamic_cast<ui::RichEdit*>(FindControl("content"));
+  if (!content) return;
+  content->SetText(text_);
+  FlushLayout();
+  content->FitHeightToText();
+  ApplyAutoSize();
+  FlushLayout();
+}
+
+}  // namespace components
