@@ -54,8 +54,7 @@ BrowserHandler::~BrowserHandler() {
   WebKitWebView* view = view_.get();
   CloseDevTools();
   g_signal_handlers_disconnect_by_data(view, this);
-  // Destroying the widget takes it from its container and ends its page; the engine reports the
-  // browser closed once the last reference is gone.
+  // Destroying the widget takes it from its container and ends its page, and with it the browser.
   if (!view_destroyed_) gtk_widget_destroy(GTK_WIDGET(view));
   view_.reset();
 }
@@ -94,7 +93,7 @@ GtkWidget* BrowserHandler::CreateBrowser() {
 }
 
 int64_t BrowserHandler::browser_id() const {
-  return view_ ? static_cast<int64_t>(webkit_web_view_get_page_id(view_.get())) : -1;
+  return HasBrowser() ? static_cast<int64_t>(webkit_web_view_get_page_id(web_view())) : -1;
 }
 
 void BrowserHandler::LoadAddress(const std::string& url) {
@@ -102,24 +101,24 @@ void BrowserHandler::LoadAddress(const std::string& url) {
     held_address_ = url;
     return;
   }
-  webkit_web_view_load_uri(view_.get(), url.c_str());
+  if (HasBrowser()) webkit_web_view_load_uri(web_view(), url.c_str());
 }
 
 void BrowserHandler::GoBack() {
-  if (view_) webkit_web_view_go_back(view_.get());
+  if (HasBrowser()) webkit_web_view_go_back(web_view());
 }
 
 void BrowserHandler::GoForward() {
-  if (view_) webkit_web_view_go_forward(view_.get());
+  if (HasBrowser()) webkit_web_view_go_forward(web_view());
 }
 
 void BrowserHandler::Reload() {
-  if (view_) webkit_web_view_reload(view_.get());
+  if (HasBrowser()) webkit_web_view_reload(web_view());
 }
 
 void BrowserHandler::ShowDevTools() {
-  if (!view_) return;
-  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_.get());
+  if (!HasBrowser()) return;
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(web_view());
   g_signal_handlers_disconnect_by_data(inspector, this);
   // Left alone the inspector may dock into the page's window; the browser's rectangle belongs to
   // the page, so it always gets a window of its own.
@@ -134,24 +133,24 @@ void BrowserHandler::ShowDevTools() {
 }
 
 void BrowserHandler::CloseDevTools() {
-  if (!view_ || !devtools_open_) return;
-  webkit_web_inspector_close(webkit_web_view_get_inspector(view_.get()));
+  if (!HasBrowser() || !devtools_open_) return;
+  webkit_web_inspector_close(webkit_web_view_get_inspector(web_view()));
   devtools_open_ = false;
 }
 
 void BrowserHandler::SetAudioMuted(bool muted) {
-  if (view_) webkit_web_view_set_is_muted(view_.get(), muted);
+  if (HasBrowser()) webkit_web_view_set_is_muted(web_view(), muted);
 }
 
-bool BrowserHandler::IsAudioMuted() const { return view_ && webkit_web_view_get_is_muted(view_.get()); }
+bool BrowserHandler::IsAudioMuted() const { return HasBrowser() && webkit_web_view_get_is_muted(web_view()); }
 
 void BrowserHandler::SetFocus() {
-  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+  if (HasBrowser()) gtk_widget_grab_focus(widget());
 }
 
 void BrowserHandler::SendMessageToPage(const bridge::ProcessMessage& message) {
-  if (!view_) return;
-  webkit_web_view_send_message_to_page(view_.get(),
+  if (!HasBrowser()) return;
+  webkit_web_view_send_message_to_page(web_view(),
                                        webkit_user_message_new(message.name.c_str(), bridge::ToVariant(message)),
                                        nullptr, nullptr, nullptr);
 }

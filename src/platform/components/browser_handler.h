@@ -63,9 +63,10 @@ class BrowserHandler : public base::SupportWeakCallback {
   // Makes the view (a GtkWidget for the caller to place) and loads any held address. Null when the
   // engine has not started. Once only.
   GtkWidget* CreateBrowser();
-  bool HasBrowser() const { return static_cast<bool>(view_); }
-  WebKitWebView* web_view() const { return view_.get(); }
-  GtkWidget* widget() const { return view_ ? GTK_WIDGET(view_.get()) : nullptr; }
+  // A view its window has already destroyed is no browser any more.
+  bool HasBrowser() const { return web_view() != nullptr; }
+  WebKitWebView* web_view() const { return view_destroyed_ ? nullptr : view_.get(); }
+  GtkWidget* widget() const { return HasBrowser() ? GTK_WIDGET(view_.get()) : nullptr; }
   // The engine's page identifier, the bridge's browser identifier; -1 without a browser.
   int64_t browser_id() const;
 

@@ -330,6 +330,14 @@ TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
   gtk_widget_destroy(window_);
   window_ = nullptr;
   EXPECT_TRUE(RunUntil([&] { return manager->live_browsers() == 1; }));
+  // What its control may still ask of it before it goes is answered as without a browser.
+  EXPECT_FALSE(handler_->HasBrowser());
+  handler_->LoadAddress(server_.Url("/page"));
+  handler_->SetAudioMuted(true);
+  handler_->ShowDevTools();
+  handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {true}});
+  RunFor(200ms);
+  EXPECT_EQ(server_.CountOf("/page"), 0);
   handler_.reset();
   RunFor(200ms);
   EXPECT_EQ(manager->live_browsers(), 1);
