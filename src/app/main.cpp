@@ -1,8 +1,11 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <string>
 
+#include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "components/cef_manager.h"
 #include "forms/display_backend.h"
@@ -23,6 +26,15 @@ int main(int argc, char* argv[]) {
   components::EngineSettings settings;
   const std::string data_folder = base::ProgramFolder() + "cef_temp/";
   if (!engine->StartEngine(data_folder, settings)) return 0;
+
+  // The end of the desktop session, or Ctrl+C in a terminal, ends the client as its windows would:
+  // the loop ends and the engine stops in order, rather than the process dying where it stands.
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(signal_number, [](gpointer) -> gboolean {
+      base::PostQuitMessage(0);
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
+  }
 
   {
     MainThread thread;
