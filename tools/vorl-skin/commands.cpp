@@ -7,8 +7,13 @@ const Command kCommands[] = {
     {"check", "THEME_ROOT FILE...",
      "read layouts (and global resource or .ini strings files); print ok or FILE:LINE:COL: error near \"...\"",
      RunCheck},
-    {"dump", "THEME_ROOT SKIN_FOLDER FILE [--lang STRINGS_FILE]",
-     "print the global tables and the layout's control tree as JSON", RunDump},
+    {"dump", "THEME_ROOT SKIN_FOLDER FILE [--lang STRINGS_FILE] [--size WxH]",
+     "print the global tables and the layout's control tree as JSON (with --size: each control's rectangle)",
+     RunDump},
+#ifdef VORL_SKIN_TOOL_KIT
+    {"render", "THEME_ROOT SKIN_FOLDER FILE [--size WxH] -o OUT.png [--lang STRINGS_FILE] [--state NAME=hot|pushed]...",
+     "paint the layout as a window of that size into a PNG file", RunRender},
+#endif
 };
 
 void PrintUsage(std::ostream& err) {

@@ -3,6 +3,8 @@
 // The commands of vorl-skin. Each is one entry of the table in commands.cpp: a name, its arguments for
 // the usage text, a one-line summary and the function that runs it.
 
+#include <array>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,5 +30,15 @@ int RunTool(const Arguments& command_line, std::ostream& out, std::ostream& err)
 
 int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int RunDump(const Arguments& arguments, std::ostream& out, std::ostream& err);
+// Needs the kit: only in the desktop build.
+int RunRender(const Arguments& arguments, std::ostream& out, std::ostream& err);
+
+// The rectangle (left, top, right, bottom) the kit lays each control of SKIN_FOLDER/FILE out at, in
+// document order, in a window of `size` ("WxH"); nullopt with the reason written to `err`, also in a
+// build without the desktop half.
+std::optional<std::vector<std::array<int, 4>>> LayoutRects(const std::string& theme_root,
+                                                           const std::string& language_file,
+                                                           const std::string& skin_folder, const std::string& file,
+                                                           const std::string& size, std::ostream& err);
 
 }  // namespace vorl_skin

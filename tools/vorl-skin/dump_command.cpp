@@ -65,11 +65,30 @@ void WriteGlobals(JsonWriter& json, const skin::GlobalResources& globals, bool w
   json.EndObject();
 }
 
-void WriteControl(JsonWriter& json, const skin::RecordingControl& control) {
+// Laid-out rectangles in document order, handed out as the tree is written.
+struct RectCursor {
+  const std::vector<std::array<int, 4>>* rects = nullptr;
+  size_t next = 0;
+};
+
+size_t CountControls(const skin::RecordingControl& control) {
+  size_t count = 1;
+  for (const auto& child : control.children()) count += CountControls(*child);
+  return count;
+}
+
+void WriteControl(JsonWriter& json, const skin::RecordingControl& control, RectCursor& rects) {
   json.BeginObject();
   json.Member("element", control.element());
   json.Member("class", control.info() ? control.info()->kit_class : std::string_view(control.element()));
   json.Member("name", control.GetName());
+  if (rects.rects) {
+    const std::array<int, 4>& rect = (*rects.rects)[rects.next++];
+    json.Key("rect");
+    json.BeginArray(/*one_line=*/true);
+    for (int value : rect) json.Number(value);
+    json.EndArray();
+  }
   json.Key("attributes");
   WriteAttributes(json, control.attributes());
   if (!control.reactions().empty()) {
@@ -87,7 +106,7 @@ void WriteControl(JsonWriter& json, const skin::RecordingControl& control) {
   if (!control.children().empty()) {
     json.Key("children");
     json.BeginArray();
-    for (const auto& child : control.children()) WriteControl(json, *child);
+    for (const auto& child : control.children()) WriteControl(json, *child, rects);
     json.EndArray();
   }
   json.EndObject();
@@ -98,15 +117,18 @@ void WriteControl(JsonWriter& json, const skin::RecordingControl& control) {
 int RunDump(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   std::string language_file;
+  std::string size;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--lang" && i + 1 < arguments.size()) {
       language_file = arguments[++i];
+    } else if (arguments[i] == "--size" && i + 1 < arguments.size()) {
+      size = arguments[++i];
     } else {
       positional.push_back(arguments[i]);
     }
   }
   if (positional.size() != 3) {
-    err << "usage: vorl-skin dump THEME_ROOT SKIN_FOLDER FILE [--lang STRINGS_FILE]\n";
+    err << "usage: vorl-skin dump THEME_ROOT SKIN_FOLDER FILE [--lang STRINGS_FILE] [--size WxH]\n";
     return 2;
   }
   skin::GlobalResources globals;
@@ -123,6 +145,18 @@ int RunDump(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   if (layout->result.report.error) {
     err << layout->result.report.error->Describe() << "\n";
     return 1;
+  }
+  RectCursor rects;
+  std::optional<std::vector<std::array<int, 4>>> laid_out;
+  if (!size.empty()) {
+    laid_out = LayoutRects(globals.theme_root(), language_file, positional[1], positional[2], size, err);
+    if (!laid_out) return 1;
+    if (laid_out->size() != CountControls(*layout->root())) {
+      err << "the kit built " << laid_out->size() << " controls where the reader built "
+          << CountControls(*layout->root()) << "\n";
+      return 1;
+    }
+    rects.rects = &*laid_out;
   }
 
   JsonWriter json(out);
@@ -141,7 +175,7 @@ int RunDump(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   json.EndObject();
   json.EndObject();
   json.Key("root");
-  WriteControl(json, *layout->root());
+  WriteControl(json, *layout->root(), rects);
   json.Key("problems");
   json.BeginArray();
   for (const skin::Error& problem : layout->problems) json.String(problem.Describe());

@@ -1,0 +1,73 @@
+#include "kit_window.h"
+
+#include <charconv>
+
+#include "skin/global_resources.h"
+#include "ui/box.h"
+#include "ui/global_manager.h"
+
+namespace vorl_skin {
+namespace {
+
+// A window of the tool: the program's windows make their browser control from "CefControl"; here it
+// is a plain control of the same place and size.
+class ToolWindow : public ui::WindowImplBase {
+ public:
+  ToolWindow(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {}
+  std::string GetWindowClassName() const override { return "VorlSkin"; }
+  std::string GetSkinFolder() override { return folder_; }
+  std::string GetSkinFile() override { return file_; }
+  std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) override {
+    if (class_name == "CefControl") return std::make_unique<ui::Control>();
+    return nullptr;
+  }
+
+ private:
+  std::string folder_;
+  std::string file_;
+};
+
+void Collect(const ui::Control& control, std::vector<const ui::Control*>& out) {
+  out.push_back(&control);
+  if (const auto* box = dynamic_cast<const ui::Box*>(&control)) {
+    for (const auto& item : box->items()) Collect(*item, out);
+  }
+}
+
+}  // namespace
+
+KitSession::KitSession(const std::string& theme_root, const std::string& language_file) {
+  ui::GlobalManager::Resources().LoadFrom(theme_root, language_file);
+}
+
+KitSession::~KitSession() { ui::GlobalManager::Shutdown(); }
+
+std::optional<ui::Size> ParseSizeArgument(std::string_view text) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  ui::Size size;
+  auto width = std::from_chars(text.data(), text.data() + x, size.cx);
+  auto height = std::from_chars(text.data() + x + 1, text.data() + text.size(), size.cy);
+  if (width.ptr != text.data() + x || height.ptr != text.data() + text.size() || size.cx <= 0 || size.cy <= 0) {
+    return std::nullopt;
+  }
+  return size;
+}
+
+std::unique_ptr<ui::WindowImplBase> BuildKitWindow(const std::string& skin_folder, const std::string& file,
+                                                   ui::Size size, std::string& error) {
+  auto window = std::make_unique<ToolWindow>(skin_folder, file);
+  if (!window->CreateOffscreen(size)) {
+    error = window->build_error();
+    return nullptr;
+  }
+  return window;
+}
+
+std::vector<const ui::Control*> ControlsInOrder(const ui::Window& window) {
+  std::vector<const ui::Control*> controls;
+  if (const ui::Control* root = window.GetSkinRoot()) Collect(*root, controls);
+  return controls;
+}
+
+}  // namespace vorl_skin
