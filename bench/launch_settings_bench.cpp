@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/private_profile.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -53,32 +54,10 @@ void ReadKeyAtEnd(benchmark::State& state) {
 BENCHMARK(ReadIntoMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadKeyAtEnd)->Unit(benchmark::kMicrosecond);
 
-// Prints reader time / floor time after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      double per_iteration = run.GetAdjustedRealTime();
-      if (run.benchmark_name() == "ReadIntoMemory") floor_ = per_iteration;
-      if (run.benchmark_name() == "ReadKeyAtEnd") reader_ = per_iteration;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (floor_ > 0) std::printf("reader / read-into-memory floor: %.2fx\n", reader_ / floor_);
-  }
-
- private:
-  double floor_ = 0, reader_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  int status = bench::RunWithRatios(argc, argv, {{"reader / read-into-memory floor", "ReadKeyAtEnd", "ReadIntoMemory"}});
   std::remove(ConfigPath().c_str());
+  return status;
 }

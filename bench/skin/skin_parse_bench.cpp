@@ -12,6 +12,7 @@
 #include "skin/layout_builder.h"
 #include "skin/recording_control.h"
 #include "skin/xml_document.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -101,35 +102,11 @@ BENCHMARK_CAPTURE(SkinReader, Typical, TypicalLayout())->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(Pugixml, Typical, TypicalLayout())->Unit(benchmark::kMicrosecond);
 BENCHMARK(SkinBuildTypical)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark; otherwise its one run.
-    for (const Run& run : runs) {
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("layout sizes: large %zu bytes, typical %zu bytes\n", LargeLayout().size(), TypicalLayout().size());
-    for (const char* size : {"Large", "Typical"}) {
-      double ours = times_[std::string("SkinReader/") + size];
-      double theirs = times_[std::string("Pugixml/") + size];
-      if (ours > 0 && theirs > 0) std::printf("%s: skin reader / pugixml = %.2fx\n", size, ours / theirs);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  std::printf("layout sizes: large %zu bytes, typical %zu bytes\n", LargeLayout().size(), TypicalLayout().size());
+  return bench::RunWithRatios(argc, argv,
+                              {{"Large: skin reader / pugixml", "SkinReader/Large", "Pugixml/Large"},
+                               {"Typical: skin reader / pugixml", "SkinReader/Typical", "Pugixml/Typical"}});
 }
