@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "skin/global_resources.h"
