@@ -40,7 +40,21 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
   bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
   int source_stride = gdk_pixbuf_get_rowstride(pixbuf);
   const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (alpha) {
+    // An image whose every pixel is opaque is kept without alpha: drawing it is then a copy, not a blend.
+    bool opaque = true;
+    for (int y = 0; y < height && opaque; ++y) {
+      const guchar* in = source + static_cast<ptrdiff_t>(y) * source_stride;
+      for (int x = 0; x < width; ++x) {
+        if (in[x * channels + 3] != 255) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+    alpha = !opaque;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
   unsigned char* target = cairo_image_surface_get_data(surface);
   int target_stride = cairo_image_surface_get_stride(surface);
   cairo_surface_flush(surface);
@@ -48,7 +62,7 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
     const guchar* in = source + static_cast<ptrdiff_t>(y) * source_stride;
     auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<ptrdiff_t>(y) * target_stride);
     for (int x = 0; x < width; ++x, in += channels) {
-      std::uint32_t a = alpha ? in[3] : 255;
+      std::uint32_t a = channels == 4 ? in[3] : 255;
       // Premultiplied, rounded: (c * a + 127) / 255.
       auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
       out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
@@ -217,7 +231,7 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
       } else {
         // Each piece is a surface of its own, so stretching it never samples its neighbours and
         // drawing needs no sub-surface copies.
-        piece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        piece = cairo_image_surface_create(cairo_image_surface_get_format(surface), w, h);
         cairo_t* cr = cairo_create(piece);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, surface, -columns_[static_cast<size_t>(i)], -rows_[static_cast<size_t>(j)]);
@@ -233,10 +247,40 @@ NinePatch::~NinePatch() {
   for (cairo_surface_t* piece : pieces_) {
     if (piece) cairo_surface_destroy(piece);
   }
+  if (scaled_) cairo_surface_destroy(scaled_);
 }
 
 void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const {
   if (dest.IsEmpty() || alpha <= 0) return;
+  bool unscaled = dest.Width() == columns_[3] - columns_[0] && dest.Height() == rows_[3] - rows_[0];
+  constexpr long long kMaxCachedPixels = 4 << 20;
+  if (unscaled || static_cast<long long>(dest.Width()) * dest.Height() > kMaxCachedPixels || !pieces_[4]) {
+    PaintPieces(cr, dest, xtiled, ytiled, alpha);
+    return;
+  }
+  if (!scaled_ || scaled_size_ != dest.GetSize() || scaled_tiles_[0] != xtiled || scaled_tiles_[1] != ytiled) {
+    if (scaled_) cairo_surface_destroy(scaled_);
+    scaled_ = cairo_image_surface_create(cairo_image_surface_get_format(pieces_[4]), dest.Width(), dest.Height());
+    cairo_t* scaled = cairo_create(scaled_);
+    PaintPieces(scaled, Rect{0, 0, dest.Width(), dest.Height()}, xtiled, ytiled, 1.0);
+    cairo_destroy(scaled);
+    scaled_size_ = dest.GetSize();
+    scaled_tiles_[0] = xtiled;
+    scaled_tiles_[1] = ytiled;
+  }
+  cairo_set_source_surface(cr, scaled_, dest.left, dest.top);
+  cairo_rectangle(cr, dest.left, dest.top, dest.Width(), dest.Height());
+  if (alpha >= 1.0) {
+    cairo_fill(cr);
+  } else {
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+  }
+}
+
+void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const {
   int l = columns_[1] - columns_[0];
   int r = columns_[3] - columns_[2];
   int t = rows_[1] - rows_[0];

@@ -74,9 +74,17 @@ class NinePatch {
   void Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const;
 
  private:
+  // Draws the nine pieces into `dest` (origin and size) of `cr`.
+  void PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const;
+
   std::array<int, 4> columns_{};
   std::array<int, 4> rows_{};
   std::array<cairo_surface_t*, 9> pieces_{};
+  // The image last drawn scaled, kept at that size: scaling is the costly part of a frame, and a
+  // control is drawn at the same size frame after frame.
+  mutable cairo_surface_t* scaled_ = nullptr;
+  mutable Size scaled_size_;
+  mutable bool scaled_tiles_[2] = {false, false};
 };
 
 // One image attribute of a control (background, a state image...): its description, the decoded image

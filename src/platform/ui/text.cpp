@@ -91,6 +91,7 @@ void TextLayout::Set(std::string_view text, std::string_view font_id, unsigned s
   style_ = style;
   line_limit_ = line_limit;
   dirty_ = true;
+  measured_width_ = -2;
 }
 
 PangoLayout* TextLayout::Layout() {
@@ -160,12 +161,17 @@ void TextLayout::Configure(int width, int height) {
 Size TextLayout::Measure(int max_width) {
   if (text_.empty()) return Size{};
   bool single_line = style_ & kTextSingleLine;
-  Configure(single_line ? -1 : max_width, -1);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(Layout(), nullptr, &logical);
-  int width = logical.width;
-  if (max_width >= 0) width = std::min(width, max_width);
-  return Size{width, logical.height};
+  int layout_width = single_line ? -1 : max_width;
+  if (layout_width != measured_width_ || !layout_) {
+    Configure(layout_width, -1);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(Layout(), nullptr, &logical);
+    measured_width_ = layout_width;
+    measured_ = Size{logical.width, logical.height};
+  }
+  Size size = measured_;
+  if (max_width >= 0) size.cx = std::min(size.cx, max_width);
+  return size;
 }
 
 void TextLayout::Draw(cairo_t* cr, const Rect& rect, std::uint32_t argb, double alpha) {

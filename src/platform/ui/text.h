@@ -77,6 +77,10 @@ class TextLayout {
   unsigned style_ = 0;
   bool line_limit_ = false;
   bool dirty_ = true;
+  // The last measurement: layout and paint want different widths, and every change of width would
+  // shape the text again.
+  int measured_width_ = -2;
+  Size measured_;
   int width_ = -2;
   int height_ = -2;
   native::GObjectPtr<PangoLayout> layout_;

@@ -1,0 +1,220 @@
+// Painting a 1920 x 1080 window of a realistic skin (nine-part images, text, about 200 controls):
+// layout and a full frame, and the repaint after the mouse moves from one button to the next, each
+// against a plain Cairo fill of the same surface, the floor of any frame. No display is needed.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ui/global_manager.h"
+#include "ui/window_impl_base.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kCards = 48;
+
+void WritePng(const fs::path& path, int width, int height, void (*draw)(cairo_t*, int, int)) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  draw(cr, width, height);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+}
+
+// A theme like the program's: a framed card image, a button image, a shadow, fonts with CJK text.
+class BenchTheme {
+ public:
+  BenchTheme() {
+    root_ = fs::temp_directory_path() / ("vorl-bench-ui-" + std::to_string(getpid()));
+    fs::path theme = root_ / "themes" / "default";
+    fs::create_directories(theme / "public" / "bk");
+    fs::create_directories(theme / "bench");
+    WritePng(theme / "public" / "bk" / "bk_shadow.png", 60, 60, [](cairo_t* cr, int w, int h) {
+      cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, 5, w / 2.0, h / 2.0, w / 2.0);
+      cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.5);
+      cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
+      cairo_set_source(cr, p);
+      cairo_paint(cr);
+      cairo_pattern_destroy(p);
+    });
+    WritePng(theme / "public" / "card.png", 48, 48, [](cairo_t* cr, int w, int h) {
+      cairo_set_source_rgba(cr, 0.1, 0.14, 0.22, 0.95);
+      cairo_paint(cr);
+      cairo_set_source_rgb(cr, 0.2, 0.3, 0.45);
+      cairo_set_line_width(cr, 2);
+      cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+      cairo_stroke(cr);
+    });
+    for (const char* name : {"button_normal.png", "button_hot.png"}) {
+      bool hot = std::string(name) == "button_hot.png";
+      WritePng(theme / "public" / name, 24, 24, hot ? +[](cairo_t* cr, int, int) {
+        cairo_set_source_rgb(cr, 0.95, 0.75, 0.35);
+        cairo_paint(cr);
+      } : +[](cairo_t* cr, int, int) {
+        cairo_set_source_rgb(cr, 0.9, 0.69, 0.29);
+        cairo_paint(cr);
+      });
+    }
+    std::ofstream(theme / "global.xml") << R"(<Global>
+      <Font id="text" name="system" size="13" default="true"/>
+      <Font id="title" name="system" size="16" bold="true"/>
+      <TextColor name="textdefaultcolor" value="#FFE8ECF4"/>
+      <TextColor name="textdefaultdisablecolor" value="#FF5C6780"/>
+      <TextColor name="window_bk" value="#FF0F1624"/>
+      <TextColor name="dark" value="#FF101010"/>
+      <TextColor name="muted" value="#FF9AA7BF"/>
+    </Global>)";
+    std::ostringstream layout;
+    layout << R"(<Window size="1892,1052" caption="0,0,0,40" sizebox="4,4,4,4">
+      <VBox bkcolor="window_bk">
+        <HBox height="40" padding="12,0,12,0" childmargin="8">
+          <Label text="Vorl 游戏客户端 — benchmark" font="title" valign="center"/><Control/>
+          <Button name="minbtn" width="40" height="40" normalimage="../public/button_normal.png" hotimage="../public/button_hot.png"/>
+          <Button name="closebtn" width="40" height="40" normalimage="../public/button_normal.png" hotimage="../public/button_hot.png"/>
+        </HBox>
+        <TileBox columns="8" itemsize="226,250" padding="12,12,12,12" childmargin="8">)";
+    for (int i = 0; i < kCards; ++i) {
+      layout << R"(<VBox bkimage="file='../public/card.png' corner='8,8,8,8'" padding="10,10,10,10" childmargin="6">
+            <Label text="服务器 )" << i << R"( 区" font="title"/>
+            <Label text="A longer description that wraps over two lines of the card )" << i
+             << R"(" singleline="false" height="auto" normaltextcolor="muted"/>
+            <Control/>
+            <Button name="b)" << i << R"(" height="32" text="进入游戏" normaltextcolor="dark"
+                    normalimage="file='../public/button_normal.png' corner='4,4,4,4'"
+                    hotimage="file='../public/button_hot.png' corner='4,4,4,4'" fadehot="false"/>
+          </VBox>)";
+    }
+    layout << "</TileBox></VBox></Window>";
+    std::ofstream(theme / "bench" / "main.xml") << layout.str();
+    ui::GlobalManager::Startup(root_.string() + "/", nullptr, "themes/default", "lang/none");
+  }
+  ~BenchTheme() {
+    ui::GlobalManager::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+ private:
+  fs::path root_;
+};
+
+class BenchWindow : public ui::WindowImplBase {
+ public:
+  std::string GetWindowClassName() const override { return "Bench"; }
+  std::string GetSkinFolder() override { return "bench"; }
+  std::string GetSkinFile() override { return "main.xml"; }
+};
+
+struct Fixture {
+  BenchTheme theme;
+  BenchWindow window;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  int controls = 0;
+
+  Fixture() {
+    if (!window.CreateOffscreen()) std::fprintf(stderr, "bench layout did not build: %s\n", window.build_error().c_str());
+    ui::Rect client = window.GetClientRect();
+    std::fprintf(stderr, "window %dx%d\n", client.Width(), client.Height());
+  }
+  ~Fixture() { cairo_surface_destroy(surface); }
+};
+
+Fixture& Shared() {
+  static Fixture* fixture = new Fixture();  // kept for the whole run
+  return *fixture;
+}
+
+void CairoFill(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(f.surface);
+    cairo_set_source_rgb(cr, 0.06, 0.09, 0.14);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(f.surface);
+  }
+}
+
+void LayoutAndFullFrame(benchmark::State& state) {
+  Fixture& f = Shared();
+  ui::Rect client = f.window.GetClientRect();
+  for (auto _ : state) {
+    f.window.NeedUpdate();
+    cairo_t* cr = cairo_create(f.surface);
+    f.window.Paint(cr, client);  // lays out first
+    cairo_destroy(cr);
+    cairo_surface_flush(f.surface);
+  }
+}
+
+void HoverRepaint(benchmark::State& state) {
+  Fixture& f = Shared();
+  ui::Point first = f.window.FindControl("b0")->GetPos().TopLeft();
+  ui::Point second = f.window.FindControl("b1")->GetPos().TopLeft();
+  bool on_first = false;
+  cairo_t* cr = cairo_create(f.surface);
+  f.window.Paint(cr, f.window.GetClientRect());
+  cairo_destroy(cr);
+  f.window.TakeInvalidRect();
+  for (auto _ : state) {
+    native::MouseEvent move;
+    on_first = !on_first;
+    move.point = on_first ? ui::Point{first.x + 5, first.y + 5} : ui::Point{second.x + 5, second.y + 5};
+    f.window.OnNativeMouse(move);
+    ui::Rect dirty = f.window.TakeInvalidRect();
+    cr = cairo_create(f.surface);
+    cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
+    cairo_clip(cr);
+    f.window.Paint(cr, dirty);
+    cairo_destroy(cr);
+    cairo_surface_flush(f.surface);
+  }
+}
+
+BENCHMARK(CairoFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutAndFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      double time = run.GetAdjustedRealTime();
+      if (run.benchmark_name() == "CairoFill") fill_ = time;
+      if (run.benchmark_name() == "LayoutAndFullFrame") frame_ = time;
+      if (run.benchmark_name() == "HoverRepaint") hover_ = time;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (fill_ <= 0) return;
+    std::printf("full frame (layout + paint) / cairo fill of the surface: %.2fx (%.0f us, goal 2000 us)\n",
+                frame_ / fill_, frame_);
+    std::printf("hover repaint / cairo fill of the surface: %.3fx (%.1f us, goal 200 us)\n", hover_ / fill_, hover_);
+  }
+
+ private:
+  double fill_ = 0, frame_ = 0, hover_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
