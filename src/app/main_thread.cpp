@@ -3,6 +3,7 @@
 #include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
+#include "forms/basic_form.h"
 #include "ui/global_manager.h"
 
 void MainThread::Init() {
@@ -19,9 +20,15 @@ void MainThread::Cleanup() {
 }
 
 bool MainThread::OpenStartWindow() {
-  // ---- start window: the windows' engineer puts BasicForm's creation here ----
-  // Create BasicForm (no owner, text "Game_start", style 0x00CE0000, layered, empty rectangle),
-  // centre it and show it with focus; answer whether its native window came up.
-  return false;
+  // ---- start window ----
+  // WS_CAPTION, WS_SYSMENU, WS_THICKFRAME and WS_MINIMIZEBOX: a launcher is never maximised. Layered,
+  // for the soft shadow around it.
+  constexpr native::WindowStyle kStartStyle = 0x00CE0000;
+  // The object belongs to its native window from here on; the kit deletes it, also when refused.
+  auto* start = new BasicForm();
+  if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, kStartStyle, 0, true)) return false;
+  start->CenterWindow();
+  start->ShowWindow(true, true);
+  return true;
   // ---- end of start window ----
 }

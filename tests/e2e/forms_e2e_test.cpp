@@ -245,6 +245,8 @@ TEST_F(ClientTest, CancelledAddressesLeaveTheLoginPageAndReachNoServer) {
   };
   for (const std::string& url : refused) {
     ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":)" + JsonText(url) + "}")) << url;
+    // Long enough for a navigation that went ahead to reach the server and replace the page.
+    std::this_thread::sleep_for(800ms);
     EXPECT_EQ(PageOf("login"), page) << url << " replaced the login page";
     EXPECT_EQ(CountRequests(url), 0u) << url << " reached the server";
   }
@@ -252,7 +254,7 @@ TEST_F(ClientTest, CancelledAddressesLeaveTheLoginPageAndReachNoServer) {
 
   // The game's client pages under /wd/ do load in the login window.
   const std::string notice = kHttp + build_config::kGameHost + "/wd/notice.html";
-  ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":)" + JsonText(notice) + "}"));
+  site_->PushAction("login", R"({"do":"navigate","url":)" + JsonText(notice) + "}");
   EXPECT_TRUE(Requested(notice));
   EXPECT_TRUE(WaitUntil([&] { return PageOf("login") != page; }, 10s));
 }
@@ -263,7 +265,8 @@ TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
   // allow...
   const std::string news = kHttp + build_config::kOperatorHost + "/news.html";
   std::string page = PageOf("login");
-  ASSERT_TRUE(Ask("login", R"({"do":"open","url":)" + JsonText(news) + "}"));
+  // The page goes away with its own request: no answer to wait for.
+  site_->PushAction("login", R"({"do":"open","url":)" + JsonText(news) + "}");
   EXPECT_TRUE(browser_->WaitForOpened(news, 10s));
   EXPECT_TRUE(Requested(news));
   EXPECT_TRUE(WaitUntil([&] { return PageOf("login") != page; }, 10s));
@@ -273,6 +276,7 @@ TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
   const std::string pay = kHttp + build_config::kPaymentHost + "/pay/order?item=gold";
   ASSERT_TRUE(Ask("login", R"({"do":"blank","url":)" + JsonText(pay) + "}"));
   EXPECT_TRUE(browser_->WaitForOpened(pay, 10s));
+  std::this_thread::sleep_for(800ms);
   EXPECT_EQ(PageOf("login"), page);
   EXPECT_EQ(CountRequests(pay), 0u);
 
@@ -282,7 +286,7 @@ TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
   ASSERT_FALSE(PageOf("game").empty());
   const std::string in_game = news + "?role=game";
   const size_t opened = browser_->Opened().size();
-  ASSERT_TRUE(Ask("game", R"({"do":"open","url":)" + JsonText(in_game) + "}"));
+  site_->PushAction("game", R"({"do":"open","url":)" + JsonText(in_game) + "}");
   EXPECT_TRUE(Requested(in_game));
   EXPECT_EQ(browser_->Opened().size(), opened);
   EXPECT_EQ(XWindow::FindAll(client_->pid(), "Game_client", false).size(), 1u);
@@ -301,15 +305,16 @@ TEST_F(ClientTest, ClosingTheLoginWindowEndsTheProgramOnceItsBrowserIsGone) {
   EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
 }
 
-TEST_F(ClientTest, ClosingTheGameWindowOtherwiseLeavesTheProgramWaitingForTheLoginBrowser) {
+TEST_F(ClientTest, ClosingTheGameWindowByTheWindowManagerAlsoReturnsToTheLoginWindow) {
   ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   ASSERT_NO_FATAL_FAILURE(OpenGame());
   game_->Key("alt+F4");
   EXPECT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
-  std::this_thread::sleep_for(1500ms);  // the quit request polls every 500 ms
+  // Left hidden, the start and login windows would leave a program with nothing on screen.
+  EXPECT_TRUE(WaitUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
+  ExpectLoginAtItsOffset();
+  std::this_thread::sleep_for(1500ms);  // the quit request polls every 500 ms; the login browser lives
   EXPECT_TRUE(client_->Running());
-  EXPECT_FALSE(Visible("Game_start"));
-  EXPECT_FALSE(Visible("Game_login"));
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "forms/basic_form.h"
+
+#include <memory>
+
+#include "app/launch_settings.h"
+#include "base/message_loop.h"
+#include "base/program_folder.h"
+#include "build_config.h"
+#include "components/cef_manager.h"
+#include "forms/cef_form.h"
+#include "forms/cef_game_form.h"
+#include "forms/window_messages.h"
+
+namespace {
+// The login window is made without WS_VISIBLE: it stays hidden until its page has loaded, and a window
+// shown and hidden again in one go can flash on screen empty.
+constexpr native::WindowStyle kLoginStyle = ui::WS_OVERLAPPEDWINDOW;
+constexpr native::WindowStyle kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
+}  // namespace
+
+BasicForm::BasicForm() = default;
+BasicForm::~BasicForm() = default;
+
+std::string BasicForm::GetWindowClassName() const { return kClassName; }
+std::string BasicForm::GetSkinFolder() { return "cef"; }
+std::string BasicForm::GetSkinFile() { return "basic.xml"; }
+
+void BasicForm::InitWindow() {
+  SetWindowText(build_config::kProductName);
+  GetRoot()->AttachBubbledEvent(ui::kEventClick,
+                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
+
+  LaunchSettings settings = ReadLaunchSettings(base::ProgramFolder());
+  user_id_ = settings.user_id;
+  second_id_ = settings.second_id;
+  login_token_ = settings.login_token;
+  access_address_ = build_config::kAccessAddress;
+
+  if (login_window_) return;
+  auto* login = new CefForm(user_id_, second_id_, login_token_, access_address_);
+  login->SetStartWindow(GetHWND());
+  // The window object belongs to its native window from here on; a refused window deletes it.
+  if (!login->Create(this, CefForm::kClassName, kLoginStyle, 0,
+                     components::CefManager::GetInstance()->IsOffscreenRendering())) {
+    return;
+  }
+  login_window_ = WindowRef<CefForm>(login);
+  login->ShowWindow(false, false);
+}
+
+ui::LResult BasicForm::HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) {
+  switch (msg) {
+    case ui::WM_MOVE:
+      PlaceLoginWindow();
+      break;
+    case kOpenGameRequest:
+      if (const auto* address = reinterpret_cast<const std::string*>(lparam)) OpenGameWindow(*address);
+      break;
+    case kBackToLoginRequest:
+      BackToLogin();
+      break;
+    default:
+      break;
+  }
+  return WindowImplBase::HandleMessage(msg, wparam, lparam, handled);
+}
+
+void BasicForm::PlaceLoginWindow() {
+  CefForm* login = login_window_.get();
+  if (login == nullptr || !IsWindowVisible()) return;
+  const ui::Rect start = GetWindowRect();
+  const ui::Rect current = login->GetWindowRect();
+  const ui::Rect placed = ui::Rect::FromXYWH(start.left + kLoginOffsetX, start.top + kLoginOffsetY,
+                                             current.Width(), current.Height());
+  // Until its page has loaded once the login window is only placed: an empty panel over the start
+  // window would show nothing the player can use.
+  native::PosFlags flags = ui::SWP_NOACTIVATE;
+  if (login->HasLoadedPage()) flags |= ui::SWP_SHOWWINDOW;
+  login->SetPos(placed, flags, ui::HWND_TOP);
+}
+
+void BasicForm::OpenGameWindow(const std::string& game_address) {
+  auto* game = new CefGameForm(game_address);
+  game->SetStartWindow(GetHWND());
+  // An earlier game window is left as it is: the start window refers to the newest one only.
+  game_window_ = WindowRef<CefGameForm>(game);
+  game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0,
+               components::CefManager::GetInstance()->IsOffscreenRendering());
+  if (CefForm* login = login_window_.get()) login->ShowWindow(false, true);
+  ShowWindow(false, true);
+}
+
+void BasicForm::BackToLogin() {
+  if (CefForm* login = login_window_.get()) login->ReloadPage();
+  ShowWindow(true, true);
+}
+
+bool BasicForm::OnClicked(const ui::EventArgs& args) {
+  if (args.sender == nullptr || args.sender->GetName() != "btn_close") return true;
+  if (CefForm* login = login_window_.get()) {
+    login->SetPos(ui::Rect{}, ui::SWP_HIDEWINDOW | ui::SWP_NOACTIVATE, GetHWND());
+    login->Close(1);
+  }
+  Close(1);
+  return true;
+}
+
+ui::LResult BasicForm::OnClose(ui::MessageId, ui::WParam, ui::LParam, bool& handled) {
+  base::PostQuitMessage(0);
+  handled = false;
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "forms/window_ref.h"
+#include "ui/window_impl_base.h"
+
+class CefForm;
+class CefGameForm;
+
+// The start window, and the hub of the others: it reads the launch values, makes the login window
+// and keeps it at a fixed offset over itself, opens the game window when the login page asks, and
+// comes back with the login page when the game window closes. Closing it ends the program.
+class BasicForm : public ui::WindowImplBase {
+ public:
+  static constexpr char kClassName[] = "Game_start";
+  // Where the login window stands, from the start window's outer corner to its own.
+  static constexpr int kLoginOffsetX = 482;
+  static constexpr int kLoginOffsetY = 288;
+
+  BasicForm();
+  ~BasicForm() override;
+
+  std::string GetWindowClassName() const override;
+  ui::LResult HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override;
+  void InitWindow() override;
+  ui::LResult OnClose(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override;
+  std::string GetSkinFolder() override;
+  std::string GetSkinFile() override;
+
+  CefForm* login_window() const { return login_window_.get(); }
+  CefGameForm* game_window() const { return game_window_.get(); }
+
+ private:
+  bool OnClicked(const ui::EventArgs& args);
+  void PlaceLoginWindow();
+  void OpenGameWindow(const std::string& game_address);
+  void BackToLogin();
+
+  WindowRef<CefForm> login_window_;
+  WindowRef<CefGameForm> game_window_;
+  std::string user_id_;
+  std::string second_id_;
+  std::string login_token_;
+  std::string access_address_;
+};

@@ -1,0 +1,104 @@
+#include "forms/cef_form.h"
+
+#include <utility>
+
+#include "components/cef_manager.h"
+#include "components/cef_native_control.h"
+#include "forms/login_address.h"
+#include "forms/show_message_box.h"
+#include "forms/window_messages.h"
+#include "native/shell.h"
+
+std::unique_ptr<ui::Control> CreateBrowserControl(std::string_view class_name) {
+  if (class_name != "CefControl") return nullptr;
+  // Browsers are always windowed here: the engine never renders off-screen.
+  return std::make_unique<components::CefNativeControl>();
+}
+
+CefForm::CefForm(std::string user_id, std::string second_id, std::string login_token, std::string access_address)
+    : user_id_(std::move(user_id)),
+      second_id_(std::move(second_id)),
+      login_token_(std::move(login_token)),
+      access_address_(std::move(access_address)),
+      policy_(OperatorHosts::FromBuild()) {}
+
+CefForm::~CefForm() = default;
+
+std::string CefForm::GetWindowClassName() const { return kClassName; }
+std::string CefForm::GetSkinFolder() { return "cef"; }
+std::string CefForm::GetSkinFile() { return "cef.xml"; }
+
+std::unique_ptr<ui::Control> CefForm::CreateControl(std::string_view class_name) {
+  return CreateBrowserControl(class_name);
+}
+
+void CefForm::InitWindow() {
+  ShowWindow(false, true);
+  GetRoot()->AttachBubbledEvent(ui::kEventClick,
+                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
+  browser_ = dynamic_cast<components::CefControlBase*>(FindControl("cef_control"));
+  if (browser_ == nullptr) return;
+  browser_->AttachLoadEnd(ToWeakCallback([this](int status) { OnLoadEnd(status); }));
+  browser_->AttachBeforeNavigate(
+      ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
+  browser_->AttachNewWindow(ToWeakCallback([this](const std::string& target) { return OnNewWindow(target); }));
+  login_address_ = ComposeLoginAddress(access_address_, user_id_, second_id_, login_token_);
+  browser_->LoadAddress(login_address_);
+}
+
+void CefForm::OnLoadEnd(int) {
+  if (browser_ != nullptr) RegisterShowMessageBox(*browser_, *this);
+  loaded_page_ = true;
+  ShowWindow(true, true);
+}
+
+bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
+  switch (policy_.Check(request.url)) {
+    case NavigationVerdict::kProceed:
+      return false;
+    case NavigationVerdict::kCancel:
+      return true;
+    case NavigationVerdict::kOpenGame:
+      // The address goes with the message; should the start window be gone, it goes with it.
+      ui::PostMessage(start_window_, kOpenGameRequest, 0, std::make_unique<std::string>(request.url));
+      return true;
+  }
+  return false;
+}
+
+bool CefForm::OnNewWindow(const std::string& target) {
+  // Only web addresses reach the desktop: a page must not start whatever handles file: or a custom
+  // scheme on this machine.
+  if (IsWebAddress(target)) native::OpenWithDefaultHandler(target);
+  return true;
+}
+
+void CefForm::ReloadPage() {
+  if (browser_ != nullptr) browser_->Refresh();
+}
+
+bool CefForm::OnClicked(const ui::EventArgs& args) {
+  if (args.sender == nullptr || browser_ == nullptr) return true;
+  const std::string& name = args.sender->GetName();
+  if (name == "btn_dev_tool") {
+    if (browser_->IsAttachedDevTools()) {
+      browser_->DettachDevTools();
+    } else {
+      browser_->AttachDevTools(nullptr);
+    }
+  } else if (name == "btn_back") {
+    browser_->GoBack();
+  } else if (name == "btn_forward") {
+    browser_->GoForward();
+  } else if (name == "btn_refresh") {
+    browser_->Refresh();
+  }
+  return true;
+}
+
+ui::LResult CefForm::OnClose(ui::MessageId, ui::WParam, ui::LParam, bool& handled) {
+  if (browser_ != nullptr) browser_->SetFadeVisible(false);
+  components::CefManager::GetInstance()->QuitWhenBrowsersClosed(0);
+  handled = false;
+  return 0;
+}

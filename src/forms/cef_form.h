@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "components/shadow_wnd.h"
+#include "forms/navigation_policy.h"
+
+namespace components {
+class CefControlBase;
+struct BrowseRequest;
+}  // namespace components
+
+// The login window: the operator's login page, loaded with the player's launch values. It stays
+// hidden until the page has loaded, keeps the login browser to the operator's own pages, hands pages
+// that want a new window to the desktop's browser, and asks the start window for the game window when
+// the page heads for the game.
+class CefForm : public components::ShadowWndBase {
+ public:
+  static constexpr char kClassName[] = "Game_login";
+
+  CefForm(std::string user_id, std::string second_id, std::string login_token, std::string access_address);
+  ~CefForm() override;
+
+  // Where the open-game request goes; set before the window is created.
+  void SetStartWindow(ui::WindowHandle start_window) { start_window_ = start_window; }
+
+  // True once a page has finished loading in the login browser.
+  bool HasLoadedPage() const { return loaded_page_; }
+  // Loads the login page again (coming back from the game).
+  void ReloadPage();
+  // The composed login address.
+  const std::string& login_address() const { return login_address_; }
+
+  std::string GetWindowClassName() const override;
+  void InitWindow() override;
+  std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) override;
+  ui::LResult OnClose(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override;
+  std::string GetSkinFolder() override;
+  std::string GetSkinFile() override;
+
+ private:
+  bool OnClicked(const ui::EventArgs& args);
+  void OnLoadEnd(int http_status);
+  bool OnBeforeNavigate(const components::BrowseRequest& request);
+  bool OnNewWindow(const std::string& target);
+
+  components::CefControlBase* browser_ = nullptr;
+  ui::WindowHandle start_window_;
+  std::string user_id_;
+  std::string second_id_;
+  std::string login_token_;
+  std::string access_address_;
+  std::string login_address_;
+  LoginNavigationPolicy policy_;
+  bool loaded_page_ = false;
+};
+
+// The browser control for a "CefControl" element of the program's windows.
+std::unique_ptr<ui::Control> CreateBrowserControl(std::string_view class_name);

@@ -1,0 +1,145 @@
+// The login and game windows in this process, with the real theme and engine: what the end-to-end
+// tests cannot see from outside (the strips' thickness, which size button shows, the label's text, the
+// payload of the open-game request).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/program_folder.h"
+#include "build_config.h"
+#include "components/cef_control_base.h"
+#include "components/cef_manager.h"
+#include "engine_test_support.h"
+#include "forms/cef_form.h"
+#include "forms/cef_game_form.h"
+#include "forms/window_messages.h"
+#include "ui/button.h"
+#include "ui/global_manager.h"
+#include "ui/label.h"
+
+namespace {
+
+using engine_test::RunUntil;
+using namespace std::chrono_literals;
+
+// The program's own theme, read the way the program reads it.
+class ThemeEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    ui::GlobalManager::Startup(base::ProgramFolder() + "resources/", {}, "themes/default", "lang/zh_CN");
+  }
+  void TearDown() override { ui::GlobalManager::Shutdown(); }
+};
+
+const auto* const kEngine = testing::AddGlobalTestEnvironment(new engine_test::EngineEnvironment);
+const auto* const kTheme = testing::AddGlobalTestEnvironment(new ThemeEnvironment);
+
+constexpr auto kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
+
+// Stands in for the start window: records the open-game requests that reach it.
+class StartStandIn : public ui::Window {
+ public:
+  std::vector<std::string> game_addresses;
+
+ protected:
+  bool BuildContent() override {
+    AttachRoot(std::make_unique<ui::Box>());
+    return true;
+  }
+  ui::LResult HandleWindowMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam) override {
+    if (msg == kOpenGameRequest && lparam != 0) game_addresses.push_back(*reinterpret_cast<std::string*>(lparam));
+    return Window::HandleWindowMessage(msg, wparam, lparam);
+  }
+};
+
+class FormsWindowTest : public testing::Test {
+ protected:
+  // Closes a window the kit owns and waits until it and its browser are gone.
+  static void CloseAndWait(ui::Window* window) {
+    auto alive = window->GetWeakFlag();
+    window->Close(1);
+    EXPECT_TRUE(RunUntil([&] { return alive.expired(); }));
+    EXPECT_TRUE(RunUntil([] { return components::CefManager::GetInstance()->live_browsers() == 0; }));
+  }
+
+  engine_test::TestServer server_;
+};
+
+TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
+  server_.ServeHtml("/wd/play", "<title>game</title>game");
+  auto* game = new CefGameForm(server_.Url("/wd/play?m=game|S%201|A%2DB"));
+  ASSERT_TRUE(game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false));
+  auto* left = game->FindControl("size_left");
+  auto* right = game->FindControl("size_right");
+  auto* bottom = game->FindControl("size_bottom");
+  auto* max_button = game->FindControl("maxbtn");
+  auto* restore_button = game->FindControl("restorebtn");
+  ASSERT_TRUE(left && right && bottom && max_button && restore_button);
+
+  EXPECT_EQ(game->GetWindowText(), "S 1-A-B");
+  EXPECT_EQ(dynamic_cast<ui::Label*>(game->FindControl("label_title"))->GetText(), "S 1-A-B");
+
+  struct State {
+    bool maximized;
+    int strip;
+  };
+  auto expect_state = [&](State state) {
+    EXPECT_TRUE(RunUntil([&] { return game->IsMaximized() == state.maximized && left->GetFixedWidth() == state.strip; }, 10s))
+        << "maximised " << state.maximized;
+    EXPECT_EQ(right->GetFixedWidth(), state.strip);
+    EXPECT_EQ(bottom->GetFixedHeight(), state.strip);
+    EXPECT_EQ(max_button->IsVisible(), !state.maximized);
+    EXPECT_EQ(restore_button->IsVisible(), state.maximized);
+  };
+  expect_state({true, CefGameForm::kMaximizedStripWidth});
+  game->Restore();
+  expect_state({false, CefGameForm::kStripWidth});
+  // Maximised by other means than its button (the window manager, a double click on the caption).
+  game->Maximize();
+  expect_state({true, CefGameForm::kMaximizedStripWidth});
+  CloseAndWait(game);
+}
+
+TEST_F(FormsWindowTest, GameAddressWithoutTitleTailKeepsTheProductName) {
+  server_.ServeHtml("/wd/play", "game");
+  auto* game = new CefGameForm(server_.Url("/wd/play?m=game"));
+  ASSERT_TRUE(game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false));
+  EXPECT_EQ(game->GetWindowText(), build_config::kProductName);
+  EXPECT_EQ(dynamic_cast<ui::Label*>(game->FindControl("label_title"))->GetText(),
+            ui::GlobalManager::GetLanguageText("STRID_PRODUCT"));
+  CloseAndWait(game);
+}
+
+TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWindow) {
+  server_.ServeHtml("/game/s/wdAccess/", R"(<script>
+      addEventListener("load", () => setTimeout(() => { location.href = "/wd/play?m=game|a|b"; }, 300));
+    </script>login)");
+  auto* start = new StartStandIn();
+  ASSERT_TRUE(start->Create(ui::WindowHandle(), "stand-in", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 200, 200}));
+  auto* login = new CefForm("u1", "s1", "t1", server_.Url("/game/s/wdAccess/?name=vorl"));
+  login->SetStartWindow(start->GetHWND());
+  ASSERT_TRUE(login->Create(start, CefForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false));
+  EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1");
+  EXPECT_FALSE(login->IsWindowVisible());
+  ASSERT_TRUE(RunUntil([&] { return login->IsWindowVisible(); })) << "not shown at its page's load end";
+  EXPECT_TRUE(login->HasLoadedPage());
+
+  ASSERT_TRUE(RunUntil([&] { return !start->game_addresses.empty(); }));
+  EXPECT_EQ(start->game_addresses, std::vector<std::string>{server_.Url("/wd/play?m=game|a|b")});
+  EXPECT_EQ(server_.CountOf("/wd/play"), 0) << "the login browser loaded the game itself";
+
+  // The developer tools open and close by the same button.
+  auto* dev_tools = dynamic_cast<ui::Button*>(login->FindControl("btn_dev_tool"));
+  auto* browser = dynamic_cast<components::CefControlBase*>(login->FindControl("cef_control"));
+  ASSERT_TRUE(dev_tools && browser);
+  dev_tools->Activate();
+  EXPECT_TRUE(RunUntil([&] { return browser->IsAttachedDevTools(); }));
+  dev_tools->Activate();
+  EXPECT_TRUE(RunUntil([&] { return !browser->IsAttachedDevTools(); }));
+
+  CloseAndWait(start);  // the login window goes with its owner
+}
+
+}  // namespace
