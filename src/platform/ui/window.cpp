@@ -531,7 +531,16 @@ void Window::SetHot(Control* control, const native::MouseEvent& event) {
 }
 
 void Window::UpdateCursor(Control* control, Point point) {
-  (void)point;
+  if (control) {
+    // Handlers of "setcursor" may change the control's cursor before it is shown.
+    EventArgs args;
+    args.type = kEventSetCursor;
+    args.sender = control;
+    args.mouse = point;
+    auto alive = control->GetWeakFlag();
+    control->HandleEvent(args);
+    if (alive.expired() || control != hot_) control = hot_;
+  }
   if (native_) native_->SetCursor(control ? control->GetCursorType() : native::Cursor::kArrow);
 }
 
