@@ -40,7 +40,7 @@ if [ -z "${inside_display:-}" ]; then
     tour=1
   fi
   if [ "$tour" = 1 ]; then
-    [ -n "$shots" ] || shots=$root/tour-screenshots/$(date +%Y%m%d-%H%M%S)
+    [ -n "$shots" ] || shots=$build/tour-screenshots/$(date +%Y%m%d-%H%M%S)
     mkdir -p "$shots"
     shots=$(cd "$shots" && pwd)
     exec scripts/with-display.sh "$0" --inside-display --tour --screenshots "$shots"
