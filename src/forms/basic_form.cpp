@@ -1,7 +1,5 @@
 #include "forms/basic_form.h"
 
-#include <memory>
-
 #include "app/launch_settings.h"
 #include "base/message_loop.h"
 #include "base/program_folder.h"
@@ -84,8 +82,12 @@ void BasicForm::OpenGameWindow(const std::string& game_address) {
   game->SetStartWindow(GetHWND());
   // An earlier game window is left as it is: the start window refers to the newest one only.
   game_window_ = WindowRef<CefGameForm>(game);
-  game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0,
-               components::CefManager::GetInstance()->IsOffscreenRendering());
+  // A game window whose skin cannot load has been refused (the kit has said so): the player keeps
+  // the windows there are rather than being left with none.
+  if (!game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0,
+                    components::CefManager::GetInstance()->IsOffscreenRendering())) {
+    return;
+  }
   if (CefForm* login = login_window_.get()) login->ShowWindow(false, true);
   ShowWindow(false, true);
 }
