@@ -66,6 +66,34 @@ void Respond(SoupServerMessage* message, unsigned status, const char* type, cons
 }
 
 constexpr char kHtml[] = "text/html; charset=utf-8";
+
+// The operator's other pages: each a heading and a line, so a page the login window must never show
+// is recognisable at a glance when a browser does show it.
+struct InfoRoute {
+  HostRole host;
+  std::string_view path;
+  bool prefix;  // the path and everything under it
+  const char* heading;
+  const char* text;
+};
+constexpr InfoRoute kInfoRoutes[] = {
+    {HostRole::kOperator, "/kefu/", true, "客服中心", "在线客服、常见问题与账号申诉。"},
+    {HostRole::kOperator, "/mg/s/new_server/", true, "新服预告", "新服务器开放时间与预约奖励。"},
+    {HostRole::kOperator, "/news.html", false, "活动新闻", "本周活动：登录即领双倍经验。"},
+    {HostRole::kPayment, "/pay/", true, "充值中心", "选择充值金额与支付方式。"},
+    {HostRole::kPayment, "/", false, "充值中心", "选择充值金额与支付方式。"},
+    {HostRole::kGame, "/wd/notice.html", false, "游戏公告", "今晚 22:00 维护一小时。"},
+    {HostRole::kGame, "/", false, "游戏官网", "游戏介绍、下载与新闻。"},
+};
+
+const InfoRoute* FindInfoRoute(HostRole host, std::string_view path) {
+  for (const InfoRoute& route : kInfoRoutes) {
+    if (route.host == host && (route.prefix ? path.substr(0, route.path.size()) == route.path : path == route.path)) {
+      return &route;
+    }
+  }
+  return nullptr;
+}
 constexpr char kJson[] = "application/json";
 
 }  // namespace
@@ -249,38 +277,14 @@ struct DemoSite::Impl {
       HandleRemote(message, path, query);
       return;
     }
-    switch (host) {
-      case HostRole::kOperator:
-        if (path == "/game/s/wdAccess/") {
-          SendLoginPage(message, LoginPage(raw_query));
-        } else if (path.rfind("/kefu/", 0) == 0) {
-          Respond(message, 200, kHtml, InfoPage(role_or("login"), "客服中心", "在线客服、常见问题与账号申诉。", url));
-        } else if (path.rfind("/mg/s/new_server/", 0) == 0) {
-          Respond(message, 200, kHtml, InfoPage(role_or("login"), "新服预告", "新服务器开放时间与预约奖励。", url));
-        } else if (path == "/news.html") {
-          Respond(message, 200, kHtml, InfoPage(role_or("login"), "活动新闻", "本周活动：登录即领双倍经验。", url));
-        } else {
-          NotFound(message, url);
-        }
-        return;
-      case HostRole::kPayment:
-        if (path == "/" || path.rfind("/pay/", 0) == 0) {
-          Respond(message, 200, kHtml, InfoPage(role_or("login"), "充值中心", "选择充值金额与支付方式。", url));
-        } else {
-          NotFound(message, url);
-        }
-        return;
-      case HostRole::kGame:
-        if (path == "/wd/client") {
-          Respond(message, 200, kHtml, GamePage(raw_query, role_or("game")));
-        } else if (path == "/wd/notice.html") {
-          Respond(message, 200, kHtml, InfoPage(role_or("login"), "游戏公告", "今晚 22:00 维护一小时。", url));
-        } else if (path == "/") {
-          Respond(message, 200, kHtml, InfoPage(role_or("login"), "游戏官网", "游戏介绍、下载与新闻。", url));
-        } else {
-          NotFound(message, url);
-        }
-        return;
+    if (host == HostRole::kOperator && path == "/game/s/wdAccess/") {
+      SendLoginPage(message, LoginPage(raw_query));
+    } else if (host == HostRole::kGame && path == "/wd/client") {
+      Respond(message, 200, kHtml, GamePage(raw_query, role_or("game")));
+    } else if (const InfoRoute* route = FindInfoRoute(host, path)) {
+      Respond(message, 200, kHtml, InfoPage(role_or("login"), route->heading, route->text, url));
+    } else {
+      NotFound(message, url);
     }
   }
 
