@@ -63,7 +63,7 @@ foreach(_setting OPERATOR_HOST PAYMENT_HOST GAME_HOST)
 endforeach()
 set(VORL_LOOPBACK_BUILD ${_loopback_build} CACHE INTERNAL "Every operator host of the build is on loopback")
 
-configure_file(${PROJECT_SOURCE_DIR}/cmake/build_config.h.in ${PROJECT_BINARY_DIR}/generated/build_config.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/build_config.h.in ${PROJECT_BINARY_DIR}/generated/build_config.h @ONLY)
 if(NOT TARGET vorl_build_config)
   add_library(vorl_build_config INTERFACE)
   target_include_directories(vorl_build_config INTERFACE ${PROJECT_BINARY_DIR}/generated)
