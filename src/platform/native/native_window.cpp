@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "cairo_paths.h"
 #include "gobject_ptr.h"
 
 namespace native {
@@ -613,25 +614,7 @@ void NativeWindow::ApplyShape() {
   // The shape is the rounded rectangle of the whole window, made from a one-bit mask.
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
   cairo_t* cr = cairo_create(mask);
-  double rx = std::min(width, round_corner_.cx) / 2.0;
-  double ry = std::min(height, round_corner_.cy) / 2.0;
-  cairo_new_path(cr);
-  if (rx > 0 && ry > 0) {
-    auto corner = [&](double cx, double cy, double from) {
-      cairo_save(cr);
-      cairo_translate(cr, cx, cy);
-      cairo_scale(cr, rx, ry);
-      cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
-      cairo_restore(cr);
-    };
-    corner(width - rx, ry, -M_PI / 2);
-    corner(width - rx, height - ry, 0);
-    corner(rx, height - ry, M_PI / 2);
-    corner(rx, ry, M_PI);
-    cairo_close_path(cr);
-  } else {
-    cairo_rectangle(cr, 0, 0, width, height);
-  }
+  RoundedRectanglePath(cr, 0, 0, width, height, round_corner_.cx, round_corner_.cy);
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);

@@ -9,6 +9,7 @@
 #include "box.h"
 #include "global_manager.h"
 #include "image.h"
+#include "native/cairo_paths.h"
 #include "skin/attribute_list.h"
 #include "skin/element_table.h"
 #include "skin/global_resources.h"
@@ -636,12 +637,7 @@ void Control::PaintCached(cairo_t* cr, const Rect& dirty, int alpha) {
   }
   cairo_set_source_surface(cr, cache_surface_, rect_.left, rect_.top);
   cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
-  if (alpha >= 255) {
-    cairo_fill(cr);
-  } else {
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha / 255.0);
-  }
+  native::FillWithAlpha(cr, alpha / 255.0);
 }
 
 void Control::PaintContent(cairo_t* cr, const Rect& dirty) {
@@ -781,25 +777,7 @@ void Control::PaintBorder(cairo_t* cr) {
     double w = rect_.Width() - border_size_;
     double h = rect_.Height() - border_size_;
     if (w <= 0 || h <= 0) return;
-    cairo_new_path(cr);
-    double rx = std::min(w, static_cast<double>(border_round_.cx)) / 2.0;
-    double ry = std::min(h, static_cast<double>(border_round_.cy)) / 2.0;
-    if (rx > 0 && ry > 0) {
-      auto corner = [&](double cx, double cy, double from) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
-        cairo_restore(cr);
-      };
-      corner(x + w - rx, y + ry, -M_PI / 2);
-      corner(x + w - rx, y + h - ry, 0);
-      corner(x + rx, y + h - ry, M_PI / 2);
-      corner(x + rx, y + ry, M_PI);
-      cairo_close_path(cr);
-    } else {
-      cairo_rectangle(cr, x, y, w, h);
-    }
+    native::RoundedRectanglePath(cr, x, y, w, h, border_round_.cx, border_round_.cy);
     cairo_set_line_width(cr, border_size_);
     cairo_stroke(cr);
     return;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "native/cairo_paths.h"
 #include "native/gobject_ptr.h"
 #include "skin/skin_path.h"
 
@@ -270,14 +271,7 @@ void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, d
   }
   cairo_set_source_surface(cr, scaled_, dest.left, dest.top);
   cairo_rectangle(cr, dest.left, dest.top, dest.Width(), dest.Height());
-  if (alpha >= 1.0) {
-    cairo_fill(cr);
-  } else {
-    cairo_save(cr);
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-  }
+  native::FillWithAlpha(cr, alpha);
 }
 
 void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const {
@@ -319,14 +313,7 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
       cairo_pattern_set_filter(pattern, scale_x == 1.0 && scale_y == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
       cairo_set_source(cr, pattern);
       cairo_rectangle(cr, dx[static_cast<size_t>(i)], dy[static_cast<size_t>(j)], w, h);
-      if (alpha >= 1.0) {
-        cairo_fill(cr);
-      } else {
-        cairo_save(cr);
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-        cairo_restore(cr);
-      }
+      native::FillWithAlpha(cr, alpha);
       cairo_pattern_destroy(pattern);
     }
   }

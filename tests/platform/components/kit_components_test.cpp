@@ -78,7 +78,10 @@ TEST_F(ComponentsTest, TheShadowFollowsItsOwnerAndGoesWithIt) {
   window->ShowWindow(true, true);
   ASSERT_TRUE(RunLoopUntil([&] { return shadow->IsWindowVisible(); }));
   window->Maximize();
-  ASSERT_TRUE(RunLoopUntil([&] { return window->IsMaximized() && !shadow->IsWindowVisible(); }));
+  // The window manager has finished maximising once the window has the screen's size.
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return window->IsMaximized() && window->GetWindowRect().Width() == 1920 && !shadow->IsWindowVisible();
+  }));
   window->Restore();
   ASSERT_TRUE(RunLoopUntil([&] { return !window->IsMaximized() && shadow->IsWindowVisible(); }));
 

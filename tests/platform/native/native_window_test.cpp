@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/thread_registry.h"
+#include "kit_test_support.h"
 #include "native/message_box.h"
 #include "native/native_window.h"
 
@@ -248,32 +249,9 @@ TEST_F(NativeWindowTest, NativeChildrenFollowTheirRectangleAndAZeroOneHidesThem)
 }
 
 TEST_F(NativeWindowTest, MessageBoxShowsPlainTextUntilAnswered) {
-  std::string seen_title;
-  std::string seen_text;
-  std::pair<std::string*, std::string*> found{&seen_title, &seen_text};
-  // The box runs its own loop; a timer inside it reads the box and answers it.
-  guint closer = g_timeout_add(
-      200,
-      +[](gpointer data) -> gboolean {
-        auto* seen = static_cast<std::pair<std::string*, std::string*>*>(data);
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item; item = item->next) {
-          if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
-          *seen->first = gtk_window_get_title(GTK_WINDOW(item->data));
-          gchar* text = nullptr;
-          g_object_get(item->data, "text", &text, nullptr);
-          *seen->second = text ? text : "";
-          g_free(text);
-          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
-        }
-        g_list_free(toplevels);
-        return G_SOURCE_CONTINUE;
-      },
-      &found);
+  kit_test::MessageBoxAnswerer answerer;
   native::ShowMessageBox("Failed <b>&</b>", "Skin error", native::MessageBoxIcon::kError);
-  g_source_remove(closer);
-  EXPECT_EQ(seen_title, "Skin error");
-  EXPECT_EQ(seen_text, "Failed <b>&</b>");
+  EXPECT_EQ(answerer.last(), "Skin error: Failed <b>&</b>");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kit_test_support.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -66,6 +67,28 @@ Argb Rendering::At(int x, int y) const {
   }
   return c;
 }
+
+MessageBoxAnswerer::MessageBoxAnswerer() {
+  source_ = g_timeout_add(
+      50,
+      +[](gpointer data) -> gboolean {
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item; item = item->next) {
+          if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
+          gchar* text = nullptr;
+          g_object_get(item->data, "text", &text, nullptr);
+          *static_cast<std::string*>(data) =
+              std::string(gtk_window_get_title(GTK_WINDOW(item->data))) + ": " + (text ? text : "");
+          g_free(text);
+          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+        }
+        g_list_free(toplevels);
+        return G_SOURCE_CONTINUE;
+      },
+      &last_);
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() { g_source_remove(source_); }
 
 void RunLoopFor(int ms) {
   gint64 end = g_get_monotonic_time() + ms * 1000;

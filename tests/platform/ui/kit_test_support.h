@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +73,23 @@ class Rendering {
 
  private:
   cairo_surface_t* surface_;
+};
+
+// While it lives, answers every message box as soon as it shows (they run their own loop) and keeps
+// "caption: text" of the last one.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer();
+  ~MessageBoxAnswerer();
+  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+  const std::string& last() const { return last_; }
+  void clear() { last_.clear(); }
+
+ private:
+  unsigned source_;
+  std::string last_;
 };
 
 // Runs the default main context for `ms` milliseconds (animations, timers, posted tasks).

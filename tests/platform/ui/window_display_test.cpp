@@ -128,38 +128,21 @@ TEST_F(WindowDisplayTest, CreatesBuildsCentresAndShows) {
 }
 
 TEST_F(WindowDisplayTest, ASkinThatCannotLoadShowsTheMessageBoxAndMakesNoWindow) {
-  std::string message;
-  guint closer = g_timeout_add(
-      100,
-      +[](gpointer data) -> gboolean {
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item; item = item->next) {
-          if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
-          gchar* text = nullptr;
-          g_object_get(item->data, "text", &text, nullptr);
-          *static_cast<std::string*>(data) = std::string(gtk_window_get_title(GTK_WINDOW(item->data))) + ": " + text;
-          g_free(text);
-          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
-        }
-        g_list_free(toplevels);
-        return G_SOURCE_CONTINUE;
-      },
-      &message);
+  kit_test::MessageBoxAnswerer answerer;
   Seen seen;
   auto* window = new RecordingWindow("missing.xml", seen);
   auto alive = window->GetWeakFlag();
   EXPECT_FALSE(window->Create(nullptr, "Test", native::WS_VISIBLE, 0));
-  EXPECT_EQ(message, "Skin error: Failed to load xml file test/missing.xml");
+  EXPECT_EQ(answerer.last(), "Skin error: Failed to load xml file test/missing.xml");
   EXPECT_FALSE(seen.init_window);
   // The object goes with its native window, on a later turn.
   EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
 
-  message.clear();
+  answerer.clear();
   theme_.Write("test/broken.xml", "<Window><Box attr='x'/></Window>");
   window = new RecordingWindow("broken.xml", seen);
   EXPECT_FALSE(window->Create(nullptr, "Test", native::WS_VISIBLE, 0));
-  EXPECT_EQ(message, "Skin error: Failed to load xml file test/broken.xml");
-  g_source_remove(closer);
+  EXPECT_EQ(answerer.last(), "Skin error: Failed to load xml file test/broken.xml");
 }
 
 TEST_F(WindowDisplayTest, CloseAsksTheWindowWhichMayKeepItself) {
@@ -260,6 +243,9 @@ TEST_F(WindowDisplayTest, CaptionDragsAndSizeBoxResizesThroughTheWindowManager) 
   ASSERT_TRUE(RunLoopUntil([&] { return window->GetWindowRect().GetSize() == (ui::Size{200, 150}); }))
       << window->GetWindowRect().Width() << "x" << window->GetWindowRect().Height();
   CloseAndWait(window);
+  // Openbox is left ignoring the next program's state requests after drags made with XTest until it
+  // sees another click; one on the empty desktop leaves it as a user would.
+  XdoTool({"mousemove", "1", "1", "click", "1"});
 }
 
 TEST_F(WindowDisplayTest, OwnedWindowsStayWithTheirOwner) {
