@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test:
 #  1. the tests that need no display, and the fuzz targets for a short while, in a clang build with
 #     AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/);
-#  2. the tests that need a display, in the ordinary build (build/), under a private Xvfb and openbox.
+#  2. every test of the desktop build (build/: the kit, the engine, the bridge in real web views, the
+#     windows end to end), under a private Xvfb and openbox. This build points the operator's hosts at
+#     loopback, as the demo does, so the end-to-end tests can stand in for the operator.
 # Exits non-zero when anything fails. CTest's summary closes each step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +19,9 @@ status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|fuzz' || status=1
 
-echo "== desktop build: tests with a display"
-cmake -S . -B build -G Ninja -DVORL_GUI=ON -DVORL_SANITIZE=OFF -DVORL_FUZZ=OFF >/dev/null
+echo "== desktop build: every test, with a display"
+cmake -S . -B build -G Ninja -DVORL_GUI=ON -DVORL_SANITIZE=OFF -DVORL_FUZZ=OFF -DOPERATOR_SCHEME=http \
+  -DOPERATOR_HOST=127.0.0.1:47810 -DPAYMENT_HOST=127.0.0.2:47810 -DGAME_HOST=127.0.0.3:47810 >/dev/null
 cmake --build build -j "$jobs"
-scripts/with-display.sh ctest --test-dir build --output-on-failure -L display || status=1
+scripts/with-display.sh ctest --test-dir build --output-on-failure -LE fuzz || status=1
 exit $status
