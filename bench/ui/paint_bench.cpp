@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "ui/global_manager.h"
 #include "ui/window_impl_base.h"
 
@@ -186,35 +187,12 @@ BENCHMARK(CairoFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayoutAndFullFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      double time = run.GetAdjustedRealTime();
-      if (run.benchmark_name() == "CairoFill") fill_ = time;
-      if (run.benchmark_name() == "LayoutAndFullFrame") frame_ = time;
-      if (run.benchmark_name() == "HoverRepaint") hover_ = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (fill_ <= 0) return;
-    std::printf("full frame (layout + paint) / cairo fill of the surface: %.2fx (%.0f us, goal 2000 us)\n",
-                frame_ / fill_, frame_);
-    std::printf("hover repaint / cairo fill of the surface: %.3fx (%.1f us, goal 200 us)\n", hover_ / fill_, hover_);
-  }
-
- private:
-  double fill_ = 0, frame_ = 0, hover_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"layout and full 1920x1080 frame / cairo fill of the surface (goal: under 2000 us)", "LayoutAndFullFrame",
+        "CairoFill"},
+       {"hover repaint / cairo fill of the surface (goal: under 200 us)", "HoverRepaint", "CairoFill"}});
 }
