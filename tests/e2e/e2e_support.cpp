@@ -272,10 +272,12 @@ bool Screenshot(const std::string& path) {
   return Run("import -window root " + Quote(path) + " 2>/dev/null").exit_code == 0;
 }
 
-std::string PixelColor(const std::string& png, int x, int y) {
-  return Run("convert " + Quote(png) + " -format '#%[hex:p{" + std::to_string(x) + "," + std::to_string(y) +
-             "}]' info: 2>/dev/null")
-      .output;
+double BrightestIn(const std::string& png, const Geometry& area) {
+  CommandResult result = Run("convert " + Quote(png) + " -crop " + std::to_string(area.width) + "x" +
+                             std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) +
+                             " -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null");
+  if (result.exit_code != 0 || result.output.empty()) return -1;
+  return std::atof(result.output.c_str());
 }
 
 }  // namespace e2e

@@ -129,7 +129,7 @@ struct ScreenSize {
 ScreenSize GetScreenSize();
 // Saves the whole screen as a PNG; true on success.
 bool Screenshot(const std::string& path);
-// The colour of one pixel of a PNG, as "#RRGGBB"; empty when it cannot be read.
-std::string PixelColor(const std::string& png, int x, int y);
+// The brightest grey level (0 to 1) inside a rectangle of a PNG; -1 when it cannot be read.
+double BrightestIn(const std::string& png, const Geometry& area);
 
 }  // namespace e2e

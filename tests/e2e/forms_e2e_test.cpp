@@ -209,7 +209,12 @@ TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
   Geometry t = toast->GetGeometry(), g = game_->GetGeometry();
   EXPECT_NEAR(t.x + t.width / 2, g.x + g.width / 2, 2) << "the toast is centred over its window";
   EXPECT_NEAR(t.y + t.height / 2, g.y + g.height / 2, 2) << "the toast is centred over its window";
-  Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/toast.png");
+  const std::string shot = std::string(VORL_E2E_OUTPUT_DIR) + "/toast.png";
+  ASSERT_TRUE(Screenshot(shot));
+  // Right of the mark, the text stands light on the toast's dark ground (the mark, the frame and the
+  // ground are all darker).
+  EXPECT_GT(BrightestIn(shot, Geometry{t.x + 70, t.y + 20, t.width - 120, t.height - 40}), 0.8)
+      << "the toast shows no text";
   EXPECT_TRUE(WaitUntil([&] { return !Visible("Toast"); }, 6s)) << "the toast did not close itself";
 
   auto missing = Ask("game", R"({"do":"call","name":"NoSuchFunction","value":1})");
