@@ -18,7 +18,8 @@ exec 3>"$workdir/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
-for _ in $(seq 100); do
+# A loaded machine can take seconds to start either server; tests must not begin before both are up.
+for _ in $(seq 600); do
   [ -s "$workdir/display" ] && break
   sleep 0.05
 done
@@ -38,9 +39,18 @@ fi
 
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+wm_ready=""
+for _ in $(seq 600); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    wm_ready=1
+    break
+  fi
   sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+  echo "with-display: openbox did not start" >&2
+  cat "$workdir/openbox.log" >&2
+  exit 1
+fi
 
 "$@"
