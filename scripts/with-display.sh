@@ -13,44 +13,57 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display number itself and writes it to the descriptor.
-exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-# A loaded machine can take seconds to start either server; tests must not begin before both are up.
-for _ in $(seq 600); do
-  [ -s "$workdir/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$workdir/display" ]; then
-  echo "with-display: Xvfb did not start" >&2
-  cat "$workdir/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(cat "$workdir/display")"
+stop_servers() {
+  for pid in $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $wm_pid $xvfb_pid; do wait "$pid" 2>/dev/null; done
+  wm_pid="" xvfb_pid=""
+}
+
+# Starts Xvfb on a display number it picks itself, then openbox on it; true once the window manager has
+# announced itself. A loaded machine can take seconds for either, and tests must not begin before both.
+start_servers() {
+  : >"$workdir/display"
+  exec 3>"$workdir/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 600); do
+    grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  grep -q '^[0-9][0-9]*$' "$workdir/display" || return 1
+  export DISPLAY=":$(cat "$workdir/display")"
+  openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 400); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11
+started=""
+for attempt in 1 2 3; do
+  if start_servers; then
+    started=1
+    break
+  fi
+  echo "with-display: attempt $attempt to start Xvfb and openbox failed" >&2
+  cat "$workdir/xvfb.log" "$workdir/openbox.log" >&2 2>/dev/null
+  stop_servers
+done
+if [ -z "$started" ]; then
+  echo "with-display: no X server with a window manager could be started" >&2
+  exit 1
+fi
 
 # A session bus of our own, so the engine and the toolkit do not reach the desktop's.
 if command -v dbus-daemon >/dev/null; then
   eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 | { read -r a; read -r p; echo "export DBUS_SESSION_BUS_ADDRESS='$a'; dbus_pid=$p"; })"
-fi
-
-openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready=""
-for _ in $(seq 600); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    wm_ready=1
-    break
-  fi
-  sleep 0.05
-done
-if [ -z "$wm_ready" ]; then
-  echo "with-display: openbox did not start" >&2
-  cat "$workdir/openbox.log" >&2
-  exit 1
 fi
 
 "$@"
