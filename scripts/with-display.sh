@@ -46,6 +46,8 @@ start_servers() {
 
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11
+# Two servers started at the same moment (test discovery runs in parallel during the build) can both
+# pick the same free display number; the loser fails to listen, and a second try picks another.
 started=""
 for attempt in 1 2 3; do
   if start_servers; then
