@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ margin:8px 0;padding:8px}</style></head><body><form><h1>登录</h1><input name="
 constexpr char kPixel[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="12" fill="#c33"/></svg>)";
 
 struct Server {
-  native::GObjectPtr<SoupServer> soup;
+  base::GObjectPtr<SoupServer> soup;
   std::string base;
   std::optional<Clock::time_point> loaded;
 };

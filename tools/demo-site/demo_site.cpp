@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 #include "pages.h"
 
 namespace demo {
@@ -141,7 +141,7 @@ struct DemoSite::Impl {
   DemoSite* site;
   GMainContext* context = g_main_context_new();
   GMainLoop* loop = g_main_loop_new(context, FALSE);
-  std::vector<native::GObjectPtr<SoupServer>> servers;
+  std::vector<base::GObjectPtr<SoupServer>> servers;
   std::vector<std::unique_ptr<Handler>> handlers;
   std::vector<Waiter> waiters;  // touched only on the site's thread
 
@@ -430,7 +430,7 @@ struct DemoSite::Impl {
       std::string address;
       uint16_t port = 0;
       if (!ParseLoopbackHost(*host, &address, &port, error)) return false;
-      native::GObjectPtr<SoupServer> server(SOUP_SERVER(soup_server_new("server-header", "vorl-demo-site", nullptr)));
+      base::GObjectPtr<SoupServer> server(SOUP_SERVER(soup_server_new("server-header", "vorl-demo-site", nullptr)));
       handlers.push_back(std::make_unique<Handler>(Handler{this, role}));
       soup_server_add_handler(server.get(), nullptr, &Impl::OnRequest, handlers.back().get(), nullptr);
       GSocketAddress* socket_address = g_inet_socket_address_new_from_string(address.c_str(), port);

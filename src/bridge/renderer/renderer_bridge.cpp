@@ -16,8 +16,8 @@ constexpr char kScriptUri[] = "vorl-bridge://instance.js";
 constexpr char kFocusScriptUri[] = "vorl-bridge://focus.js";
 
 template <typename T>
-GRef<T> Share(T* object) {
-  return GRef<T>(static_cast<T*>(g_object_ref(object)));
+base::GObjectPtr<T> Share(T* object) {
+  return base::GObjectPtr<T>(static_cast<T*>(g_object_ref(object)));
 }
 
 std::string ToString(JSCValue* value) {
@@ -29,9 +29,9 @@ std::string ToString(JSCValue* value) {
   return text;
 }
 
-GRef<JSCValue> NewString(JSCContext* context, const std::string& text) {
+base::GObjectPtr<JSCValue> NewString(JSCContext* context, const std::string& text) {
   GBytes* bytes = g_bytes_new(text.data(), text.size());
-  GRef<JSCValue> value(jsc_value_new_string_from_bytes(context, bytes));
+  base::GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(context, bytes));
   g_bytes_unref(bytes);
   return value;
 }
@@ -44,20 +44,20 @@ void ClearException(JSCContext* context) {
 
 // `name` of the context's JSON object, looked up now, so the page's own replacement is used. Null
 // when the page has left no callable there.
-GRef<JSCValue> JsonFunction(JSCContext* context, const char* name) {
-  GRef<JSCValue> global(jsc_context_get_global_object(context));
-  GRef<JSCValue> json(jsc_value_object_get_property(global.get(), "JSON"));
+base::GObjectPtr<JSCValue> JsonFunction(JSCContext* context, const char* name) {
+  base::GObjectPtr<JSCValue> global(jsc_context_get_global_object(context));
+  base::GObjectPtr<JSCValue> json(jsc_value_object_get_property(global.get(), "JSON"));
   ClearException(context);
   if (!json || !jsc_value_is_object(json.get())) return nullptr;
-  GRef<JSCValue> function(jsc_value_object_get_property(json.get(), name));
+  base::GObjectPtr<JSCValue> function(jsc_value_object_get_property(json.get(), name));
   ClearException(context);
   if (!function || !jsc_value_is_function(function.get())) return nullptr;
   return function;
 }
 
 // Calls with no receiver. A call that throws gives null.
-GRef<JSCValue> CallFunction(JSCValue* function, std::vector<JSCValue*> arguments) {
-  GRef<JSCValue> result(
+base::GObjectPtr<JSCValue> CallFunction(JSCValue* function, std::vector<JSCValue*> arguments) {
+  base::GObjectPtr<JSCValue> result(
       jsc_value_function_callv(function, static_cast<guint>(arguments.size()), arguments.data()));
   JSCContext* context = jsc_value_get_context(function);
   if (jsc_context_get_exception(context)) {
@@ -69,19 +69,19 @@ GRef<JSCValue> CallFunction(JSCValue* function, std::vector<JSCValue*> arguments
 
 // The page's JSON.parse of `text`. Text the page's parser rejects, or a page without a parser, still
 // gets its answer: the text itself, as a string.
-GRef<JSCValue> ParseJson(JSCContext* context, const std::string& text) {
-  GRef<JSCValue> string = NewString(context, text);
-  if (GRef<JSCValue> parse = JsonFunction(context, "parse")) {
-    if (GRef<JSCValue> parsed = CallFunction(parse.get(), {string.get()})) return parsed;
+base::GObjectPtr<JSCValue> ParseJson(JSCContext* context, const std::string& text) {
+  base::GObjectPtr<JSCValue> string = NewString(context, text);
+  if (base::GObjectPtr<JSCValue> parse = JsonFunction(context, "parse")) {
+    if (base::GObjectPtr<JSCValue> parsed = CallFunction(parse.get(), {string.get()})) return parsed;
   }
   return string;
 }
 
 // A native taking any number of arguments and returning nothing; `binding` is freed with it.
 template <typename Binding>
-GRef<JSCValue> NewNative(JSCContext* context, const char* name, void (*native)(GPtrArray*, Binding*),
+base::GObjectPtr<JSCValue> NewNative(JSCContext* context, const char* name, void (*native)(GPtrArray*, Binding*),
                          Binding* binding) {
-  return GRef<JSCValue>(jsc_value_new_function_variadic(
+  return base::GObjectPtr<JSCValue>(jsc_value_new_function_variadic(
       context, name, G_CALLBACK(native), binding,
       [](gpointer data) { delete static_cast<Binding*>(data); }, G_TYPE_NONE));
 }
@@ -185,15 +185,15 @@ void RendererBridge::OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* pa
 void RendererBridge::InstallInstance(WebKitFrame* frame) {
   uint64_t frame_id = webkit_frame_get_id(frame);
   const FrameRecord& record = frames_.at(frame_id);
-  GRef<JSCContext> context(webkit_frame_get_js_context(frame));
+  base::GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
   auto bind = [&] { return new FrameBinding{weak_from_this(), record.page_id, frame_id, record.generation}; };
-  GRef<JSCValue> call = NewNative(context.get(), "call", Call, bind());
-  GRef<JSCValue> register_ = NewNative(context.get(), "register", Register, bind());
-  GRef<JSCValue> installer(
+  base::GObjectPtr<JSCValue> call = NewNative(context.get(), "call", Call, bind());
+  base::GObjectPtr<JSCValue> register_ = NewNative(context.get(), "register", Register, bind());
+  base::GObjectPtr<JSCValue> installer(
       jsc_context_evaluate_with_source_uri(context.get(), kInstanceScript, -1, kScriptUri, 1));
   ClearException(context.get());
   if (!installer || !jsc_value_is_function(installer.get())) return;
-  GRef<JSCValue> deliver = CallFunction(installer.get(), {call.get(), register_.get()});
+  base::GObjectPtr<JSCValue> deliver = CallFunction(installer.get(), {call.get(), register_.get()});
   // Looked up again: script ran since.
   auto current = frames_.find(frame_id);
   if (current != frames_.end() && deliver && jsc_value_is_function(deliver.get())) {
@@ -267,8 +267,8 @@ void RendererBridge::DeliverNativeResult(int32_t call_id, bool has_error, const 
   std::optional<WaitingCall> call = calls_.Take(call_id);
   if (!call) return;
   JSCContext* context = jsc_value_get_context(call->deliver.get());
-  GRef<JSCValue> error(jsc_value_new_boolean(context, has_error));
-  GRef<JSCValue> text = NewString(context, result);
+  base::GObjectPtr<JSCValue> error(jsc_value_new_boolean(context, has_error));
+  base::GObjectPtr<JSCValue> text = NewString(context, result);
   CallFunction(call->deliver.get(), {call->callback.get(), error.get(), text.get()});
 }
 
@@ -282,17 +282,17 @@ void RendererBridge::CallPageFunction(WebKitWebPage* page, const std::string& na
   });
   if (frame == frames_.end()) return;
   uint64_t target = frame->first;
-  const GRef<JSCValue>* registered = page_functions_.Find(name, target);
+  const base::GObjectPtr<JSCValue>* registered = page_functions_.Find(name, target);
   if (!registered) return;
   // Held here: the page function may unregister itself by navigating its frame away.
-  GRef<JSCValue> function = Share(registered->get());
+  base::GObjectPtr<JSCValue> function = Share(registered->get());
   JSCContext* context = jsc_value_get_context(function.get());
-  GRef<JSCValue> parsed = ParseJson(context, params);
-  GRef<JSCValue> returned = CallFunction(function.get(), {parsed.get()});
+  base::GObjectPtr<JSCValue> parsed = ParseJson(context, params);
+  base::GObjectPtr<JSCValue> returned = CallFunction(function.get(), {parsed.get()});
   if (!returned || !jsc_value_is_object(returned.get())) return;
-  GRef<JSCValue> stringify = JsonFunction(context, "stringify");
+  base::GObjectPtr<JSCValue> stringify = JsonFunction(context, "stringify");
   if (!stringify) return;
-  GRef<JSCValue> text = CallFunction(stringify.get(), {returned.get()});
+  base::GObjectPtr<JSCValue> text = CallFunction(stringify.get(), {returned.get()});
   if (!text || !jsc_value_is_string(text.get())) return;
   Send(page_id, ProcessMessage{kExecuteCppCallback, {ToString(text.get()), callback_id}});
 }
@@ -348,14 +348,14 @@ void RendererBridge::OnFocusWorldCleared(WebKitScriptWorld* world, WebKitWebPage
   uint64_t frame_id = webkit_frame_get_id(frame);
   FrameRecord& record = bridge->TrackFrame(page, frame);
   record.focus_probe.reset();
-  GRef<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-  GRef<JSCValue> nudge = NewNative(context.get(), "nudge", OnFocusNudge,
+  base::GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  base::GObjectPtr<JSCValue> nudge = NewNative(context.get(), "nudge", OnFocusNudge,
                                    new FrameBinding{bridge->weak_from_this(), record.page_id, frame_id, 0});
-  GRef<JSCValue> installer(
+  base::GObjectPtr<JSCValue> installer(
       jsc_context_evaluate_with_source_uri(context.get(), kFocusProbeScript, -1, kFocusScriptUri, 1));
   ClearException(context.get());
   if (!installer || !jsc_value_is_function(installer.get())) return;
-  GRef<JSCValue> probe = CallFunction(installer.get(), {nudge.get()});
+  base::GObjectPtr<JSCValue> probe = CallFunction(installer.get(), {nudge.get()});
   auto current = bridge->frames_.find(frame_id);
   if (current != bridge->frames_.end() && probe && jsc_value_is_function(probe.get())) {
     current->second.focus_probe = std::move(probe);
@@ -394,8 +394,8 @@ void RendererBridge::CheckFocus(uint64_t page_id) {
   for (uint64_t frame_id : changed) {
     auto frame = frames_.find(frame_id);
     if (frame == frames_.end() || !frame->second.focus_probe) continue;
-    GRef<JSCValue> probe = Share(frame->second.focus_probe.get());
-    GRef<JSCValue> claim = CallFunction(probe.get(), {});
+    base::GObjectPtr<JSCValue> probe = Share(frame->second.focus_probe.get());
+    base::GObjectPtr<JSCValue> claim = CallFunction(probe.get(), {});
     // The probe runs script; the page may have gone meanwhile.
     page = pages_.find(page_id);
     if (page == pages_.end()) return;

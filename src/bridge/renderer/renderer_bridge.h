@@ -9,18 +9,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/gobject_ptr.h"
 #include "bridge/page_functions.h"
 #include "bridge/pending_calls.h"
 #include "bridge/process_message.h"
 
 namespace bridge {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-// One owned GObject reference; the engine's objects cross this module only through it.
-template <typename T>
-using GRef = std::unique_ptr<T, GObjectUnref>;
 
 // The page half of the bridge, one per web process, shared by every page and frame in it: installs
 // NimCefWebInstance in each frame, keeps the page callbacks that wait for native answers and the
@@ -51,8 +45,8 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
     uint64_t generation = 0;
     WebKitFrame* frame = nullptr;  // not owned; the record goes when the engine drops the frame
     bool main = false;
-    GRef<JSCValue> deliver;  // hands a waiting callback its answer, in the frame's current document
-    GRef<JSCValue> focus_probe;
+    base::GObjectPtr<JSCValue> deliver;  // hands a waiting callback its answer, in the frame's current document
+    base::GObjectPtr<JSCValue> focus_probe;
   };
 
   struct PageRecord {
@@ -65,8 +59,8 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   };
 
   struct WaitingCall {
-    GRef<JSCValue> callback;
-    GRef<JSCValue> deliver;
+    base::GObjectPtr<JSCValue> callback;
+    base::GObjectPtr<JSCValue> deliver;
   };
 
   explicit RendererBridge(WebKitWebExtension* extension);
@@ -108,7 +102,7 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   void Send(uint64_t page_id, const ProcessMessage& message, bool expect_answer = false);
 
   WebKitWebExtension* extension_;  // lives as long as the process
-  GRef<WebKitScriptWorld> focus_world_;
+  base::GObjectPtr<WebKitScriptWorld> focus_world_;
   gulong page_created_handler_ = 0;
   gulong window_cleared_handler_ = 0;
   gulong focus_cleared_handler_ = 0;
@@ -116,7 +110,7 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   std::unordered_map<uint64_t, FrameRecord> frames_;
   std::unordered_map<uint64_t, PageRecord> pages_;
   PendingCalls<WaitingCall> calls_;
-  PageFunctions<GRef<JSCValue>> page_functions_;
+  PageFunctions<base::GObjectPtr<JSCValue>> page_functions_;
 };
 
 }  // namespace bridge

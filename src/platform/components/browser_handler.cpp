@@ -326,7 +326,7 @@ bool BrowserHandler::DispatchMessage(const bridge::ProcessMessage& message, WebK
     // Without a delegate (its control is gone) the call is dropped with no reply.
     if (delegate_) {
       // The answer may come on a later turn; the call's message is kept until then.
-      auto held = std::make_shared<native::GObjectPtr<WebKitUserMessage>>(
+      auto held = std::make_shared<base::GObjectPtr<WebKitUserMessage>>(
           WEBKIT_USER_MESSAGE(g_object_ref(original)));
       PageReply reply = [held](const bridge::ProcessMessage& answer) {
         if (!*held) return;

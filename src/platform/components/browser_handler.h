@@ -9,7 +9,7 @@
 
 #include "base/weak_callback.h"
 #include "bridge/process_message.h"
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 
 namespace components {
 
@@ -111,7 +111,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool DispatchMessage(const bridge::ProcessMessage& message, WebKitUserMessage* original);
 
   HandlerDelegate* delegate_;
-  native::GObjectPtr<WebKitWebView> view_;
+  base::GObjectPtr<WebKitWebView> view_;
   std::string held_address_;
   bool view_destroyed_ = false;  // its window went first and took it along
   bool devtools_open_ = false;

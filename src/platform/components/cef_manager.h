@@ -9,7 +9,7 @@
 #include "base/weak_callback.h"
 #include "components/engine_command_line.h"
 #include "components/engine_log.h"
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 
 namespace components {
 
@@ -71,9 +71,9 @@ class CefManager : public base::SupportWeakCallback {
   std::vector<std::string> cookie_schemes_;
   EngineLog log_;
   unsigned log_handler_ = 0;
-  native::GObjectPtr<WebKitWebsiteDataManager> data_manager_;
-  native::GObjectPtr<WebKitWebContext> web_context_;
-  native::GObjectPtr<WebKitSettings> web_settings_;
+  base::GObjectPtr<WebKitWebsiteDataManager> data_manager_;
+  base::GObjectPtr<WebKitWebContext> web_context_;
+  base::GObjectPtr<WebKitSettings> web_settings_;
 };
 
 // Shows a start-up failure to the user: a message box with no owner and one OK button. With

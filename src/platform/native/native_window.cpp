@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "cairo_paths.h"
-#include "gobject_ptr.h"
+#include "base/gobject_ptr.h"
 
 namespace native {
 namespace {
@@ -249,7 +249,7 @@ struct NativeWindow::Signals {
       if (self->shown_cursor_ != resize) {
         self->shown_cursor_ = resize;
         if (GdkWindow* gdk_window = gtk_widget_get_window(self->canvas_)) {
-          GObjectPtr<GdkCursor> cursor(gdk_cursor_new_from_name(gdk_window_get_display(gdk_window), resize));
+          base::GObjectPtr<GdkCursor> cursor(gdk_cursor_new_from_name(gdk_window_get_display(gdk_window), resize));
           gdk_window_set_cursor(gdk_window, cursor.get());
         }
       }
@@ -662,7 +662,7 @@ void NativeWindow::ApplyCursor(Cursor cursor) {
   GdkWindow* gdk_window = gtk_widget_get_window(canvas_);
   if (!gdk_window) return;
   shown_cursor_ = name;
-  GObjectPtr<GdkCursor> native_cursor(gdk_cursor_new_from_name(gdk_window_get_display(gdk_window), name));
+  base::GObjectPtr<GdkCursor> native_cursor(gdk_cursor_new_from_name(gdk_window_get_display(gdk_window), name));
   gdk_window_set_cursor(gdk_window, native_cursor.get());
 }
 

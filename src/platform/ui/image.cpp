@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "native/cairo_paths.h"
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 #include "skin/skin_path.h"
 
 namespace ui {
@@ -107,7 +107,7 @@ void ImageData::AddFrame(cairo_surface_t* surface, int delay_ms) {
 }
 
 std::unique_ptr<ImageData> ImageData::Decode(const std::string& path) {
-  native::GObjectPtr<GdkPixbufAnimation> animation(gdk_pixbuf_animation_new_from_file(path.c_str(), nullptr));
+  base::GObjectPtr<GdkPixbufAnimation> animation(gdk_pixbuf_animation_new_from_file(path.c_str(), nullptr));
   if (!animation) return nullptr;
   int width = gdk_pixbuf_animation_get_width(animation.get());
   int height = gdk_pixbuf_animation_get_height(animation.get());
@@ -126,7 +126,7 @@ std::unique_ptr<ImageData> ImageData::Decode(const std::string& path) {
   // API still takes the deprecated GTimeVal.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GTimeVal time{0, 0};
-  native::GObjectPtr<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation.get(), &time));
+  base::GObjectPtr<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation.get(), &time));
   std::vector<FrameRecord> frames;
   int period = 0;
   while (static_cast<int>(frames.size()) < kMaxFrames * 2) {

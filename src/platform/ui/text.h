@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 #include "ui_types.h"
 
 typedef struct _cairo cairo_t;
@@ -49,7 +49,7 @@ class FontCache {
 
   std::map<std::string, Font, std::less<>> fonts_;
   Font fallback_;
-  native::GObjectPtr<PangoContext> context_;
+  base::GObjectPtr<PangoContext> context_;
 };
 
 // One text laid out by Pango, kept between paints: it is laid out again only when its text, font,
@@ -83,7 +83,7 @@ class TextLayout {
   Size measured_;
   int width_ = -2;
   int height_ = -2;
-  native::GObjectPtr<PangoLayout> layout_;
+  base::GObjectPtr<PangoLayout> layout_;
 };
 
 }  // namespace ui

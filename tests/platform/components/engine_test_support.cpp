@@ -15,8 +15,8 @@ namespace engine_test {
 TestServer::TestServer() : server_(soup_server_new(nullptr, nullptr)) {
   soup_server_add_handler(server_.get(), nullptr, Handle, this, nullptr);
   GError* error = nullptr;
-  native::GObjectPtr<GInetAddress> loopback(g_inet_address_new_from_string("127.0.0.1"));
-  native::GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), 0));
+  base::GObjectPtr<GInetAddress> loopback(g_inet_address_new_from_string("127.0.0.1"));
+  base::GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), 0));
   soup_server_listen(server_.get(), address.get(), static_cast<SoupServerListenOptions>(0), &error);
   if (error) g_error("test server: %s", error->message);
   GSList* uris = soup_server_get_uris(server_.get());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "native/gobject_ptr.h"
+#include "base/gobject_ptr.h"
 
 namespace engine_test {
 
@@ -44,7 +44,7 @@ class TestServer {
  private:
   static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
-  native::GObjectPtr<SoupServer> server_;
+  base::GObjectPtr<SoupServer> server_;
   int port_ = 0;
   std::map<std::string, Page> pages_;
   std::vector<Request> requests_;

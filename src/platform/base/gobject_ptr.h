@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace native {
+namespace base {
 
 // One owned reference to a GObject, dropped with the holder.
 struct GObjectUnref {
@@ -15,4 +15,4 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-}  // namespace native
+}  // namespace base
