@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/regular_file.h"
 #include "base/string_convert.h"
-#include "skin/file_reader.h"
 
 namespace skin {
 namespace {
@@ -90,9 +90,9 @@ void LanguageTable::Parse(std::string_view bytes) {
 
 bool LanguageTable::Load(const std::string& path) {
   std::string bytes;
-  internal::ReadStatus status = internal::ReadWholeFile(path, kMaxLanguageFileSize, bytes);
+  base::ReadStatus status = base::ReadRegularFile(path, kMaxLanguageFileSize, bytes);
   Parse(bytes);  // empties the table whatever happened
-  return status == internal::ReadStatus::kOk || status == internal::ReadStatus::kEmpty;
+  return status == base::ReadStatus::kOk || status == base::ReadStatus::kEmpty;
 }
 
 const std::string& LanguageTable::Text(std::string_view key) const {

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/regular_file.h"
 #include "base/string_convert.h"
-#include "skin/file_reader.h"
 
 namespace skin {
 
@@ -477,12 +477,12 @@ XmlParseResult ParseSkinBytes(std::string_view bytes, std::string_view file) {
 XmlParseResult LoadSkinFile(const std::string& path) {
   std::string bytes;
   const char* message = nullptr;
-  switch (internal::ReadWholeFile(path, kMaxSkinFileSize, bytes)) {
-    case internal::ReadStatus::kOk: return ParseSkinBytes(bytes, path);
-    case internal::ReadStatus::kCannotOpen: message = "Error opening file"; break;
-    case internal::ReadStatus::kEmpty: message = kFileEmpty; break;
-    case internal::ReadStatus::kTooLarge: message = kFileTooLarge; break;
-    case internal::ReadStatus::kShortRead: message = "Could not read file"; break;
+  switch (base::ReadRegularFile(path, kMaxSkinFileSize, bytes)) {
+    case base::ReadStatus::kOk: return ParseSkinBytes(bytes, path);
+    case base::ReadStatus::kCannotOpen: message = "Error opening file"; break;
+    case base::ReadStatus::kEmpty: message = kFileEmpty; break;
+    case base::ReadStatus::kTooLarge: message = kFileTooLarge; break;
+    case base::ReadStatus::kShortRead: message = "Could not read file"; break;
   }
   XmlParseResult result;
   result.error = MakeError(path, message);

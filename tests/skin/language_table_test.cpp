@@ -1,6 +1,7 @@
 #include "skin/language_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "temp_theme.h"
 
@@ -62,6 +63,10 @@ TEST(LanguageTable, LoadingEmptiesTheTableFirst) {
   EXPECT_TRUE(table.Load(dir.root() + "strings.ini"));
   EXPECT_EQ(table.Text("a"), "1");
   EXPECT_FALSE(table.Load(dir.root() + "missing.ini"));
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_TRUE(table.Load(dir.root() + "strings.ini"));
+  ASSERT_EQ(mkfifo((dir.root() + "fifo.ini").c_str(), 0600), 0);
+  EXPECT_FALSE(table.Load(dir.root() + "fifo.ini"));
   EXPECT_EQ(table.size(), 0u);
 }
 

@@ -1,6 +1,7 @@
 #include "skin/xml_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -153,6 +154,8 @@ TEST(XmlDocument, FilesThatCannotBeReadSayWhy) {
   theme.Write("ok.xml", "\xEF\xBB\xBF<A/>");
   EXPECT_EQ(LoadSkinFile(theme.root() + "missing.xml").error->text, "Error opening file");
   EXPECT_EQ(LoadSkinFile(theme.root() + "folder").error->text, "Error opening file");
+  ASSERT_EQ(mkfifo((theme.root() + "fifo.xml").c_str(), 0600), 0);
+  EXPECT_EQ(LoadSkinFile(theme.root() + "fifo.xml").error->text, "Error opening file") << "no writer ever comes";
   EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error->text, "File is empty");
   EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error->file, theme.root() + "empty.xml");
   ASSERT_FALSE(LoadSkinFile(theme.root() + "ok.xml").error);

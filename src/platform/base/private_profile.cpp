@@ -1,7 +1,5 @@
 #include "private_profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "regular_file.h"
 #include "string_convert.h"
 
 namespace base {
@@ -186,15 +185,10 @@ std::u16string DecodeValue(const std::vector<int32_t>& units, Encoding encoding,
 
 std::string ReadPrivateProfileString(const std::string& path, std::string_view section, std::string_view key,
                                      size_t max_units) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return {};
-  }
+  ScopedFd fd = OpenRegularFile(path);
+  if (!fd.valid()) return {};
 
-  UnitReader reader(fd);
+  UnitReader reader(fd.get());
   Encoding encoding = reader.DetectEncoding();
   NameMatcher section_matcher(section), key_matcher(key);
   enum class State { kLineStart, kSection, kSectionDone, kKey, kValue, kSkipLine };
@@ -258,7 +252,6 @@ std::string ReadPrivateProfileString(const std::string& path, std::string_view s
       state = State::kLineStart;
     }
   }
-  close(fd);
   if (!found) return {};
 
   std::vector<int32_t> units = value.Trimmed();

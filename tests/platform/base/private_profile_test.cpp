@@ -105,6 +105,11 @@ TEST_F(PrivateProfile, BadFilesGiveEmptyValuesAndAreNeverWritten) {
   unlink(path_.c_str());
   mkdir(path_.c_str(), 0755);
   EXPECT_EQ(Read("uid"), "") << "a folder named config.ini";
+  rmdir(path_.c_str());
+
+  // Nobody ever writes to it: a reader that waited for a writer would never come back.
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_EQ(Read("uid"), "") << "a FIFO named config.ini";
 }
 
 }  // namespace
