@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/thread_registry.h"
+#include "base/url_parts.h"
 #include "bridge/message_codec.h"
 #include "bridge/message_names.h"
 #include "components/cef_manager.h"
@@ -71,6 +72,7 @@ GtkWidget* BrowserHandler::CreateBrowser() {
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
@@ -188,7 +190,7 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       // The client has no downloads: a response a page cannot show would otherwise be saved to disk
       // unseen. It is refused, and the page that asked for it stays.
       if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
-        CefManager::GetInstance()->Log(std::string("download refused: ") + webkit_uri_response_get_uri(response));
+        CefManager::GetInstance()->Log("download refused: " + base::AddressForLog(webkit_uri_response_get_uri(response)));
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
@@ -208,6 +210,20 @@ GtkWidget* BrowserHandler::OnCreate(WebKitWebView*, WebKitNavigationAction* acti
   const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   self->HandleNewWindow(target ? target : "");
   return nullptr;
+}
+
+gboolean BrowserHandler::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                       gpointer) {
+  // Developer extras are on for the developer-tools button, which puts "Inspect Element" into every
+  // page's menu, the game's included; the inspector opens from that button only.
+  for (GList* item = webkit_context_menu_get_items(menu); item;) {
+    auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+    item = item->next;
+    if (webkit_context_menu_item_get_stock_action(entry) == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) {
+      webkit_context_menu_remove(menu, entry);
+    }
+  }
+  return FALSE;
 }
 
 void BrowserHandler::HandleNewWindow(const std::string& target) {
@@ -253,7 +269,7 @@ gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const cha
     return TRUE;
   }
   self->main_load_failed_ = true;
-  CefManager::GetInstance()->Log(std::string("load failed: ") + (uri ? uri : "") + ": " +
+  CefManager::GetInstance()->Log("load failed: " + base::AddressForLog(uri ? uri : "") + ": " +
                                  (error ? error->message : ""));
   return FALSE;
 }

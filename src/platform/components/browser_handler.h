@@ -96,6 +96,8 @@ class BrowserHandler : public base::SupportWeakCallback {
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  BrowserHandler* self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, BrowserHandler* self);
+  static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                WebKitHitTestResult* hit, gpointer);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error,
                                BrowserHandler* self);

@@ -13,6 +13,7 @@
 #include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
+#include "base/url_parts.h"
 #include "components/engine_workarounds.h"
 #include "native/message_box.h"
 
@@ -45,6 +46,15 @@ std::vector<std::string> ProcessArguments() {
 void CopyWebKitLogToEngineLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
   CefManager::GetInstance()->Log(std::string(domain ? domain : "") + ": " + (message ? message : ""));
   g_log_default_handler(domain, level, message, nullptr);
+}
+
+// The client keeps no files for pages: whatever began the download (an attachment, a link with
+// "download", a script, any frame of any origin), it ends here before it has a destination.
+void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
+  webkit_download_cancel(download);
+  CefManager::GetInstance()->Log("download refused: " + base::AddressForLog(address ? address : ""));
 }
 
 }  // namespace
@@ -146,6 +156,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   }
   webkit_web_context_set_web_extensions_directory(web_context_.get(), engine_folder_.c_str());
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(CancelDownload), nullptr);
 
   // Cookies live in memory unless given a store; without one every restart logs the player out.
   // The store serves http and https alike, the two schemes that keep cookies here.
@@ -171,6 +182,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // Game pages open windows from script without a user gesture; the engine's popup blocking would
   // swallow those before the browser's new-window handling sees them.
   webkit_settings_set_javascript_can_open_windows_automatically(web, TRUE);
+  // Needed by the developer-tools button; the pages' context menus leave the inspector out.
   webkit_settings_set_enable_developer_extras(web, TRUE);
   // One web process per page: WebKit gives every view that is not created as a related view a web
   // process of its own, and the browsers here never create related views. Nothing more to set.

@@ -202,20 +202,78 @@ TEST_F(BrowserHandlerTest, BeforeBrowseSeesAndCancelsEveryKindOfNavigation) {
   }
 }
 
-TEST_F(BrowserHandlerTest, ResponseThatCannotBeShownIsNotDownloaded) {
-  server_.ServeHtml("/page", "<title>page</title><a id='get' href='/setup.bin'>get</a>"
-                             "<script>onload = () => document.getElementById('get').click()</script>");
+TEST_F(BrowserHandlerTest, NoPageStartsADownload) {
   server_.Serve("/setup.bin", {.body = std::string(64, 'x'), .content_type = "application/octet-stream"});
+  server_.Serve("/attachment", {.body = "<title>saved</title>secret",
+                                .headers = {{"Content-Disposition", "attachment; filename=\"a.html\""}}});
+  server_.ServeHtml("/plain.txt", "text");
+  struct Case {
+    const char* name;
+    const char* link;  // clicked by the page itself once loaded
+    const char* refused;  // the address the log names
+  } cases[] = {
+      {"response no page can show", "<a id='get' href='/setup.bin'>get</a>", "/setup.bin"},
+      {"attachment of a page type", "<a id='get' href='/attachment'>get</a>", "/attachment"},
+      {"link with download", "<a id='get' href='/plain.txt?session=s3cr3t' download>get</a>", "/plain.txt"},
+      {"data link with download", "<a id='get' href='data:text/plain,hello' download='x.txt'>get</a>", nullptr},
+  };
+  CreateBrowser();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = "/page-" + std::to_string(&c - cases);
+    server_.ServeHtml(page, std::string("<title>page</title>") + c.link +
+                                "<script>onload = () => document.getElementById('get').click()</script>");
+    const size_t logged = engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).size();
+    recorder_.load_ends.clear();
+    LoadAndWait(page);
+    std::string log;
+    ASSERT_TRUE(RunUntil([&] {
+      log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).substr(logged);
+      return log.find("download refused: ") != std::string::npos;
+    }));
+    RunFor(300ms);
+    if (c.refused) {
+      EXPECT_NE(log.find("download refused: " + server_.Url(c.refused) + "\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << "a query reached the log";
+    EXPECT_EQ(Uri(), server_.Url(page));
+    EXPECT_EQ(Title(), "page");
+    EXPECT_EQ(recorder_.load_ends, std::vector<int>{200});
+  }
+}
+
+TEST_F(BrowserHandlerTest, ContextMenuOffersNoInspector) {
+  server_.ServeHtml("/page", "<body style='height:100%'>text</body>");
   CreateBrowser();
   LoadAndWait("/page");
-  ASSERT_TRUE(RunUntil([&] { return server_.CountOf("/setup.bin") == 1; }));
-  RunFor(500ms);
-  EXPECT_EQ(Uri(), server_.Url("/page"));
-  EXPECT_EQ(Title(), "page");
-  EXPECT_EQ(recorder_.load_ends, std::vector<int>{200});
-  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).find("download refused: " +
-                                                                                    server_.Url("/setup.bin")),
-            std::string::npos);
+  // Runs after the handler's own, sees what would be shown, and shows nothing.
+  std::vector<WebKitContextMenuAction> offered;
+  g_signal_connect(handler_->web_view(), "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                  std::vector<WebKitContextMenuAction>* seen) -> gboolean {
+                     for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+                       seen->push_back(webkit_context_menu_item_get_stock_action(
+                           static_cast<WebKitContextMenuItem*>(item->data)));
+                     }
+                     return TRUE;
+                   }),
+                   &offered);
+  GtkWidget* view = handler_->widget();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* click = gdk_event_new(type);
+    click->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    click->button.button = 3;
+    click->button.x = click->button.y = 20;
+    click->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(click, pointer);
+    gtk_widget_event(view, click);
+    gdk_event_free(click);
+  }
+  ASSERT_TRUE(RunUntil([&] { return !offered.empty(); })) << "no context menu was asked for";
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT), 0);
+  EXPECT_NE(std::count(offered.begin(), offered.end(), WEBKIT_CONTEXT_MENU_ACTION_RELOAD), 0)
+      << "the rest of the menu stays";
 }
 
 TEST_F(BrowserHandlerTest, NewWindowRequestsReachTheCallbackAndNeverOpenAWindow) {
