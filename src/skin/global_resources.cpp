@@ -12,7 +12,10 @@ LoadReport GlobalResources::Load(std::string_view resource_folder, std::string_v
                                  std::string_view language) {
   std::string language_file(resource_folder);
   language_file.append(language).append("/gdstrings.ini");
-  return LoadFrom(JoinThemeRoot(resource_folder, theme), ToForwardSlashes(std::move(language_file)));
+  language_file = ToForwardSlashes(std::move(language_file));
+  // The strings file is held to the resource folder as skin files are to their theme.
+  bool language_inside = StaysInsideRoot(resource_folder, language_file);
+  return LoadFrom(JoinThemeRoot(resource_folder, theme), language_inside ? language_file : "");
 }
 
 LoadReport GlobalResources::LoadFrom(std::string theme_root, const std::string& language_file) {

@@ -459,6 +459,11 @@ const ChildBoxFile& ChildBoxFiles::Get(GlobalResources& globals, const std::stri
 }
 
 BuildReport ReadResourceFile(GlobalResources& globals, const std::string& path) {
+  if (!StaysInsideRoot(globals.theme_root(), path)) {
+    BuildReport report;
+    report.error = FileError(path, kOutsideTheme);
+    return report;
+  }
   XmlParseResult parsed = LoadSkinFile(path);
   if (parsed.error) {
     BuildReport report;

@@ -1,6 +1,10 @@
 #include "skin/skin_path.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace skin {
@@ -36,7 +40,30 @@ std::string Join(std::string prefix, const std::vector<std::string_view>& parts)
   return prefix;
 }
 
+// The path with every symlink resolved, or nothing (errno tells why).
+std::optional<std::string> RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
 }  // namespace
+
+bool StaysInsideRoot(std::string_view root, std::string_view path) {
+  std::optional<std::string> real_root = RealPath(std::string(root));
+  if (!real_root || *real_root == "/") return true;
+  std::string existing(path);
+  std::optional<std::string> real;
+  while (!(real = RealPath(existing))) {
+    // A link loop, a name too long, a folder we may not enter: nothing to judge by, so no.
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    while (!existing.empty() && IsSeparator(existing.back())) existing.pop_back();
+    size_t cut = existing.find_last_of("/\\");
+    if (cut == std::string::npos || cut == 0) return false;
+    existing.resize(cut);
+  }
+  return *real == *real_root || (real->starts_with(*real_root) && (*real)[real_root->size()] == '/');
+}
 
 std::optional<std::string> ResolveSkinPath(std::string_view theme_root, std::string_view folder,
                                            std::string_view path) {
@@ -50,12 +77,16 @@ std::optional<std::string> ResolveSkinPath(std::string_view theme_root, std::str
     for (size_t i = 0; i < root_parts.size(); ++i) {
       if (parts[i] != root_parts[i]) return std::nullopt;
     }
-    return Join("/", parts);
+    std::string full = Join("/", parts);
+    if (!StaysInsideRoot(theme_root, full)) return std::nullopt;
+    return full;
   }
   if (!AddComponents(parts, folder) || !AddComponents(parts, path)) return std::nullopt;
   std::string root(theme_root);
   if (!root.empty() && !IsSeparator(root.back())) root += '/';
-  return Join(std::move(root), parts);
+  std::string full = Join(std::move(root), parts);
+  if (!StaysInsideRoot(theme_root, full)) return std::nullopt;
+  return full;
 }
 
 std::string JoinThemeRoot(std::string_view resource_folder, std::string_view theme) {
