@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/url_parts.h"
 #include "components/cef_manager.h"
 #include "components/cef_native_control.h"
 #include "forms/login_address.h"
@@ -20,7 +21,8 @@ CefForm::CefForm(std::string user_id, std::string second_id, std::string login_t
       second_id_(std::move(second_id)),
       login_token_(std::move(login_token)),
       access_address_(std::move(access_address)),
-      policy_(OperatorHosts::FromBuild()) {}
+      policy_(OperatorHosts::FromBuild()),
+      desktop_opens_(kDesktopOpenBurst, kDesktopOpenInterval) {}
 
 CefForm::~CefForm() = default;
 
@@ -67,9 +69,14 @@ bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
 }
 
 bool CefForm::OnNewWindow(const std::string& target) {
-  // Only web addresses reach the desktop: a page must not start whatever handles file: or a custom
-  // scheme on this machine.
-  if (IsWebAddress(target)) native::OpenWithDefaultHandler(target);
+  // The browser hands on web addresses only, so nothing but the desktop's web browser is started.
+  // A page that opens windows in a loop would start it again and again.
+  if (desktop_opens_.TryTake()) {
+    native::OpenWithDefaultHandler(target);
+  } else {
+    components::CefManager::GetInstance()->Log("desktop browser not started, too many new windows: " +
+                                               base::AddressForLog(target));
+  }
   return true;
 }
 

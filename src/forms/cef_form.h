@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "base/token_bucket.h"
 #include "components/shadow_wnd.h"
 #include "forms/navigation_policy.h"
 
@@ -18,6 +20,9 @@ struct BrowseRequest;
 class CefForm : public components::ShadowWndBase {
  public:
   static constexpr char kClassName[] = "Game_login";
+  // How often pages may start the desktop's browser: a few at once, then one every two seconds.
+  static constexpr int kDesktopOpenBurst = 3;
+  static constexpr std::chrono::seconds kDesktopOpenInterval{2};
 
   CefForm(std::string user_id, std::string second_id, std::string login_token, std::string access_address);
   ~CefForm() override;
@@ -53,6 +58,7 @@ class CefForm : public components::ShadowWndBase {
   std::string access_address_;
   std::string login_address_;
   LoginNavigationPolicy policy_;
+  base::TokenBucket desktop_opens_;
   bool loaded_page_ = false;
 };
 

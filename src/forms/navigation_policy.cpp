@@ -13,16 +13,6 @@ bool Contains(std::string_view text, std::string_view fragment) {
   return text.find(fragment) != std::string_view::npos;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 OperatorHosts OperatorHosts::FromBuild() {
@@ -43,8 +33,4 @@ NavigationVerdict LoginNavigationPolicy::Check(std::string_view address) const {
     return Contains(address, client_pages_) ? NavigationVerdict::kProceed : NavigationVerdict::kCancel;
   }
   return NavigationVerdict::kProceed;
-}
-
-bool IsWebAddress(std::string_view address) {
-  return StartsWithIgnoringCase(address, "http:") || StartsWithIgnoringCase(address, "https:");
 }

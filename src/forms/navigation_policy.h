@@ -33,7 +33,3 @@ class LoginNavigationPolicy {
   std::string service_pages_;  // main site + "/kefu/"
   std::string client_pages_;   // game host + "/wd/"
 };
-
-// Whether the address is one the desktop's web browser should be given: scheme http or https, in any
-// case. Anything else (file:, javascript:, custom schemes) is never handed to the desktop.
-bool IsWebAddress(std::string_view address);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/string_convert.h"
+#include "base/url_parts.h"
 #include "forms/game_title.h"
 #include "forms/navigation_policy.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view address(reinterpret_cast<const char*>(data), size);
   static const LoginNavigationPolicy policy({"www.op.test", "pay.op.test", "game.op.test"});
   policy.Check(address);
-  IsWebAddress(address);
+  base::IsWebAddress(address);
   if (auto title = GameTitleFromAddress(address)) {
     // Whatever the address holds, the title is well-formed text without control characters.
     if (!base::Utf8ToUtf16(*title)) __builtin_trap();

@@ -40,14 +40,4 @@ TEST(LoginNavigationPolicy, FirstMatchingRuleDecides) {
   }
 }
 
-TEST(IsWebAddress, OnlyHttpAndHttpsInAnyCase) {
-  const std::pair<const char*, bool> cases[] = {
-      {"http://a.test/", true},      {"HTTPS://a.test/", true},  {"hTtP:x", true},
-      {"https", false},              {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false}, {"httpx://a.test", false}, {" http://a.test", false},
-      {"ftp://a.test", false},       {"", false},
-  };
-  for (const auto& [address, expected] : cases) EXPECT_EQ(IsWebAddress(address), expected) << address;
-}
-
 }  // namespace

@@ -8,6 +8,16 @@ constexpr size_t kMaxLoggedLength = 200;
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsSchemeChar(char c) { return IsAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
+bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 // The length of the longest prefix that does not end inside a UTF-8 sequence.
 size_t CompleteUtf8Prefix(std::string_view text) {
   size_t start = text.size();
@@ -57,6 +67,11 @@ std::optional<UrlParts> SplitUrl(std::string_view address) {
     parts.path = rest;
   }
   return parts;
+}
+
+bool IsWebAddress(std::string_view address) {
+  std::optional<UrlParts> parts = SplitUrl(address);
+  return parts && (EqualsIgnoringAsciiCase(parts->scheme, "http") || EqualsIgnoringAsciiCase(parts->scheme, "https"));
 }
 
 std::string AddressForLog(std::string_view address) {

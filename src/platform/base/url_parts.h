@@ -22,6 +22,10 @@ struct UrlParts {
 // Nullopt when the text does not start with a scheme ("letter *(letter / digit / + / - / .)" and ":").
 std::optional<UrlParts> SplitUrl(std::string_view address);
 
+// Whether the address is a web address: scheme http or https, in any case. Only these may be loaded
+// or handed on when a page asks; javascript:, file:, data: and custom schemes never are.
+bool IsWebAddress(std::string_view address);
+
 // The address as a log may keep it: scheme, host, port and path, cut to a readable length. The user
 // name and password, the query and the fragment are left out: launch values, tokens and session
 // identifiers travel there.

@@ -227,7 +227,15 @@ gboolean BrowserHandler::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, 
 }
 
 void BrowserHandler::HandleNewWindow(const std::string& target) {
-  if (target.empty() || !delegate_ || !delegate_->OnNewWindow(target)) return;
+  if (target.empty()) return;
+  // Whatever frame asked, the target would load in the top page: a javascript: address would run
+  // there with its address and cookies, file: would show local files, data: and the rest would put
+  // anyone's content under the window's name.
+  if (!base::IsWebAddress(target)) {
+    CefManager::GetInstance()->Log("new window refused, not a web address: " + base::AddressForLog(target));
+    return;
+  }
+  if (!delegate_ || !delegate_->OnNewWindow(target)) return;
   // Loaded on the next turn: the engine is still inside its new-window request.
   base::PostTask(base::kThreadUI, ToWeakCallback([this, target] { LoadAddress(target); }));
 }

@@ -40,8 +40,8 @@ class BrowserHandler : public base::SupportWeakCallback {
     virtual void OnLoadEnd(int /*http_status*/) {}
     // Before every navigation, redirects and sub-frames included. True cancels it.
     virtual bool OnBeforeBrowse(const BrowseRequest& /*request*/) { return false; }
-    // A page asked for a new window onto `target`. True loads the target in this browser instead.
-    // No window is ever made either way.
+    // A page asked for a new window onto `target`, a web address (others are refused before). True
+    // loads the target in this browser instead. No window is ever made either way.
     virtual bool OnNewWindow(const std::string& /*target*/) { return false; }
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,

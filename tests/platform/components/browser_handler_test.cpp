@@ -304,6 +304,36 @@ TEST_F(BrowserHandlerTest, NewWindowAnsweredYesLoadsTheTargetInThisBrowser) {
   EXPECT_EQ(server_.CountOf("/here"), 1);
 }
 
+TEST_F(BrowserHandlerTest, NewWindowLoadsOnlyWebAddressesInPlace) {
+  // Each would read the top page's address and cookies and send them off, or show a local file.
+  server_.ServeHtml("/opener", R"html(<title>opener</title>
+      <a id='link' target='_blank' href="javascript:fetch('/leak-link?' + document.cookie)">x</a>
+      <iframe srcdoc="<script>top.open('javascript:fetch(\'/leak-frame?\' + top.location.href)')</script>"></iframe>
+      <script>onload = () => {
+        window.open("javascript:fetch('/leak-open?' + document.cookie)");
+        document.getElementById('link').click();
+        window.open('file:///etc/passwd');
+        window.open('data:text/html,<title>data</title>');
+        window.open('vorl-custom://x');
+        setTimeout(() => window.open('/after'), 300);
+      }</script>)html");
+  server_.ServeHtml("/after", "<title>after</title>");
+  recorder_.open_here = true;
+  CreateBrowser();
+  LoadAndWait("/opener", 2);  // the page's frame ends first, then the page itself
+  ASSERT_TRUE(RunUntil([&] { return Title() == "after"; }));
+  RunFor(500ms);
+
+  EXPECT_EQ(recorder_.new_windows, std::vector<std::string>{server_.Url("/after")});
+  for (const char* leak : {"/leak-link", "/leak-frame", "/leak-open"}) EXPECT_EQ(server_.CountOf(leak), 0) << leak;
+  for (const BrowseRequest& browse : recorder_.browses) {
+    EXPECT_TRUE(browse.url.starts_with("http:") || browse.url == "about:srcdoc") << browse.url;
+  }
+  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  EXPECT_NE(log.find("new window refused, not a web address: file:///etc/passwd"), std::string::npos);
+  EXPECT_EQ(log.find("document.cookie"), std::string::npos) << "the log keeps no script";
+}
+
 TEST_F(BrowserHandlerTest, MutingIsWhatTheEngineReports) {
   handler_->SetAudioMuted(true);  // no browser yet: nothing to mute
   EXPECT_FALSE(handler_->IsAudioMuted());
