@@ -1,12 +1,11 @@
-#include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <string>
 
 #include "base/message_loop.h"
 #include "base/program_folder.h"
+#include "base/quit_signals.h"
 #include "components/cef_manager.h"
 #include "forms/display_backend.h"
 #include "main_thread.h"
@@ -23,18 +22,13 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  // From here the end of the desktop session, or Ctrl+C in a terminal, ends the client as its windows
+  // would, also when it comes while the engine starts or the start window is built.
+  base::InstallQuitSignals();
+
   components::EngineSettings settings;
   const std::string data_folder = base::ProgramFolder() + "cef_temp/";
   if (!engine->StartEngine(data_folder, settings)) return 0;
-
-  // The end of the desktop session, or Ctrl+C in a terminal, ends the client as its windows would:
-  // the loop ends and the engine stops in order, rather than the process dying where it stands.
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    g_unix_signal_add(signal_number, [](gpointer) -> gboolean {
-      base::PostQuitMessage(0);
-      return G_SOURCE_CONTINUE;
-    }, nullptr);
-  }
 
   {
     MainThread thread;

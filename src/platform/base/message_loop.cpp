@@ -21,12 +21,15 @@ MessageLoop::~MessageLoop() {
 }
 
 int MessageLoop::Run() {
-  g_main_loop_run(loop_);
+  // A quit may already have been dispatched by a loop nested in a start hook (a message box);
+  // GLib forgets a quit of a loop that is not running yet.
+  if (!quit_requested_) g_main_loop_run(loop_);
   return quit_code_;
 }
 
 void MessageLoop::Quit(int code) {
   quit_code_ = code;
+  quit_requested_ = true;
   g_main_loop_quit(loop_);
 }
 

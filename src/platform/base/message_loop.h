@@ -32,6 +32,7 @@ class MessageLoop {
   GMainLoop* loop_;
   MessageLoop* outer_;
   int quit_code_ = 0;
+  bool quit_requested_ = false;
 };
 
 // Ends the calling thread's running loop with `code` on a later turn, after the tasks and events that
