@@ -1,11 +1,38 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string_view>
+
 namespace components {
 class CefControlBase;
-}
+class Toast;
+}  // namespace components
 namespace ui {
 class Window;
 }
+
+// The toasts of one window's page messages. A page that sends messages in a loop would otherwise
+// cover the screen with them: a new one past the limit takes the place of the oldest.
+class MessageToasts {
+ public:
+  static constexpr size_t kMaxShown = 3;
+
+  explicit MessageToasts(ui::Window& owner) : owner_(owner) {}
+
+  // Shows what MessageText keeps of a page's text, as plain text. The toast is returned for tests
+  // (nullptr when its skin cannot load) and may be kept only as a weak reference.
+  components::Toast* Show(std::string_view page_text);
+
+ private:
+  struct Shown {
+    std::weak_ptr<const void> alive;
+    components::Toast* toast;
+  };
+  ui::Window& owner_;
+  std::deque<Shown> shown_;
+};
 
 // Lets the pages of `browser` call "ShowMessageBox": its text appears in a toast over `window`, and
 // the page is told it succeeded. Bound weakly to the window: once the window is gone, calls are

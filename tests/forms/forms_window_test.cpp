@@ -11,13 +11,17 @@
 #include "build_config.h"
 #include "components/cef_control_base.h"
 #include "components/cef_manager.h"
+#include "components/toast.h"
 #include "engine_test_support.h"
 #include "forms/cef_form.h"
 #include "forms/cef_game_form.h"
+#include "forms/message_text.h"
+#include "forms/show_message_box.h"
 #include "forms/window_messages.h"
 #include "ui/button.h"
 #include "ui/global_manager.h"
 #include "ui/label.h"
+#include "ui/rich_edit.h"
 
 namespace {
 
@@ -140,6 +144,25 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   EXPECT_TRUE(RunUntil([&] { return !browser->IsAttachedDevTools(); }));
 
   CloseAndWait(start);  // the login window goes with its owner
+}
+
+TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {
+  auto* owner = new StartStandIn();
+  ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));
+  MessageToasts toasts(*owner);
+  std::vector<std::weak_ptr<const void>> alive;
+  components::Toast* last = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    last = toasts.Show(std::string(1 << 20, static_cast<char>('a' + i)));
+    ASSERT_NE(last, nullptr);
+    alive.push_back(last->GetWeakFlag());
+  }
+  EXPECT_TRUE(RunUntil([&] { return alive[0].expired() && alive[1].expired(); })) << "the oldest stayed";
+  EXPECT_FALSE(alive[2].expired() || alive[3].expired() || alive[4].expired()) << "a newer one went";
+  auto* content = dynamic_cast<ui::RichEdit*>(last->FindControl("content"));
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->GetText(), std::string(kMaxMessageUnits - 1, 'e') + "…");
+  CloseAndWait(owner);
 }
 
 }  // namespace

@@ -76,6 +76,38 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
+bool IsUtf8(std::string_view utf8) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (size_t i = 0; i < utf8.size();) {
+    // Plain ASCII, the bulk of most texts, eight bytes at a time.
+    uint64_t word;
+    if (i + sizeof word <= utf8.size()) {
+      std::memcpy(&word, utf8.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    // Two- and three-byte sequences whose lead alone rules out overlong forms and surrogates (most of
+    // the world's scripts), without decoding; the rest the careful way.
+    auto continuation = [&](size_t k) { return k < utf8.size() && (static_cast<uint8_t>(utf8[k]) & 0xC0) == 0x80; };
+    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+    if (lead < 0x80) {
+      ++i;
+    } else if (lead >= 0xC2 && lead <= 0xDF && continuation(i + 1)) {
+      i += 2;
+    } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && continuation(i + 1) && continuation(i + 2)) {
+      i += 3;
+    } else {
+      char32_t cp;
+      size_t len = DecodeOne(utf8, i, cp);
+      if (len == 0) return false;
+      i += len;
+    }
+  }
+  return true;
+}
+
 std::u16string Utf8ToUtf16OrEmpty(std::string_view utf8) {
   auto converted = Utf8ToUtf16(utf8);
   return converted ? std::move(*converted) : std::u16string();

@@ -10,6 +10,10 @@ namespace base {
 // values past U+10FFFF) gives nullopt rather than a guess.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
 
+// Whether Utf8ToUtf16 would accept the text, without converting it: cheap enough for a page's
+// argument of many megabytes.
+bool IsUtf8(std::string_view utf8);
+
 // Ill-formed input becomes the empty text, where a caller must show or send something regardless.
 std::u16string Utf8ToUtf16OrEmpty(std::string_view utf8);
 

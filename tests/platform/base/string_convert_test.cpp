@@ -21,9 +21,18 @@ TEST(StringConvert, StrictUtf8RefusesEveryIllFormedSequence) {
       {"\xF4\x90\x80\x80", false},             // past U+10FFFF
       {"\x80", false},                         // lone continuation
       {"a\xFF" "b", false},
+      {std::string("a\0b", 3), true},
+      {"\xDF\xBF\xEF\xBF\xBF\xE0\xA0\x80", true},  // the ends of the two- and three-byte ranges
+      {"\xE0\x80\x80", false},             // overlong three-byte form
+      {"\xC1\xBF", false},                  // overlong two-byte form
+      {"\xEF\xBF", false},                  // truncated after a lead that needs no decoding
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToUtf16(c.bytes).has_value(), c.valid) << c.bytes;
+    // The check without conversion agrees, also where the sequence sits across its ASCII words.
+    for (const std::string& around : {std::string(), std::string(7, 'a'), std::string(13, 'a')}) {
+      EXPECT_EQ(IsUtf8(around + c.bytes + around), c.valid) << around.size() << " " << c.bytes;
+    }
     if (!c.valid) {
       EXPECT_EQ(Utf8ToUtf16OrEmpty(c.bytes), u"");
     }
