@@ -3,6 +3,7 @@
 #include "app/launch_settings.h"
 #include "base/message_loop.h"
 #include "base/program_folder.h"
+#include "base/url_parts.h"
 #include "build_config.h"
 #include "components/cef_manager.h"
 #include "forms/cef_form.h"
@@ -78,9 +79,15 @@ void BasicForm::PlaceLoginWindow() {
 }
 
 void BasicForm::OpenGameWindow(const std::string& game_address) {
+  // One game at a time: a page that asks again and again would otherwise cover the desktop with
+  // maximised windows. The request's address goes with its message.
+  if (game_window_) {
+    components::CefManager::GetInstance()->Log("game window already open, request dropped: " +
+                                               base::AddressForLog(game_address));
+    return;
+  }
   auto* game = new CefGameForm(game_address);
   game->SetStartWindow(GetHWND());
-  // An earlier game window is left as it is: the start window refers to the newest one only.
   game_window_ = WindowRef<CefGameForm>(game);
   // A game window whose skin cannot load has been refused (the kit has said so): the player keeps
   // the windows there are rather than being left with none.

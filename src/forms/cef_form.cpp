@@ -60,6 +60,10 @@ bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
       return false;
     case NavigationVerdict::kCancel:
       return true;
+    case NavigationVerdict::kRefuseGame:
+      components::CefManager::GetInstance()->Log("game window refused, not a game host: " +
+                                                 base::AddressForLog(request.url));
+      return true;
     case NavigationVerdict::kOpenGame:
       // The address goes with the message; should the start window be gone, it goes with it.
       ui::PostMessage(start_window_, kOpenGameRequest, 0, std::make_unique<std::string>(request.url));

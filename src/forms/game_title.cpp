@@ -1,15 +1,9 @@
 #include "forms/game_title.h"
 
 #include "base/string_convert.h"
+#include "base/url_parts.h"
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The escapes encode bytes of the legacy code page, and launchers write them in ASCII, so each unit is
 // narrowed to its low byte before they are read. An escape always consumes the two characters after
@@ -30,7 +24,7 @@ std::string PercentDecodeNarrowed(std::u16string_view part) {
     int value = 0;
     bool valid = !digits.empty();
     for (char digit : digits) {
-      int v = HexValue(digit);
+      int v = base::HexDigitValue(digit);
       valid = valid && v >= 0;
       value = value * 16 + (v < 0 ? 0 : v);
     }

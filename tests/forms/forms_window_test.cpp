@@ -13,6 +13,7 @@
 #include "components/cef_manager.h"
 #include "components/toast.h"
 #include "engine_test_support.h"
+#include "forms/basic_form.h"
 #include "forms/cef_form.h"
 #include "forms/cef_game_form.h"
 #include "forms/message_text.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using engine_test::RunFor;
 using engine_test::RunUntil;
 using namespace std::chrono_literals;
 
@@ -61,11 +63,11 @@ class StartStandIn : public ui::Window {
 class FormsWindowTest : public testing::Test {
  protected:
   // Closes a window the kit owns and waits until it and its browser are gone.
-  static void CloseAndWait(ui::Window* window) {
+  static void CloseAndWait(ui::Window* window, int browsers_left = 0) {
     auto alive = window->GetWeakFlag();
     window->Close(1);
     EXPECT_TRUE(RunUntil([&] { return alive.expired(); }));
-    EXPECT_TRUE(RunUntil([] { return components::CefManager::GetInstance()->live_browsers() == 0; }));
+    EXPECT_TRUE(RunUntil([&] { return components::CefManager::GetInstance()->live_browsers() == browsers_left; }));
   }
 
   engine_test::TestServer server_;
@@ -117,8 +119,13 @@ TEST_F(FormsWindowTest, GameAddressWithoutTitleTailKeepsTheProductName) {
 }
 
 TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWindow) {
+  // First from a server the build does not name (this test's own, on its own port), then from the game
+  // host; neither navigation reaches the network.
+  const std::string game_address = std::string(build_config::kOperatorScheme) + "://" + build_config::kGameHost +
+                                   "/wd/play?m=game|a|b";
   server_.ServeHtml("/game/s/wdAccess/", R"(<script>
-      addEventListener("load", () => setTimeout(() => { location.href = "/wd/play?m=game|a|b"; }, 300));
+      addEventListener("load", () => setTimeout(() => { location.href = "/wd/play?m=game|Official|Login"; }, 300));
+      addEventListener("load", () => setTimeout(() => { location.href = ")" + game_address + R"("; }, 600));
     </script>login)");
   auto* start = new StartStandIn();
   ASSERT_TRUE(start->Create(ui::WindowHandle(), "stand-in", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 200, 200}));
@@ -131,8 +138,11 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   EXPECT_TRUE(login->HasLoadedPage());
 
   ASSERT_TRUE(RunUntil([&] { return !start->game_addresses.empty(); }));
-  EXPECT_EQ(start->game_addresses, std::vector<std::string>{server_.Url("/wd/play?m=game|a|b")});
+  EXPECT_EQ(start->game_addresses, std::vector<std::string>{game_address});
   EXPECT_EQ(server_.CountOf("/wd/play"), 0) << "the login browser loaded the game itself";
+  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file())
+                .find("game window refused, not a game host: " + server_.Url("/wd/play")),
+            std::string::npos);
 
   // The developer tools open and close by the same button.
   auto* dev_tools = dynamic_cast<ui::Button*>(login->FindControl("btn_dev_tool"));
@@ -163,6 +173,34 @@ TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->GetText(), std::string(kMaxMessageUnits - 1, 'e') + "…");
   CloseAndWait(owner);
+}
+
+TEST_F(FormsWindowTest, StartWindowKeepsOneGameWindowOpenAtATime) {
+  server_.ServeHtml("/wd/play", "game");
+  auto* start = new BasicForm();
+  ASSERT_TRUE(start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false));
+  auto ask_for_game = [&](const std::string& query) {
+    ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?" + query)));
+  };
+  ask_for_game("m=game|first|1");
+  ask_for_game("m=game|second|2");
+  ASSERT_TRUE(RunUntil([&] { return server_.CountOf("/wd/play") > 0; }));
+  RunFor(1s);
+  EXPECT_EQ(server_.CountOf("/wd/play"), 1);
+  CefGameForm* game = start->game_window();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->GetWindowText(), "first-1");
+  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file())
+                .find("game window already open, request dropped: " + server_.Url("/wd/play")),
+            std::string::npos);
+
+  // Once the game is closed, the next request opens it again.
+  CloseAndWait(game, 1);  // the login window's browser stays
+  ask_for_game("m=game|third|3");
+  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
+  EXPECT_EQ(start->game_window()->GetWindowText(), "third-3");
+  CloseAndWait(start->game_window(), 1);
+  CloseAndWait(start);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 
-const OperatorHosts kHosts{"www.op.test", "pay.op.test", "game.op.test:8443"};
+const OperatorHosts kHosts{"www.op.test", "pay.op.test", "game.op.test:8443", {"s2.op.test:9000"}};
 
 struct Case {
   const char* address;
@@ -20,7 +20,7 @@ TEST(LoginNavigationPolicy, FirstMatchingRuleDecides) {
       {"about:blank", V::kProceed},
       // The game marker wins over every other rule, wherever it stands; its case matters.
       {"https://game.op.test:8443/play?m=game|S1|Bob", V::kOpenGame},
-      {"https://pay.op.test/?next=x&m=game", V::kOpenGame},
+      {"https://www.op.test/?next=pay.op.test&m=game", V::kOpenGame},
       {"https://www.op.test/?m=GAME", V::kProceed},
       // New-server, service and payment pages never load in the login window.
       {"https://www.op.test/mg/s/new_server/?id=3", V::kCancel},
@@ -38,6 +38,38 @@ TEST(LoginNavigationPolicy, FirstMatchingRuleDecides) {
   for (const Case& c : cases) {
     EXPECT_EQ(policy.Check(c.address), c.verdict) << c.address;
   }
+}
+
+TEST(LoginNavigationPolicy, GameWindowOpensOnlyOnTheOperatorsGameHosts) {
+  using V = NavigationVerdict;
+  const Case cases[] = {
+      {"https://www.op.test/start?m=game|S1|Bob", V::kOpenGame},
+      {"http://www.op.test/start?m=game", V::kOpenGame},
+      {"https://www.op.test:443/start?m=game", V::kOpenGame},
+      {"https://game.op.test:8443/wd/?m=game", V::kOpenGame},
+      {"https://GAME.op.test.:8443/wd/?m=game", V::kOpenGame},
+      {"https://s2.op.test:9000/play?m=game", V::kOpenGame},
+      // Anyone else's content, whatever it is called.
+      {"http://evil.test/x?m=game|Official|Login", V::kRefuseGame},
+      {"http://evil.test/?next=www.op.test/&m=game", V::kRefuseGame},
+      {"http://www.op.test.evil.test/?m=game", V::kRefuseGame},
+      {"http://www.op.test@evil.test/?m=game", V::kRefuseGame},
+      {"http://evil.test\\@www.op.test/?m=game", V::kRefuseGame},
+      {"https://pay.op.test/?m=game", V::kRefuseGame},
+      {"data:text/html,<title>m=game</title>", V::kRefuseGame},
+      {"about:blank?m=game", V::kRefuseGame},
+      {"javascript:location='//www.op.test/?m=game'", V::kRefuseGame},
+      {"vorl-custom://www.op.test/?m=game", V::kRefuseGame},
+      {"ftp://www.op.test/?m=game", V::kRefuseGame},
+      {"m=game", V::kRefuseGame},
+      // The port belongs to the host: another port on the same name is another server.
+      {"https://game.op.test/wd/?m=game", V::kRefuseGame},
+      {"https://game.op.test:8444/wd/?m=game", V::kRefuseGame},
+      {"https://www.op.test:8443/?m=game", V::kRefuseGame},
+      {"https://s2.op.test/?m=game", V::kRefuseGame},
+  };
+  LoginNavigationPolicy policy(kHosts);
+  for (const Case& c : cases) EXPECT_EQ(policy.Check(c.address), c.verdict) << c.address;
 }
 
 }  // namespace

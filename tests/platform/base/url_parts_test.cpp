@@ -44,6 +44,66 @@ TEST(SplitUrl, RefusesTextWithoutScheme) {
   }
 }
 
+TEST(CanonicalizeUrl, EverySpellingOfAHostAndPathReadsTheSame) {
+  struct Case {
+    const char* address;
+    const char* host;
+    int port;  // -1: none beyond the scheme's default
+    const char* path;
+  };
+  const Case cases[] = {
+      {"HTTP://Pay.Op.Test./x", "pay.op.test", -1, "/x"},
+      {"http://pay.op.test:80/x", "pay.op.test", -1, "/x"},
+      {"https://pay.op.test:80/x", "pay.op.test", 80, "/x"},
+      {"https://pay.op.test:0443", "pay.op.test", -1, ""},
+      {"http://p%61y.op.test:/", "pay.op.test", -1, "/"},
+      {"http://[::ffff:127.0.0.2]:47810/", "127.0.0.2", 47810, "/"},
+      {"http://[::ffff:7f00:2]:47810/", "127.0.0.2", 47810, "/"},
+      {"http://[0:0:0:0:0:FFFF:7F00:0002]/", "127.0.0.2", -1, "/"},
+      {"http://[::1]/", "[::1]", -1, "/"},
+      {"http://[0:0::1]/", "[::1]", -1, "/"},
+      {"http://[fe80::1%25eth0]/", "[fe80::1%eth0]", -1, "/"},
+      {"http://2130706434/", "127.0.0.2", -1, "/"},
+      {"http://0x7f.0.0.2/", "127.0.0.2", -1, "/"},
+      {"http://127.2/", "127.0.0.2", -1, "/"},
+      {"http://1.2.3.4.5/", "1.2.3.4.5", -1, "/"},
+      {"http://user:pw@www.op.test/", "www.op.test", -1, "/"},
+      {"http://evil.test\\@www.op.test/", "evil.test", -1, "/@www.op.test/"},
+      {"http:\\\\www.op.test\\kefu\\", "www.op.test", -1, "/kefu/"},
+      {"http:www.op.test/a", "www.op.test", -1, "/a"},
+      {" \thttp://www.op.\ntest/a\r\n", "www.op.test", -1, "/a"},
+      {"http://www.op.test//kefu/", "www.op.test", -1, "/kefu/"},
+      {"http://www.op.test/%6Befu/", "www.op.test", -1, "/kefu/"},
+      {"http://www.op.test/a/../kefu/", "www.op.test", -1, "/kefu/"},
+      {"http://www.op.test/a/%2e%2E/./kefu/.", "www.op.test", -1, "/kefu/"},
+      {"http://www.op.test/../../kefu", "www.op.test", -1, "/kefu"},
+      {"http://www.op.test/a%2Fb%zz%4", "www.op.test", -1, "/a/b%zz%4"},
+      {"http://www.op.test/wd/..?x=/wd/", "www.op.test", -1, "/"},
+      {"data:text/html,a//b", "", -1, "text/html,a/b"},
+  };
+  for (const Case& c : cases) {
+    std::optional<CanonicalUrl> url = CanonicalizeUrl(c.address);
+    ASSERT_TRUE(url) << c.address;
+    EXPECT_EQ(url->authority.host, c.host) << c.address;
+    EXPECT_EQ(url->authority.port, c.port < 0 ? std::nullopt : std::optional<uint16_t>(c.port)) << c.address;
+    EXPECT_EQ(url->path, c.path) << c.address;
+  }
+}
+
+TEST(CanonicalizeUrl, RefusesWhatIsNoAddress) {
+  for (const char* text : {"", "no scheme", "http://h:65536/", "http://h:8o/", "http://h:-1/"}) {
+    EXPECT_FALSE(CanonicalizeUrl(text)) << text;
+  }
+}
+
+TEST(ParseHostAndPort, BuildHostsInTheSameForm) {
+  EXPECT_EQ(ParseHostAndPort("127.0.0.2:47810")->host, "127.0.0.2");
+  EXPECT_EQ(ParseHostAndPort("127.0.0.2:47810")->port, 47810);
+  EXPECT_EQ(ParseHostAndPort("[::FFFF:7f00:2]")->host, "127.0.0.2");
+  EXPECT_EQ(ParseHostAndPort("Game.Op.Test")->port, std::nullopt);
+  EXPECT_FALSE(ParseHostAndPort("game.op.test:99999"));
+}
+
 TEST(IsWebAddress, OnlyHttpAndHttpsInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
       {"http://a.test/", true},      {"HTTPS://a.test/", true},  {"hTtP:x", true},
