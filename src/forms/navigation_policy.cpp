@@ -14,6 +14,12 @@ bool Contains(std::string_view text, std::string_view fragment) {
   return text.find(fragment) != std::string_view::npos;
 }
 
+// The address is on the host, on whatever port when the build names none: as the plain-text rules,
+// which find a host without a port in front of any port.
+bool IsOnHost(const base::CanonicalUrl& url, const std::optional<base::HostAndPort>& host) {
+  return host && url.authority.host == host->host && (!host->port || url.EffectivePort() == host->port);
+}
+
 // The address is the host itself: the port the build names, or the scheme's own when it names none.
 bool IsExactlyHost(const base::CanonicalUrl& url, const base::HostAndPort& host) {
   return url.authority.host == host.host &&
@@ -32,6 +38,7 @@ LoginNavigationPolicy::LoginNavigationPolicy(OperatorHosts hosts)
       service_pages_(hosts_.main_site + "/kefu/"),
       client_pages_(hosts_.game + "/wd/"),
       main_site_(base::ParseHostAndPort(hosts_.main_site)),
+      payment_(base::ParseHostAndPort(hosts_.payment)),
       game_(base::ParseHostAndPort(hosts_.game)) {
   for (const std::optional<base::HostAndPort>& origin : {game_, main_site_}) {
     if (origin) game_origins_.push_back(*origin);
@@ -50,6 +57,7 @@ NavigationVerdict LoginNavigationPolicy::Check(std::string_view address) const {
   if (Contains(address, service_pages_)) return NavigationVerdict::kCancel;
   if (Contains(address, hosts_.payment)) return NavigationVerdict::kCancel;
   if (Contains(address, hosts_.game) && !Contains(address, client_pages_)) return NavigationVerdict::kCancel;
+  if (url && IsCancelledByCanonicalForm(*url)) return NavigationVerdict::kCancel;
   return NavigationVerdict::kProceed;
 }
 
@@ -57,4 +65,12 @@ bool LoginNavigationPolicy::IsGameOrigin(const std::optional<base::CanonicalUrl>
   if (!url || (url->scheme != "http" && url->scheme != "https")) return false;
   return std::any_of(game_origins_.begin(), game_origins_.end(),
                      [&](const base::HostAndPort& origin) { return IsExactlyHost(*url, origin); });
+}
+
+bool LoginNavigationPolicy::IsCancelledByCanonicalForm(const base::CanonicalUrl& url) const {
+  if (Contains(url.path, kNewServerPath)) return true;
+  if (IsOnHost(url, main_site_) && url.path.starts_with("/kefu/")) return true;
+  if (IsOnHost(url, payment_)) return true;
+  // On the game's own host the login browser shows the client pages only.
+  return IsOnHost(url, game_) && !url.path.starts_with("/wd/");
 }

@@ -30,7 +30,9 @@ struct OperatorHosts {
 
 // The login browser's address rules. The whole address is searched as plain text, so a redirect, a
 // sub-frame or a query that merely mentions a fragment meets the same rules; the first rule that
-// matches decides.
+// matches decides. Each host and path rule is then also applied to the address's canonical form, so
+// that no other spelling of a refused address (case, a trailing dot, an IPv6-mapped address, the
+// default port, escapes, "//" or "..") gets through; that can only cancel more, never less.
 class LoginNavigationPolicy {
  public:
   explicit LoginNavigationPolicy(OperatorHosts hosts);
@@ -41,12 +43,14 @@ class LoginNavigationPolicy {
   // Whether the game window may be opened on the address: http or https on the game host, the main
   // site or one of the further game hosts, port included.
   bool IsGameOrigin(const std::optional<base::CanonicalUrl>& url) const;
+  bool IsCancelledByCanonicalForm(const base::CanonicalUrl& url) const;
 
   OperatorHosts hosts_;
   std::string service_pages_;  // main site + "/kefu/"
   std::string client_pages_;   // game host + "/wd/"
   // The build's hosts in canonical form; empty when a setting cannot be read as a host.
   std::optional<base::HostAndPort> main_site_;
+  std::optional<base::HostAndPort> payment_;
   std::optional<base::HostAndPort> game_;
   std::vector<base::HostAndPort> game_origins_;  // game host, main site, further game hosts
 };

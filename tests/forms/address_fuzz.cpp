@@ -9,9 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view address(reinterpret_cast<const char*>(data), size);
-  static const LoginNavigationPolicy policy({"www.op.test", "pay.op.test", "game.op.test"});
+  static const LoginNavigationPolicy policy({"www.op.test", "pay.op.test", "127.0.0.3:8080", {"[::1]"}});
   policy.Check(address);
   base::IsWebAddress(address);
+  if (auto url = base::CanonicalizeUrl(address)) {
+    // The path rules compare against a resolved path: no empty, "." or ".." segment may be left.
+    std::string_view path = url->path;
+    for (std::string_view bad : {"//", "/./", "/../"}) {
+      if (path.find(bad) != std::string_view::npos) __builtin_trap();
+    }
+    if (path == "." || path == ".." || path.ends_with("/.") || path.ends_with("/..")) __builtin_trap();
+  }
   if (auto title = GameTitleFromAddress(address)) {
     // Whatever the address holds, the title is well-formed text without control characters.
     if (!base::Utf8ToUtf16(*title)) __builtin_trap();

@@ -72,4 +72,66 @@ TEST(LoginNavigationPolicy, GameWindowOpensOnlyOnTheOperatorsGameHosts) {
   for (const Case& c : cases) EXPECT_EQ(policy.Check(c.address), c.verdict) << c.address;
 }
 
+// Hosts as the demo build names them, with ports, on loopback.
+const OperatorHosts kLoopbackHosts{"127.0.0.1:47810", "127.0.0.2:47810", "127.0.0.3:47810", {}};
+
+TEST(LoginNavigationPolicy, RefusedAddressesAreRefusedInEverySpelling) {
+  const char* const refused[] = {
+      // The payment host.
+      "http://127.0.0.2:47810/order",
+      "http://[::ffff:127.0.0.2]:47810/order",
+      "http://[::ffff:7f00:2]:47810/order",
+      "http://[0:0:0:0:0:ffff:7f00:2]:47810/order",
+      "http://2130706434:47810/order",
+      "http://127.0.0.2.:47810/order",
+      "http://127.0.0.2:047810/order",
+      // The service pages on the main site.
+      "http://127.0.0.1:47810/kefu/",
+      "http://127.0.0.1:47810//kefu/",
+      "http://127.0.0.1:47810/%6Befu/",
+      "http://127.0.0.1:47810/a/../kefu/",
+      "http://127.0.0.1:47810/./kefu/index",
+      "http://[::ffff:7f00:1]:47810/kefu/",
+      "http://127.0.0.1:47810\\kefu\\",
+      // The new-server pages, anywhere.
+      "http://127.0.0.1:47810/mg/s//new_server/",
+      "http://127.0.0.1:47810/mg/s/new%5Fserver/",
+      // The game host outside its client pages, also when the query names them.
+      "http://127.0.0.3:47810/",
+      "http://127.0.0.3:47810/?next=127.0.0.3:47810/wd/",
+      "http://127.0.0.3:47810/x#127.0.0.3:47810/wd/",
+      "http://127.0.0.3:47810/wd/../admin",
+      "http://127.0.0.3:47810/%77d/../admin?127.0.0.3:47810/wd/",
+      "http://[::ffff:127.0.0.3]:47810/admin",
+  };
+  LoginNavigationPolicy policy(kLoopbackHosts);
+  for (const char* address : refused) EXPECT_EQ(policy.Check(address), NavigationVerdict::kCancel) << address;
+
+  // Names without a port stand for the host on any port, as the plain-text rules read them.
+  LoginNavigationPolicy named(kHosts);
+  for (const char* address : {"https://PAY.op.test/", "https://pay.op.test.:8443/", "http://WWW.op.test:8080//kefu/",
+                              "https://Game.Op.Test:8443/", "https://game.op.test:8443/a?x=game.op.test:8443/wd/"}) {
+    EXPECT_EQ(named.Check(address), NavigationVerdict::kCancel) << address;
+  }
+}
+
+TEST(LoginNavigationPolicy, LoginAndOrdinaryPagesStillLoad) {
+  const char* const loading[] = {
+      "http://127.0.0.1:47810/game/s/wdAccess/?name=vorl&uid=u1&suid=s1&token=t1",
+      "http://[::ffff:7f00:1]:47810/game/s/wdAccess/?name=vorl&uid=u1&suid=s1&token=t1",
+      "http://127.0.0.1:47810/kefu",
+      "http://127.0.0.1:47810/news/kefu/",
+      "http://127.0.0.1:47811/kefu/",
+      "http://127.0.0.2:47811/order",
+      "http://127.0.0.3:47810/wd/index.html",
+      "http://127.0.0.3:47810/wd/./a/../index.html",
+      "http://127.0.0.3:47811/admin",
+      "https://elsewhere.test/news",
+      "about:blank",
+      "data:text/html,hello",
+  };
+  LoginNavigationPolicy policy(kLoopbackHosts);
+  for (const char* address : loading) EXPECT_EQ(policy.Check(address), NavigationVerdict::kProceed) << address;
+}
+
 }  // namespace
