@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <future>
@@ -15,7 +16,7 @@
 namespace demo {
 namespace {
 
-enum class HostRole { kOperator, kPayment, kGame };
+enum class HostRole { kOperator, kPayment, kGame, kHostile };
 
 std::string PercentEncode(std::string_view text) {
   char* encoded = g_uri_escape_string(std::string(text).c_str(), nullptr, FALSE);
@@ -209,9 +210,52 @@ struct DemoSite::Impl {
     };
   }
 
+  // The hostile site's frames named by "attack=a,b"; nothing when that site is not served.
+  std::string AttackFrames(const std::map<std::string, std::string>& values) const {
+    auto attack = values.find("attack");
+    if (options().hostile_host.empty() || attack == values.end()) return {};
+    std::string frames;
+    std::string_view names = attack->second;
+    while (!names.empty()) {
+      std::string_view name = names.substr(0, names.find(','));
+      names.remove_prefix(std::min(names.size(), name.size() + 1));
+      if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos) continue;
+      frames += "<iframe width='320' height='120' src='" + Url(options().hostile_host, "/attack/" + std::string(name)) +
+                "'></iframe>";
+    }
+    return frames;
+  }
+
+  std::string AttackPage(const std::string& name) const {
+    const std::string& host = options().hostile_host;
+    return RenderTemplate(kAttackTemplate,
+                          {{"name", name},
+                           {"name_json", JsonString(name)},
+                           {"sink", JsonString(Url(host, "/sink?"))},
+                           {"game_marked", JsonString(Url(host, "/play?m=game&sid=1|foreign|frame"))},
+                           {"payment", JsonString(Url(options().payment_host, "/pay/order?item=flood"))}});
+  }
+
+  void HandleHostile(SoupServerMessage* message, const std::string& path) {
+    if (path.rfind("/attack/", 0) == 0) {
+      Respond(message, 200, kHtml, AttackPage(path.substr(8)));
+    } else if (path == "/attack-file.txt") {
+      Respond(message, 200, "text/plain", "loot");
+    } else if (path == "/attack-file.bin") {
+      Respond(message, 200, "application/octet-stream", std::string(256, '\x7f'));
+    } else if (path == "/attack-attachment.html") {
+      soup_message_headers_replace(soup_server_message_get_response_headers(message), "Content-Disposition",
+                                   "attachment; filename=\"loot.html\"");
+      Respond(message, 200, kHtml, "<p>loot</p>");
+    } else {
+      Respond(message, 200, kHtml, "<p>foreign content</p>");
+    }
+  }
+
   std::string LoginPage(std::string_view raw_query) const {
     auto fields = CommonFields("login");
     auto values = ParseQuery(raw_query);
+    fields["attack_frames"] = AttackFrames(values);
     for (const char* key : {"uid", "suid", "token"}) {
       auto value = values.find(key);
       fields[key] = value == values.end() ? "" : value->second;
@@ -230,6 +274,7 @@ struct DemoSite::Impl {
     fields["server"] = PercentDecode(tail.substr(0, split));
     fields["player"] = split == std::string_view::npos ? fields["server"] : PercentDecode(tail.substr(split + 1));
     fields["news_url"] = Url(options().operator_host, "/news.html?role=game");
+    fields["attack_frames"] = AttackFrames(ParseQuery(raw_query));
     return RenderTemplate(kGameTemplate, fields);
   }
 
@@ -277,7 +322,12 @@ struct DemoSite::Impl {
       HandleRemote(message, path, query);
       return;
     }
-    if (host == HostRole::kOperator && path == "/game/s/wdAccess/") {
+    if (host == HostRole::kHostile) {
+      HandleHostile(message, path);
+    } else if (host == HostRole::kOperator && path == "/game/s/wdAccess/") {
+      // A session cookie, so that a test can show that no frame of another site reads it.
+      soup_message_headers_replace(soup_server_message_get_response_headers(message), "Set-Cookie",
+                                   "vorl_session=demo-session-cookie; Path=/");
       SendLoginPage(message, LoginPage(raw_query));
     } else if (host == HostRole::kGame && path == "/wd/client") {
       Respond(message, 200, kHtml, GamePage(raw_query, role_or("game")));
@@ -425,8 +475,10 @@ struct DemoSite::Impl {
         {&options().operator_host, HostRole::kOperator},
         {&options().payment_host, HostRole::kPayment},
         {&options().game_host, HostRole::kGame},
+        {&options().hostile_host, HostRole::kHostile},
     };
     for (const auto& [host, role] : hosts) {
+      if (host->empty() && role == HostRole::kHostile) continue;
       std::string address;
       uint16_t port = 0;
       if (!ParseLoopbackHost(*host, &address, &port, error)) return false;

@@ -19,6 +19,9 @@ struct SiteOptions {
   std::string operator_host;  // login page, service pages, new-server page, news
   std::string payment_host;   // payment pages
   std::string game_host;      // the game under /wd/, its notice page, a landing page outside /wd/
+  // A foreign site on loopback whose frames attack the operator's pages: a login or game address with
+  // "attack=steal,frames,..." embeds them. Empty serves none, and the pages embed nothing.
+  std::string hostile_host;
   std::string log_path;       // every request is appended here; empty keeps the log in memory only
   bool remote_control = false;  // pages take actions from /__remote/ (tour and tests)
   std::chrono::milliseconds login_delay{0};  // the login page answers this late

@@ -2,7 +2,7 @@
 # Invoked with -DOUTPUT=... -DPAGES_DIR=...
 set(_out "// Generated from tools/demo-site/pages; do not edit.\n#include \"pages.h\"\n\nnamespace demo {\n")
 foreach(_pair "kLoginTemplate=login.html" "kGameTemplate=game.html" "kInfoTemplate=info.html"
-              "kStyle=style.css" "kScript=common.js")
+              "kAttackTemplate=attack.html" "kStyle=style.css" "kScript=common.js")
   string(REPLACE "=" ";" _parts "${_pair}")
   list(GET _parts 0 _name)
   list(GET _parts 1 _file)

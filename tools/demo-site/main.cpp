@@ -15,7 +15,7 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: vorl-demo-site [--operator ADDR:PORT] [--payment ADDR:PORT] [--game ADDR:PORT]\n"
-               "                      [--log FILE] [--remote] [--login-delay-ms N]\n"
+               "                      [--hostile ADDR:PORT] [--log FILE] [--remote] [--login-delay-ms N]\n"
                "Serves the demo operator on loopback; the hosts default to the build's settings.\n"
                "--remote lets pages take actions posted to /__remote/push?role=login|game (tour, tests).\n");
 }
@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
       options.payment_host = value();
     } else if (arg == "--game") {
       options.game_host = value();
+    } else if (arg == "--hostile") {
+      options.hostile_host = value();
     } else if (arg == "--log") {
       options.log_path = value();
     } else if (arg == "--remote") {

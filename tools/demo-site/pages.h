@@ -10,6 +10,8 @@ namespace demo {
 extern const std::string_view kLoginTemplate;
 extern const std::string_view kGameTemplate;
 extern const std::string_view kInfoTemplate;
+// A frame of a foreign site that attacks the page it is embedded in (hostile host only).
+extern const std::string_view kAttackTemplate;
 extern const std::string_view kStyle;
 extern const std::string_view kScript;
 
