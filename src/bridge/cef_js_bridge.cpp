@@ -1,21 +1,17 @@
 #include "bridge/cef_js_bridge.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
 #include "base/thread_registry.h"
-#include "bridge/message_names.h"
 
 namespace components {
 namespace {
 
-using bridge::ProcessMessage;
-
-int32_t NextId(int32_t id) {
-  // Wraps to the most negative value rather than overflowing.
-  return static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
-}
+// Identifiers stay non-negative: the web process refuses a negative one as out of range.
+int32_t NextId(int32_t id) { return id == INT32_MAX ? 0 : id + 1; }
 
 // Made on the UI thread, where the function runs; an answer given from elsewhere goes back there.
 CefJSBridge::ResultReporter MakeReporter(int32_t call_id, CefJSBridge::RendererSender send) {
@@ -23,7 +19,7 @@ CefJSBridge::ResultReporter MakeReporter(int32_t call_id, CefJSBridge::RendererS
   return [reported, call_id, send = std::move(send), ui_thread = std::this_thread::get_id()](
              bool has_error, const std::string& result) {
     if (reported->exchange(true) || !send) return;
-    ProcessMessage reply{bridge::kExecuteJsCallback, {call_id, has_error, result}};
+    bridge::ClientMessage reply = bridge::ExecuteJsCallback{call_id, has_error, result};
     if (std::this_thread::get_id() == ui_thread) {
       send(reply);
     } else {
@@ -51,7 +47,7 @@ bool CefJSBridge::RunNativeFunction(const std::string& name, const std::string& 
     if (found != native_functions_.end()) function = found->second;
   }
   if (!function) {
-    if (send) send(ProcessMessage{bridge::kExecuteJsCallback, {call_id, true, std::string(kFunctionDoesNotExist)}});
+    if (send) send(bridge::ExecuteJsCallback{call_id, true, kFunctionDoesNotExist});
     return false;
   }
   // The function runs on a later turn, as a page's call is never answered from inside the engine's
@@ -66,7 +62,8 @@ bool CefJSBridge::RunNativeFunction(const std::string& name, const std::string& 
 bool CefJSBridge::CallJsFunction(const std::string& name, const std::string& params,
                                  int32_t frame_id, PageFunctionResult on_result,
                                  const RendererSender& send) {
-  if (!on_result || !send) return false;
+  // The page would refuse the name, and the entry would wait for an answer that never comes.
+  if (!on_result || !send || !bridge::IsValidFunctionName(name)) return false;
   int32_t callback_id;
   {
     std::lock_guard lock(mutex_);
@@ -76,7 +73,7 @@ bool CefJSBridge::CallJsFunction(const std::string& name, const std::string& par
     next_callback_id_ = NextId(next_callback_id_);
     page_function_results_.emplace(callback_id, std::move(on_result));
   }
-  send(ProcessMessage{bridge::kCallJsFunction, {name, params, callback_id, frame_id}});
+  send(bridge::CallJsFunction{name, params, callback_id, frame_id});
   return true;
 }
 

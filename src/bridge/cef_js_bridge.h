@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/weak_callback.h"
-#include "bridge/process_message.h"
+#include "bridge/bridge_messages.h"
 
 namespace components {
 
@@ -31,7 +31,7 @@ class CefJSBridge : public base::SupportWeakCallback {
   // the engine routes a reply to the process that asked or drops it, so the answer to a call from a web
   // process that has died cannot reach a call of the one that replaced it, whose identifiers start
   // from zero again. The web process takes an answer sent as a message of its own as well.
-  using RendererSender = std::function<void(const bridge::ProcessMessage&)>;
+  using RendererSender = std::function<void(const bridge::ClientMessage&)>;
   // Receives the JSON text a page function returned.
   using PageFunctionResult = std::function<void(const std::string& result)>;
 
@@ -63,7 +63,8 @@ class CefJSBridge : public base::SupportWeakCallback {
   bool CallJsFunction(const std::string& name, const std::string& params, int32_t frame_id,
                       PageFunctionResult on_result, const RendererSender& send);
 
-  // A page function's answer to CallJsFunction. False for an identifier that is not waiting.
+  // A page function's answer to CallJsFunction. False for an identifier that is not waiting: never
+  // issued by this bridge, or answered already.
   bool ExecuteCppCallback(const std::string& result, int32_t callback_id);
 
  private:

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <type_traits>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -10,8 +10,9 @@ namespace bridge {
 
 // A web process's page callbacks that wait for a native function's answer, under the call identifier
 // their message carried. Identifiers are shared by every page of the process and count up from the
-// first one given, wrapping round; one still waiting is never handed out again, so an answer can only
-// ever reach the callback that asked. (`Id` is narrower only in tests, to come round quickly.)
+// first one given, coming round to zero after the largest: the client refuses a negative one as out of
+// range. One still waiting is never handed out again, so an answer can only ever reach the callback
+// that asked. (`Id` is narrower only in tests, to come round quickly.)
 template <typename Callback, typename Id = int32_t>
 class PendingCalls {
  public:
@@ -23,7 +24,7 @@ class PendingCalls {
     if (calls_.count(next_id_)) return std::nullopt;
     Id id = next_id_;
     calls_.emplace(id, Entry{frame_id, std::move(callback)});
-    next_id_ = static_cast<Id>(static_cast<std::make_unsigned_t<Id>>(next_id_) + 1u);
+    next_id_ = next_id_ == std::numeric_limits<Id>::max() ? Id{0} : static_cast<Id>(next_id_ + 1);
     return id;
   }
 

@@ -81,4 +81,27 @@ TEST(EntryTest, BridgeModuleThatCannotLoadEndsStartWithAClearMessage) {
   }
 }
 
+TEST(EntryTest, OnlyTheBridgeModuleOfThisBuildIsAccepted) {
+  struct Case {
+    const char* module;
+    const char* reason;
+  };
+  for (const Case& c : {Case{VORL_MODULE_WITHOUT_BUILD_ID, "not a bridge module of this client"},
+                        Case{VORL_MODULE_OF_ANOTHER_BUILD, "made by another build of the client"}}) {
+    SCOPED_TRACE(c.reason);
+    ProgramFolder folder;
+    fs::create_directory(folder.path() / "cef");
+    fs::copy_file(c.module, folder.path() / "cef" / "libvorlbridge.so");
+    Outcome run = RunProgram(folder);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.err.find("libvorlbridge.so"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    std::ifstream log(folder.path() / "cef_temp" / "cef.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("cannot load the page bridge module"), std::string::npos) << text;
+    // Nothing the engine could load was left behind.
+    EXPECT_TRUE(fs::is_empty(folder.path() / "cef_temp" / "bridge"));
+  }
+}
+
 }  // namespace

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "base/thread_registry.h"
-#include "bridge/message_names.h"
 
 namespace components {
 namespace {
 
-using bridge::ProcessMessage;
+using bridge::ClientMessage;
 
 // The test thread plays the UI thread; tasks run when the test turns its loop.
 class CefJSBridgeTest : public ::testing::Test {
@@ -39,17 +38,17 @@ class CefJSBridgeTest : public ::testing::Test {
   }
 
   CefJSBridge::RendererSender Recorder() {
-    return [this](const ProcessMessage& message) {
+    return [this](const ClientMessage& message) {
       sent.push_back(message);
       sent_on.push_back(std::this_thread::get_id());
     };
   }
 
-  static ProcessMessage Reply(int32_t call_id, bool has_error, std::string result) {
-    return ProcessMessage{bridge::kExecuteJsCallback, {call_id, has_error, std::move(result)}};
+  static ClientMessage Reply(int32_t call_id, bool has_error, std::string result) {
+    return bridge::ExecuteJsCallback{call_id, has_error, std::move(result)};
   }
 
-  std::vector<ProcessMessage> sent;
+  std::vector<ClientMessage> sent;
   std::vector<std::thread::id> sent_on;
 };
 
@@ -79,7 +78,7 @@ TEST_F(CefJSBridgeTest, ABrowsersOwnEntryWinsAndTheEntryForEveryBrowserServesThe
   struct Case {
     const char* name;
     int64_t browser;
-    ProcessMessage expected;
+    ClientMessage expected;
   };
   const Case cases[] = {
       {"f", 7, Reply(0, false, "mine:1")},
@@ -163,14 +162,22 @@ TEST_F(CefJSBridgeTest, APageFunctionsAnswerReachesItsCallerOnce) {
   ASSERT_TRUE(bridge.CallJsFunction("g", "[1]", -1, [&](const std::string& r) { first.push_back(r); }, Recorder()));
   ASSERT_TRUE(bridge.CallJsFunction("g", "[2]", 4, [&](const std::string& r) { second.push_back(r); }, Recorder()));
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0], (ProcessMessage{bridge::kCallJsFunction, {std::string("g"), std::string("[1]"), 0, -1}}));
-  EXPECT_EQ(sent[1], (ProcessMessage{bridge::kCallJsFunction, {std::string("g"), std::string("[2]"), 1, 4}}));
+  EXPECT_EQ(sent[0], ClientMessage(bridge::CallJsFunction{"g", "[1]", 0, -1}));
+  EXPECT_EQ(sent[1], ClientMessage(bridge::CallJsFunction{"g", "[2]", 1, 4}));
 
   EXPECT_TRUE(bridge.ExecuteCppCallback("{\"b\":2}", 1));
   EXPECT_FALSE(bridge.ExecuteCppCallback("{\"b\":3}", 1));
   EXPECT_FALSE(bridge.ExecuteCppCallback("{}", 99));
   EXPECT_TRUE(first.empty());
   EXPECT_EQ(second, std::vector<std::string>{"{\"b\":2}"});
+}
+
+TEST_F(CefJSBridgeTest, APageFunctionNameThePageWouldRefuseIsNeverSent) {
+  CefJSBridge bridge;
+  auto ignore = [](const std::string&) {};
+  EXPECT_FALSE(bridge.CallJsFunction("", "{}", -1, ignore, Recorder()));
+  EXPECT_FALSE(bridge.CallJsFunction(std::string(bridge::kMaxFunctionNameLength + 1, 'g'), "{}", -1, ignore, Recorder()));
+  EXPECT_TRUE(sent.empty());
 }
 
 }  // namespace

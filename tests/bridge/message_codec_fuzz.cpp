@@ -1,21 +1,43 @@
-// Messages from a web process are decoded by the client: whatever arrives, the decoder either rejects
-// it or gives arguments that encode back to themselves.
+// Messages from a web process are decoded by the client, and the client's by the web process:
+// whatever arrives, a decoder either refuses it or gives a message that encodes back to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <variant>
 
-#include "bridge/message_codec.h"
-#include "bridge/message_names.h"
+#include "bridge/bridge_messages.h"
+
+namespace {
+
+template <typename Messages>
+void CheckRoundTrip(const char* name, GVariant* value, bridge::Decoded<Messages> (*decode)(const char*, GVariant*)) {
+  bridge::Decoded<Messages> decoded = decode(name, value);
+  if (!decoded.message) {
+    if (decoded.refusal.empty()) std::abort();
+    return;
+  }
+  std::visit(
+      [&](const auto& message) {
+        GVariant* encoded = g_variant_ref_sink(bridge::Encode(message));
+        bridge::Decoded<Messages> again = decode(bridge::NameOf(message), encoded);
+        if (!again.message || !(*again.message == *decoded.message)) std::abort();
+        g_variant_unref(encoded);
+      },
+      *decoded.message);
+}
+
+}  // namespace
 
 // Input: one byte choosing the message name, one byte giving the length of a GVariant type string,
 // the type string, then the serialised value.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const kNames[] = {bridge::kCallCppFunction, bridge::kExecuteJsCallback,
-                                       bridge::kCallJsFunction, bridge::kExecuteCppCallback,
-                                       bridge::kFocusedNodeChanged, "Other"};
+  static const char* const kNames[] = {bridge::CallCppFunction::kName,   bridge::ExecuteJsCallback::kName,
+                                       bridge::CallJsFunction::kName,    bridge::ExecuteCppCallback::kName,
+                                       bridge::FocusedNodeChanged::kName, "Other",
+                                       "",                                nullptr};
   if (size < 2) return 0;
-  const char* name = kNames[data[0] % 6];
+  const char* name = kNames[data[0] % 8];
   size_t type_length = data[1];
   if (size < 2 + type_length) return 0;
   std::string type(reinterpret_cast<const char*>(data + 2), type_length);
@@ -26,12 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GVariant* value = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(type.c_str()), bytes, FALSE));
   g_bytes_unref(bytes);
 
-  if (auto message = bridge::FromVariant(name, value)) {
-    GVariant* encoded = g_variant_ref_sink(bridge::ToVariant(*message));
-    auto again = bridge::FromVariant(name, encoded);
-    if (!again || !(*again == *message)) std::abort();
-    g_variant_unref(encoded);
-  }
+  CheckRoundTrip(name, value, bridge::DecodeFromPage);
+  CheckRoundTrip(name, value, bridge::DecodeFromClient);
   g_variant_unref(value);
   return 0;
 }

@@ -3,8 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bridge/message_codec.h"
-#include "bridge/message_names.h"
+#include "bridge/user_message.h"
 
 namespace bridge::testing {
 
@@ -124,9 +123,8 @@ BrowserHarness::~BrowserHarness() {
 int64_t BrowserHarness::page_id() const { return static_cast<int64_t>(webkit_web_view_get_page_id(view_)); }
 
 components::CefJSBridge::RendererSender BrowserHarness::Sender() {
-  return ToWeakCallback([view = view_](const ProcessMessage& message) {
-    webkit_web_view_send_message_to_page(view, webkit_user_message_new(message.name.c_str(), ToVariant(message)),
-                                         nullptr, nullptr, nullptr);
+  return ToWeakCallback([view = view_](const ClientMessage& message) {
+    webkit_web_view_send_message_to_page(view, NewUserMessage(message), nullptr, nullptr, nullptr);
   });
 }
 
@@ -134,30 +132,30 @@ components::CefJSBridge::RendererSender BrowserHarness::Sender() {
 // or, should that process be gone, nobody.
 components::CefJSBridge::RendererSender AnswerTo(WebKitUserMessage* call) {
   std::shared_ptr<WebKitUserMessage> held(WEBKIT_USER_MESSAGE(g_object_ref(call)), g_object_unref);
-  return [held](const ProcessMessage& answer) {
-    webkit_user_message_send_reply(held.get(), webkit_user_message_new(answer.name.c_str(), ToVariant(answer)));
+  return [held](const ClientMessage& answer) {
+    webkit_user_message_send_reply(held.get(), NewUserMessage(answer));
   };
 }
 
 gboolean BrowserHarness::OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   auto* harness = static_cast<BrowserHarness*>(self);
-  auto decoded = FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  if (!decoded) return harness->other_messages ? harness->other_messages(message) : FALSE;
-  const auto& args = decoded->arguments;
-  if (decoded->name == kCallCppFunction) {
-    harness->bridge_.RunNativeFunction(std::get<std::string>(args[0]), std::get<std::string>(args[1]),
-                                       std::get<int32_t>(args[2]), harness->page_id(), AnswerTo(message));
-    return TRUE;
-  }
-  if (decoded->name == kExecuteCppCallback) {
-    harness->bridge_.ExecuteCppCallback(std::get<std::string>(args[0]), std::get<int32_t>(args[1]));
-    return TRUE;
-  }
-  if (decoded->name == kFocusedNodeChanged) {
-    harness->focus_changes_.push_back(std::get<bool>(args[0]));
-    return TRUE;
-  }
-  return harness->other_messages ? harness->other_messages(message) : FALSE;
+  Decoded<PageMessage> decoded =
+      DecodeFromPage(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  if (!decoded.message) return harness->other_messages ? harness->other_messages(message) : FALSE;
+  struct {
+    BrowserHarness* harness;
+    WebKitUserMessage* message;
+    void operator()(const CallCppFunction& call) const {
+      harness->bridge_.RunNativeFunction(call.function_name, call.params, call.call_id, harness->page_id(),
+                                         AnswerTo(message));
+    }
+    void operator()(const ExecuteCppCallback& answer) const {
+      harness->bridge_.ExecuteCppCallback(answer.result, answer.callback_id);
+    }
+    void operator()(const FocusedNodeChanged& focus) const { harness->focus_changes_.push_back(focus.editable); }
+  } dispatch{harness, message};
+  std::visit(dispatch, *decoded.message);
+  return TRUE;
 }
 
 bool BrowserHarness::Load(const std::string& url) {

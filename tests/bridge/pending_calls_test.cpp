@@ -18,16 +18,16 @@ TEST(PendingCalls, IdentifiersCountFromZeroAndAnAnswerReachesOnlyItsOwnCallback)
   EXPECT_EQ(calls.Take(0), "first");
 }
 
-TEST(PendingCalls, TheCounterWrapsToTheMostNegativeIdentifier) {
+TEST(PendingCalls, TheCounterComesRoundToZeroNeverNegative) {
   PendingCalls<std::string> calls(INT32_MAX);
   EXPECT_EQ(calls.Add(1, "last"), INT32_MAX);
-  EXPECT_EQ(calls.Add(1, "wrapped"), INT32_MIN);
+  EXPECT_EQ(calls.Add(1, "wrapped"), 0);
 }
 
 TEST(PendingCalls, ComingRoundToACallStillWaitingRefusesUntilItIsAnswered) {
   PendingCalls<int, int8_t> calls;
   ASSERT_EQ(calls.Add(1, -1), 0) << "a call whose answer never comes";
-  for (int i = 1; i < 256; ++i) {
+  for (int i = 1; i < 128; ++i) {
     auto id = calls.Add(2, i);
     ASSERT_TRUE(id);
     ASSERT_EQ(calls.Take(*id), i);

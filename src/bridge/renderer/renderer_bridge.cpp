@@ -1,12 +1,14 @@
 #include "bridge/renderer/renderer_bridge.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
-#include "bridge/message_codec.h"
-#include "bridge/message_names.h"
+#include "base/callback_boundary.h"
+#include "bridge/cef_js_bridge.h"
 #include "bridge/renderer/page_scripts.h"
+#include "bridge/user_message.h"
 
 namespace bridge {
 namespace {
@@ -14,6 +16,8 @@ namespace {
 constexpr char kInvalidArguments[] = "Invalid arguments.";
 constexpr char kScriptUri[] = "vorl-bridge://instance.js";
 constexpr char kFocusScriptUri[] = "vorl-bridge://focus.js";
+
+constexpr auto Log = RendererBridge::Log;
 
 template <typename T>
 base::GObjectPtr<T> Share(T* object) {
@@ -77,21 +81,42 @@ base::GObjectPtr<JSCValue> ParseJson(JSCContext* context, const std::string& tex
   return string;
 }
 
-// A native taking any number of arguments and returning nothing; `binding` is freed with it.
-template <typename Binding>
-base::GObjectPtr<JSCValue> NewNative(JSCContext* context, const char* name, void (*native)(GPtrArray*, Binding*),
-                         Binding* binding) {
+// A native taking any number of arguments and returning nothing; `binding` is freed with it. The
+// engine calls it from script, through C: nothing thrown in it goes further.
+template <auto Native, typename Binding>
+base::GObjectPtr<JSCValue> NewNative(JSCContext* context, const char* name, Binding* binding) {
+  auto guarded = +[](GPtrArray* arguments, Binding* bound) {
+    base::CatchAtBoundary("page call", Log, [&] { Native(arguments, bound); });
+  };
   return base::GObjectPtr<JSCValue>(jsc_value_new_function_variadic(
-      context, name, G_CALLBACK(native), binding,
+      context, name, G_CALLBACK(guarded), binding,
       [](gpointer data) { delete static_cast<Binding*>(data); }, G_TYPE_NONE));
 }
 
-struct FocusCheck {
-  std::weak_ptr<RendererBridge> bridge;
-  uint64_t page_id;
-};
+void LogDropped(const std::string& why) { Log("dropped a message from the client: " + why); }
+
+// Runs `task` once on a later turn of the web process's loop, skipped should the bridge be gone.
+void PostLater(std::weak_ptr<RendererBridge> bridge, std::function<void(RendererBridge&)> task) {
+  struct Posted {
+    std::weak_ptr<RendererBridge> bridge;
+    std::function<void(RendererBridge&)> task;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        base::CatchAtBoundary("posted task", Log, [data] {
+          auto* posted = static_cast<Posted*>(data);
+          if (auto bridge = posted->bridge.lock()) posted->task(*bridge);
+        });
+        return G_SOURCE_REMOVE;
+      },
+      new Posted{std::move(bridge), std::move(task)}, [](gpointer data) { delete static_cast<Posted*>(data); });
+}
 
 }  // namespace
+
+// The web process's log is the engine's standard error; the client's log is not reachable from here.
+void RendererBridge::Log(const std::string& record) { g_warning("%s", record.c_str()); }
 
 std::shared_ptr<RendererBridge> RendererBridge::Attach(WebKitWebExtension* extension) {
   std::shared_ptr<RendererBridge> bridge(new RendererBridge(extension));
@@ -123,11 +148,13 @@ RendererBridge::~RendererBridge() {
 }
 
 void RendererBridge::OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer self) {
-  auto* bridge = static_cast<RendererBridge*>(self);
-  PageRecord& record = bridge->pages_[webkit_web_page_get_id(page)];
-  record.page = page;
-  record.message_handler = g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), self);
-  g_object_weak_ref(G_OBJECT(page), OnPageGone, self);
+  base::CatchAtBoundary("page-created", Log, [&] {
+    auto* bridge = static_cast<RendererBridge*>(self);
+    PageRecord& record = bridge->pages_[webkit_web_page_get_id(page)];
+    record.page = page;
+    record.message_handler = g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), self);
+    g_object_weak_ref(G_OBJECT(page), OnPageGone, self);
+  });
 }
 
 void RendererBridge::OnPageGone(gpointer self, GObject* page) {
@@ -148,15 +175,17 @@ RendererBridge::FrameRecord& RendererBridge::TrackFrame(WebKitWebPage* page, Web
 }
 
 void RendererBridge::OnFrameGone(gpointer self, GObject* frame) {
-  auto* bridge = static_cast<RendererBridge*>(self);
-  for (const auto& [id, record] : bridge->frames_) {
-    if (G_OBJECT(record.frame) == frame) {
-      uint64_t frame_id = id;
-      bridge->ForgetFrame(frame_id);
-      bridge->frames_.erase(frame_id);
-      return;
+  base::CatchAtBoundary("frame gone", Log, [&] {
+    auto* bridge = static_cast<RendererBridge*>(self);
+    for (const auto& [id, record] : bridge->frames_) {
+      if (G_OBJECT(record.frame) == frame) {
+        uint64_t frame_id = id;
+        bridge->ForgetFrame(frame_id);
+        bridge->frames_.erase(frame_id);
+        return;
+      }
     }
-  }
+  });
 }
 
 // Everything a frame's document left with the bridge goes with that document: waiting callbacks are
@@ -175,11 +204,13 @@ void RendererBridge::ForgetFrame(uint64_t frame_id) {
 // The engine clears a frame's window object when a new document comes, before any of its script runs.
 void RendererBridge::OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame,
                                            gpointer self) {
-  auto* bridge = static_cast<RendererBridge*>(self);
-  FrameRecord& record = bridge->TrackFrame(page, frame);
-  bridge->ForgetFrame(webkit_frame_get_id(frame));
-  record.generation = ++bridge->last_generation_;
-  bridge->InstallInstance(frame);
+  base::CatchAtBoundary("window-object-cleared", Log, [&] {
+    auto* bridge = static_cast<RendererBridge*>(self);
+    FrameRecord& record = bridge->TrackFrame(page, frame);
+    bridge->ForgetFrame(webkit_frame_get_id(frame));
+    record.generation = ++bridge->last_generation_;
+    bridge->InstallInstance(frame);
+  });
 }
 
 void RendererBridge::InstallInstance(WebKitFrame* frame) {
@@ -187,8 +218,8 @@ void RendererBridge::InstallInstance(WebKitFrame* frame) {
   const FrameRecord& record = frames_.at(frame_id);
   base::GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
   auto bind = [&] { return new FrameBinding{weak_from_this(), record.page_id, frame_id, record.generation}; };
-  base::GObjectPtr<JSCValue> call = NewNative(context.get(), "call", Call, bind());
-  base::GObjectPtr<JSCValue> register_ = NewNative(context.get(), "register", Register, bind());
+  base::GObjectPtr<JSCValue> call = NewNative<Call>(context.get(), "call", bind());
+  base::GObjectPtr<JSCValue> register_ = NewNative<Register>(context.get(), "register", bind());
   base::GObjectPtr<JSCValue> installer(
       jsc_context_evaluate_with_source_uri(context.get(), kInstanceScript, -1, kScriptUri, 1));
   ClearException(context.get());
@@ -253,8 +284,18 @@ bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::
   if (!frame || !frame->deliver || !pages_.count(binding.page_id)) return false;
   std::optional<int32_t> call_id = calls_.Add(binding.frame_id, WaitingCall{Share(callback), Share(frame->deliver.get())});
   if (!call_id) return false;
-  Send(binding.page_id, ProcessMessage{kCallCppFunction, {name, params, *call_id}}, /*expect_answer=*/true);
+  if (IsValidFunctionName(name)) {
+    Send(binding.page_id, CallCppFunction{name, params, *call_id}, /*expect_answer=*/true);
+  } else {
+    // No native function has such a name, and the client refuses it unanswered; the page gets the
+    // client's answer for a missing function from here instead, on a later turn like any answer.
+    PostLocalAnswer(ExecuteJsCallback{*call_id, true, components::CefJSBridge::kFunctionDoesNotExist});
+  }
   return true;
+}
+
+void RendererBridge::PostLocalAnswer(ExecuteJsCallback answer) {
+  PostLater(weak_from_this(), [answer = std::move(answer)](RendererBridge& self) { self.DeliverNativeResult(answer); });
 }
 
 bool RendererBridge::RegisterPageFunction(const FrameBinding& binding, const std::string& name,
@@ -262,39 +303,42 @@ bool RendererBridge::RegisterPageFunction(const FrameBinding& binding, const std
   return CurrentFrame(binding) && page_functions_.Add(name, binding.frame_id, Share(function));
 }
 
-void RendererBridge::DeliverNativeResult(int32_t call_id, bool has_error, const std::string& result) {
+bool RendererBridge::DeliverNativeResult(const ExecuteJsCallback& answer) {
   // Taken before the callback runs: the callback may call again, or navigate its own frame away.
-  std::optional<WaitingCall> call = calls_.Take(call_id);
-  if (!call) return;
+  std::optional<WaitingCall> call = calls_.Take(answer.call_id);
+  if (!call) return false;
   JSCContext* context = jsc_value_get_context(call->deliver.get());
-  base::GObjectPtr<JSCValue> error(jsc_value_new_boolean(context, has_error));
-  base::GObjectPtr<JSCValue> text = NewString(context, result);
+  base::GObjectPtr<JSCValue> error(jsc_value_new_boolean(context, answer.has_error));
+  base::GObjectPtr<JSCValue> text = NewString(context, answer.result);
   CallFunction(call->deliver.get(), {call->callback.get(), error.get(), text.get()});
+  return true;
 }
 
 // The client names the frame by the identifier it was given, or a negative number for the main frame.
-void RendererBridge::CallPageFunction(WebKitWebPage* page, const std::string& name, const std::string& params,
-                                      int32_t callback_id, int32_t frame_id) {
+// False when that frame is not one of the page's (any more).
+bool RendererBridge::CallPageFunction(WebKitWebPage* page, const CallJsFunction& call) {
   uint64_t page_id = webkit_web_page_get_id(page);
   auto frame = std::find_if(frames_.begin(), frames_.end(), [&](const auto& entry) {
     return entry.second.page_id == page_id &&
-           (frame_id < 0 ? entry.second.main : entry.first == static_cast<uint64_t>(frame_id));
+           (call.frame_id < 0 ? entry.second.main : entry.first == static_cast<uint64_t>(call.frame_id));
   });
-  if (frame == frames_.end()) return;
+  if (frame == frames_.end()) return false;
   uint64_t target = frame->first;
-  const base::GObjectPtr<JSCValue>* registered = page_functions_.Find(name, target);
-  if (!registered) return;
+  const base::GObjectPtr<JSCValue>* registered = page_functions_.Find(call.function_name, target);
+  // Nothing registered under the name: the frame never offered it, which is no fault of the message.
+  if (!registered) return true;
   // Held here: the page function may unregister itself by navigating its frame away.
   base::GObjectPtr<JSCValue> function = Share(registered->get());
   JSCContext* context = jsc_value_get_context(function.get());
-  base::GObjectPtr<JSCValue> parsed = ParseJson(context, params);
+  base::GObjectPtr<JSCValue> parsed = ParseJson(context, call.params);
   base::GObjectPtr<JSCValue> returned = CallFunction(function.get(), {parsed.get()});
-  if (!returned || !jsc_value_is_object(returned.get())) return;
+  if (!returned || !jsc_value_is_object(returned.get())) return true;
   base::GObjectPtr<JSCValue> stringify = JsonFunction(context, "stringify");
-  if (!stringify) return;
+  if (!stringify) return true;
   base::GObjectPtr<JSCValue> text = CallFunction(stringify.get(), {returned.get()});
-  if (!text || !jsc_value_is_string(text.get())) return;
-  Send(page_id, ProcessMessage{kExecuteCppCallback, {ToString(text.get()), callback_id}});
+  if (!text || !jsc_value_is_string(text.get())) return true;
+  Send(page_id, ExecuteCppCallback{ToString(text.get()), call.callback_id});
+  return true;
 }
 
 // The client answers a call as the reply to the call's own message, which the engine routes to this
@@ -304,39 +348,50 @@ void RendererBridge::CallPageFunction(WebKitWebPage* page, const std::string& na
 void RendererBridge::OnCallAnswered(GObject* page, GAsyncResult* result, gpointer data) {
   std::unique_ptr<std::weak_ptr<RendererBridge>> bridge(static_cast<std::weak_ptr<RendererBridge>*>(data));
   GError* error = nullptr;
-  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
+  base::GObjectPtr<WebKitUserMessage> reply(
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
   if (!reply) {
     // No answer: the client had nobody to run the call, or it gave up on it. The call keeps waiting
     // until its frame's document goes, as one whose function never reports.
     g_error_free(error);
     return;
   }
-  if (auto self = bridge->lock()) self->OnAnswer(reply);
-  g_object_unref(reply);
-}
-
-bool RendererBridge::OnAnswer(WebKitUserMessage* message) {
-  std::optional<ProcessMessage> decoded =
-      FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  if (!decoded || decoded->name != kExecuteJsCallback) return false;
-  const auto& args = decoded->arguments;
-  DeliverNativeResult(std::get<int32_t>(args[0]), std::get<bool>(args[1]), std::get<std::string>(args[2]));
-  return true;
+  base::CatchAtBoundary("answer from the client", Log, [&] {
+    if (auto self = bridge->lock()) self->Receive(WEBKIT_WEB_PAGE(page), reply.get());
+  });
 }
 
 gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer self) {
-  auto* bridge = static_cast<RendererBridge*>(self);
-  if (bridge->OnAnswer(message)) return TRUE;
-  std::optional<ProcessMessage> decoded =
-      FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  if (!decoded) return FALSE;
-  const auto& args = decoded->arguments;
-  if (decoded->name == kCallJsFunction) {
-    bridge->CallPageFunction(page, std::get<std::string>(args[0]), std::get<std::string>(args[1]),
-                             std::get<int32_t>(args[2]), std::get<int32_t>(args[3]));
-    return TRUE;
+  return base::CatchAtBoundary("message from the client", Log, gboolean{FALSE}, [&]() -> gboolean {
+    return static_cast<RendererBridge*>(self)->Receive(page, message);
+  });
+}
+
+// A message that does not decode, or names a call or a frame this process does not have, is dropped
+// with one log line.
+bool RendererBridge::Receive(WebKitWebPage* page, WebKitUserMessage* message) {
+  Decoded<ClientMessage> decoded =
+      DecodeFromClient(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  if (!decoded.message) {
+    LogDropped(decoded.refusal);
+    return false;
   }
-  return FALSE;
+  struct {
+    RendererBridge* self;
+    WebKitWebPage* page;
+    bool operator()(const ExecuteJsCallback& answer) const {
+      if (self->DeliverNativeResult(answer)) return true;
+      LogDropped(std::string(answer.kName) + ": call id " + std::to_string(answer.call_id) +
+                 " is not waiting (never issued, answered, or its frame is gone)");
+      return false;
+    }
+    bool operator()(const CallJsFunction& call) const {
+      if (self->CallPageFunction(page, call)) return true;
+      LogDropped(std::string(call.kName) + ": frame " + std::to_string(call.frame_id) + " is not in the page");
+      return false;
+    }
+  } dispatch{this, page};
+  return std::visit(dispatch, *decoded.message);
 }
 
 // Focus is followed in a world of the bridge's own, per frame; which frame's document holds the focus
@@ -344,20 +399,25 @@ gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* m
 // reports one change, not a blur and a focus.
 void RendererBridge::OnFocusWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                                          gpointer self) {
-  auto* bridge = static_cast<RendererBridge*>(self);
+  base::CatchAtBoundary("focus world cleared", Log, [&] {
+    static_cast<RendererBridge*>(self)->InstallFocusProbe(world, page, frame);
+  });
+}
+
+void RendererBridge::InstallFocusProbe(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
   uint64_t frame_id = webkit_frame_get_id(frame);
-  FrameRecord& record = bridge->TrackFrame(page, frame);
+  FrameRecord& record = TrackFrame(page, frame);
   record.focus_probe.reset();
   base::GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-  base::GObjectPtr<JSCValue> nudge = NewNative(context.get(), "nudge", OnFocusNudge,
-                                   new FrameBinding{bridge->weak_from_this(), record.page_id, frame_id, 0});
+  base::GObjectPtr<JSCValue> nudge = NewNative<OnFocusNudge>(context.get(), "nudge",
+                                   new FrameBinding{weak_from_this(), record.page_id, frame_id, 0});
   base::GObjectPtr<JSCValue> installer(
       jsc_context_evaluate_with_source_uri(context.get(), kFocusProbeScript, -1, kFocusScriptUri, 1));
   ClearException(context.get());
   if (!installer || !jsc_value_is_function(installer.get())) return;
   base::GObjectPtr<JSCValue> probe = CallFunction(installer.get(), {nudge.get()});
-  auto current = bridge->frames_.find(frame_id);
-  if (current != bridge->frames_.end() && probe && jsc_value_is_function(probe.get())) {
+  auto current = frames_.find(frame_id);
+  if (current != frames_.end() && probe && jsc_value_is_function(probe.get())) {
     current->second.focus_probe = std::move(probe);
   }
 }
@@ -375,14 +435,7 @@ void RendererBridge::PostFocusCheck(uint64_t page_id) {
   auto page = pages_.find(page_id);
   if (page == pages_.end() || page->second.focus_check_posted) return;
   page->second.focus_check_posted = true;
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) -> gboolean {
-        auto* check = static_cast<FocusCheck*>(data);
-        if (auto bridge = check->bridge.lock()) bridge->CheckFocus(check->page_id);
-        return G_SOURCE_REMOVE;
-      },
-      new FocusCheck{weak_from_this(), page_id}, [](gpointer data) { delete static_cast<FocusCheck*>(data); });
+  PostLater(weak_from_this(), [page_id](RendererBridge& self) { self.CheckFocus(page_id); });
 }
 
 void RendererBridge::CheckFocus(uint64_t page_id) {
@@ -410,14 +463,14 @@ void RendererBridge::CheckFocus(uint64_t page_id) {
   for (const auto& [frame_id, claim] : page->second.focus_claims) editable = editable || claim;
   if (editable == page->second.editable) return;
   page->second.editable = editable;
-  Send(page_id, ProcessMessage{kFocusedNodeChanged, {editable}});
+  Send(page_id, FocusedNodeChanged{editable});
 }
 
 // Every message goes to the client through the page, whichever of its frames it came from.
-void RendererBridge::Send(uint64_t page_id, const ProcessMessage& message, bool expect_answer) {
+void RendererBridge::Send(uint64_t page_id, const PageMessage& message, bool expect_answer) {
   auto page = pages_.find(page_id);
   if (page == pages_.end()) return;
-  WebKitUserMessage* user_message = webkit_user_message_new(message.name.c_str(), ToVariant(message));
+  WebKitUserMessage* user_message = NewUserMessage(message);
   if (expect_answer) {
     webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, OnCallAnswered,
                                          new std::weak_ptr<RendererBridge>(weak_from_this()));

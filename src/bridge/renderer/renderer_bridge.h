@@ -12,7 +12,7 @@
 #include "base/gobject_ptr.h"
 #include "bridge/page_functions.h"
 #include "bridge/pending_calls.h"
-#include "bridge/process_message.h"
+#include "bridge/bridge_messages.h"
 
 namespace bridge {
 
@@ -26,6 +26,9 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   // Hooks the bridge into the engine's signals; it unhooks itself when it goes.
   static std::shared_ptr<RendererBridge> Attach(WebKitWebExtension* extension);
   ~RendererBridge();
+
+  // One line in the web process's log.
+  static void Log(const std::string& record);
 
   RendererBridge(const RendererBridge&) = delete;
   RendererBridge& operator=(const RendererBridge&) = delete;
@@ -88,18 +91,20 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   bool RegisterPageFunction(const FrameBinding& binding, const std::string& name,
                             JSCValue* function);
 
-  void DeliverNativeResult(int32_t call_id, bool has_error, const std::string& result);
-  void CallPageFunction(WebKitWebPage* page, const std::string& name, const std::string& params,
-                        int32_t callback_id, int32_t frame_id);
+  void PostLocalAnswer(ExecuteJsCallback answer);
+  // False when the call is not waiting.
+  bool DeliverNativeResult(const ExecuteJsCallback& answer);
+  bool CallPageFunction(WebKitWebPage* page, const CallJsFunction& call);
 
+  void InstallFocusProbe(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame);
   static void OnFocusNudge(GPtrArray* arguments, FrameBinding* binding);
   void PostFocusCheck(uint64_t page_id);
   void CheckFocus(uint64_t page_id);
 
   static void OnCallAnswered(GObject* page, GAsyncResult* result, gpointer bridge);
-  bool OnAnswer(WebKitUserMessage* message);
+  bool Receive(WebKitWebPage* page, WebKitUserMessage* message);
 
-  void Send(uint64_t page_id, const ProcessMessage& message, bool expect_answer = false);
+  void Send(uint64_t page_id, const PageMessage& message, bool expect_answer = false);
 
   WebKitWebExtension* extension_;  // lives as long as the process
   base::GObjectPtr<WebKitScriptWorld> focus_world_;

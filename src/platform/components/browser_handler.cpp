@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "base/thread_registry.h"
+#include "base/callback_boundary.h"
 #include "base/url_parts.h"
-#include "bridge/message_codec.h"
-#include "bridge/message_names.h"
+#include "bridge/user_message.h"
 #include "components/cef_manager.h"
 
 namespace components {
@@ -150,11 +150,9 @@ void BrowserHandler::SetFocus() {
   if (HasBrowser()) gtk_widget_grab_focus(widget());
 }
 
-void BrowserHandler::SendMessageToPage(const bridge::ProcessMessage& message) {
+void BrowserHandler::SendMessageToPage(const bridge::ClientMessage& message) {
   if (!HasBrowser()) return;
-  webkit_web_view_send_message_to_page(web_view(),
-                                       webkit_user_message_new(message.name.c_str(), bridge::ToVariant(message)),
-                                       nullptr, nullptr, nullptr);
+  webkit_web_view_send_message_to_page(web_view(), bridge::NewUserMessage(message), nullptr, nullptr, nullptr);
 }
 
 gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -335,39 +333,48 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
 }
 
 gboolean BrowserHandler::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, BrowserHandler* self) {
-  auto decoded = bridge::FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  return decoded && self->DispatchMessage(*decoded, message);
+  auto log = [](const std::string& record) { CefManager::GetInstance()->Log(record); };
+  return base::CatchAtBoundary("message from a web process", log, gboolean{FALSE},
+                               [&]() -> gboolean { return self->Receive(message); });
 }
 
-bool BrowserHandler::DispatchMessage(const bridge::ProcessMessage& message, WebKitUserMessage* original) {
-  // The codec has checked the argument types of the bridge's messages.
-  const auto& arguments = message.arguments;
-  if (message.name == bridge::kFocusedNodeChanged) {
-    focus_on_editable_field_ = std::get<bool>(arguments[0]);
-    return true;
-  }
-  if (message.name == bridge::kCallCppFunction) {
-    // Without a delegate (its control is gone) the call is dropped with no reply.
-    if (delegate_) {
-      // The answer may come on a later turn; the call's message is kept until then.
-      auto held = std::make_shared<base::GObjectPtr<WebKitUserMessage>>(
-          WEBKIT_USER_MESSAGE(g_object_ref(original)));
-      PageReply reply = [held](const bridge::ProcessMessage& answer) {
-        if (!*held) return;
-        webkit_user_message_send_reply(held->get(),
-                                       webkit_user_message_new(answer.name.c_str(), bridge::ToVariant(answer)));
-        held->reset();
-      };
-      delegate_->OnExecuteCppFunc(std::get<std::string>(arguments[0]), std::get<std::string>(arguments[1]),
-                                  std::get<int32_t>(arguments[2]), browser_id(), std::move(reply));
-    }
-    return true;
-  }
-  if (message.name == bridge::kExecuteCppCallback) {
-    if (delegate_) delegate_->OnExecuteCppCallback(std::get<std::string>(arguments[0]), std::get<int32_t>(arguments[1]));
+bool BrowserHandler::Receive(WebKitUserMessage* message) {
+  bridge::Decoded<bridge::PageMessage> decoded =
+      bridge::DecodeFromPage(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+  if (!decoded.message) {
+    CefManager::GetInstance()->Log("dropped a message from a web process: " + decoded.refusal);
     return false;
   }
-  return false;
+  struct {
+    BrowserHandler* self;
+    WebKitUserMessage* original;
+    bool operator()(const bridge::FocusedNodeChanged& focus) const {
+      self->focus_on_editable_field_ = focus.editable;
+      return true;
+    }
+    bool operator()(const bridge::CallCppFunction& call) const {
+      // Without a delegate (its control is gone) the call is dropped with no reply.
+      if (!self->delegate_) return true;
+      // The answer may come on a later turn; the call's message is kept until then.
+      auto held = std::make_shared<base::GObjectPtr<WebKitUserMessage>>(WEBKIT_USER_MESSAGE(g_object_ref(original)));
+      PageReply reply = [held](const bridge::ClientMessage& answer) {
+        if (!*held) return;
+        webkit_user_message_send_reply(held->get(), bridge::NewUserMessage(answer));
+        held->reset();
+      };
+      self->delegate_->OnExecuteCppFunc(call.function_name, call.params, call.call_id, self->browser_id(),
+                                        std::move(reply));
+      return true;
+    }
+    bool operator()(const bridge::ExecuteCppCallback& answer) const {
+      // The native side asks pages nothing in this client, so an answer is one it never asked for.
+      if (self->delegate_ && self->delegate_->OnExecuteCppCallback(answer.result, answer.callback_id)) return true;
+      CefManager::GetInstance()->Log("dropped a message from a web process: " + std::string(answer.kName) +
+                                     ": callback id " + std::to_string(answer.callback_id) + " is not waiting");
+      return false;
+    }
+  } dispatch{this, message};
+  return std::visit(dispatch, *decoded.message);
 }
 
 }  // namespace components

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/weak_callback.h"
-#include "bridge/process_message.h"
+#include "bridge/bridge_messages.h"
 #include "base/gobject_ptr.h"
 
 namespace components {
@@ -32,7 +32,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   // Answers a page's call: the reply to the call's own message, which the engine routes to the web
   // process that asked, or drops should that process have died meanwhile (its successor counts its
   // calls from zero again, so an answer sent as a message of its own could reach the wrong call).
-  using PageReply = std::function<void(const bridge::ProcessMessage&)>;
+  using PageReply = std::function<void(const bridge::ClientMessage&)>;
 
   class HandlerDelegate {
    public:
@@ -46,7 +46,7 @@ class BrowserHandler : public base::SupportWeakCallback {
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
                                   int64_t /*browser_id*/, PageReply /*reply*/) {}
-    // A page function answered the native side.
+    // A page function answered the native side. False when no such answer was awaited.
     virtual bool OnExecuteCppCallback(const std::string& /*result*/, int32_t /*callback_id*/) { return false; }
 
     virtual ~HandlerDelegate() = default;
@@ -87,7 +87,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   void SetFocus();
 
   // To the pages of this browser (the web process's bridge).
-  void SendMessageToPage(const bridge::ProcessMessage& message);
+  void SendMessageToPage(const bridge::ClientMessage& message);
 
   // What the page last said about its focused node.
   bool is_focus_on_editable_field() const { return focus_on_editable_field_; }
@@ -110,7 +110,9 @@ class BrowserHandler : public base::SupportWeakCallback {
   void HandleNewWindow(const std::string& target);
   void PostLoadEnd(int http_status);
   void OnFrameDocumentFinished(WebKitWebResource* resource);
-  bool DispatchMessage(const bridge::ProcessMessage& message, WebKitUserMessage* original);
+  // Whatever a web process sends is checked here; a message that fails is logged and dropped. True
+  // when the message was taken.
+  bool Receive(WebKitUserMessage* message);
 
   HandlerDelegate* delegate_;
   base::GObjectPtr<WebKitWebView> view_;

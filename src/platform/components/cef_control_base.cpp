@@ -53,7 +53,7 @@ void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string
                                       int64_t browser_id, BrowserHandler::PageReply reply) {
   // A call answered after its control has gone is not answered at all, as its browser is gone too.
   js_bridge_->RunNativeFunction(name, params, call_id, browser_id,
-                                ToWeakCallback([reply = std::move(reply)](const bridge::ProcessMessage& answer) {
+                                ToWeakCallback([reply = std::move(reply)](const bridge::ClientMessage& answer) {
                                   reply(answer);
                                 }));
 }

@@ -1,12 +1,16 @@
 #include "components/cef_manager.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +18,7 @@
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
 #include "base/url_parts.h"
+#include "bridge/build_id.h"
 #include "components/engine_workarounds.h"
 #include "native/message_box.h"
 
@@ -21,6 +26,10 @@ namespace components {
 namespace {
 
 constexpr char kBridgeModule[] = "libvorlbridge.so";
+// Under the engine data folder: the one module the engine may load.
+constexpr char kBridgeFolder[] = "bridge";
+// Far above what the module weighs; a bound on what is read from a folder others may write to.
+constexpr off_t kMaxModuleSize = 64 << 20;
 constexpr auto kQuitPollInterval = std::chrono::milliseconds(500);
 
 bool IsFolder(const std::string& path) {
@@ -57,6 +66,56 @@ void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   CefManager::GetInstance()->Log("download refused: " + base::AddressForLog(address ? address : ""));
 }
 
+// `path` as a folder only this user may enter: made when missing, refused when it is anything but a
+// folder of this user's (a symbolic link included).
+bool MakePrivateFolder(const std::string& path, std::string* error) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  bool ok = fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+            fchmod(fd, 0700) == 0;
+  if (!ok) *error = path + ": not a private folder of this user";
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// Copies a regular file of bounded size to `target`, which is replaced whole (a web process that
+// has the old file open keeps it). Reads without blocking on a FIFO and without following a link.
+bool CopyModule(const std::string& source, const std::string& target, std::string* error) {
+  int in = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxModuleSize) {
+    close(in);
+    *error = "not a regular file of a module's size";
+    return false;
+  }
+  std::string temporary = target + ".XXXXXX";
+  int out = g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600);
+  bool ok = out >= 0;
+  std::vector<char> buffer(1 << 16);
+  for (off_t copied = 0; ok;) {
+    ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got == 0) break;
+    copied += got;
+    ok = got > 0 && copied <= kMaxModuleSize && write(out, buffer.data(), static_cast<size_t>(got)) == got;
+  }
+  close(in);
+  if (out >= 0 && close(out) != 0) ok = false;
+  if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    *error = std::string("copying to ") + target + ": " + std::strerror(errno);
+    if (out >= 0) unlink(temporary.c_str());
+  }
+  return ok;
+}
+
 }  // namespace
 
 CefManager* CefManager::GetInstance() {
@@ -86,18 +145,39 @@ void CefManager::PrepareEngineEnvironment() {
   std::exit(0);
 }
 
-bool CefManager::CheckBridgeModule() {
-  // The engine would load the module into each web process and fail there, out of sight, leaving
-  // pages without their bridge. Loading it here once turns that into a clear message at start.
+bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
+  // The engine loads every module in the folder it is given into every web process. It is given a
+  // folder of the client's own that holds one file: a copy of the engine folder's module, checked
+  // after copying, so that neither another library left in the engine folder nor one swapped in there
+  // later reaches a page. Loading the copy here also turns a module that cannot load in the web
+  // process, out of sight, into a clear message at start.
   const std::string module = engine_folder_ + "/" + kBridgeModule;
-  void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (!handle) {
-    const char* error = dlerror();
-    Log("cannot load the page bridge module: " + std::string(error ? error : module));
-    ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + (error ? error : ""), "提示");
+  auto refuse = [&](const std::string& why) {
+    Log("cannot load the page bridge module: " + module + ": " + why);
+    ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + why, "提示");
     return false;
+  };
+  const std::string folder = data_folder + kBridgeFolder;
+  std::string error;
+  if (!MakePrivateFolder(folder, &error)) return refuse(error);
+  const std::string copy = folder + "/" + kBridgeModule;
+  if (!CopyModule(module, copy, &error)) return refuse(error);
+
+  void* handle = dlopen(copy.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (!handle) {
+    const char* load_error = dlerror();
+    std::string why = load_error ? load_error : "not a loadable module";
+    unlink(copy.c_str());
+    return refuse(why);
   }
+  const auto* build_id = static_cast<const char*>(dlsym(handle, bridge::kBuildIdSymbol));
+  bool same_build = build_id && std::strncmp(build_id, bridge::kBuildId, sizeof(bridge::kBuildId)) == 0;
   dlclose(handle);
+  if (!same_build) {
+    unlink(copy.c_str());
+    return refuse(build_id ? "made by another build of the client" : "not a bridge module of this client");
+  }
+  bridge_folder_ = folder;
   return true;
 }
 
@@ -136,7 +216,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
         "WebKit", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
         CopyWebKitLogToEngineLog, nullptr);
   }
-  if (!CheckBridgeModule()) {
+  if (!PrepareBridgeModule(folder)) {
     log_.Close();
     return false;
   }
@@ -154,7 +234,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
     log_.Close();
     return false;
   }
-  webkit_web_context_set_web_extensions_directory(web_context_.get(), engine_folder_.c_str());
+  webkit_web_context_set_web_extensions_directory(web_context_.get(), bridge_folder_.c_str());
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
   g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(CancelDownload), nullptr);
 

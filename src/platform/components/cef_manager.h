@@ -60,12 +60,14 @@ class CefManager : public base::SupportWeakCallback {
 
  private:
   CefManager() = default;
-  bool CheckBridgeModule();
+  // Puts a checked copy of the engine folder's bridge module where the engine will look for it.
+  bool PrepareBridgeModule(const std::string& data_folder);
   void OnBeforeCommandLineProcessing();
 
   bool offscreen_rendering_ = false;
   int live_browsers_ = 0;
   std::string engine_folder_;
+  std::string bridge_folder_;  // holds the one module the engine loads
   EngineCommandLine command_line_;
   EngineOptions options_;
   std::vector<std::string> cookie_schemes_;

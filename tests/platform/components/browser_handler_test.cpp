@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <dirent.h>
@@ -11,7 +12,6 @@
 
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
-#include "bridge/message_names.h"
 #include "components/cef_manager.h"
 #include "engine_test_support.h"
 
@@ -42,7 +42,7 @@ struct Recorder : BrowserHandler::HandlerDelegate {
   }
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override {
     callbacks.emplace_back(result, callback_id);
-    return false;
+    return callback_answer;
   }
   bool Saw(const std::string& url) const {
     return std::any_of(browses.begin(), browses.end(), [&](const BrowseRequest& r) { return r.url == url; });
@@ -50,6 +50,7 @@ struct Recorder : BrowserHandler::HandlerDelegate {
 
   std::function<bool(const std::string&)> cancel;
   bool open_here = false;
+  bool callback_answer = false;  // whether a page function's answer was awaited
   std::vector<int> load_ends;
   std::vector<BrowseRequest> browses;
   std::vector<std::string> new_windows;
@@ -384,12 +385,11 @@ TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
   server_.ServeHtml("/page", "page");
   CreateBrowser();
   LoadAndWait("/page");
-  // The test module sends each message straight back as if the page had sent it.
-  handler_->SendMessageToPage({bridge::kCallCppFunction, {int32_t{1}, true, std::string("wrong types")}});
-  handler_->SendMessageToPage({"SomethingElse", {std::string("x")}});
-  handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {true}});
-  handler_->SendMessageToPage({bridge::kCallCppFunction, {std::string("ShowMessageBox"), std::string("\"abc\""), 7}});
-  handler_->SendMessageToPage({bridge::kExecuteCppCallback, {std::string("{}"), 3}});
+  WebKitWebView* view = handler_->web_view();
+  engine_test::SendAsPage(view, bridge::FocusedNodeChanged{true});
+  engine_test::SendAsPage(view, bridge::CallCppFunction{"ShowMessageBox", "\"abc\"", 7});
+  recorder_.callback_answer = true;
+  engine_test::SendAsPage(view, bridge::ExecuteCppCallback{"{}", 3});
   ASSERT_TRUE(RunUntil([&] { return recorder_.callbacks.size() == 1; }));
 
   EXPECT_TRUE(handler_->is_focus_on_editable_field());
@@ -400,10 +400,64 @@ TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
 
   // A browser whose control is gone drops page calls.
   handler_->SetDelegate(nullptr);
-  handler_->SendMessageToPage({bridge::kCallCppFunction, {std::string("f"), std::string("1"), 8}});
-  handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {false}});
+  engine_test::SendAsPage(view, bridge::CallCppFunction{"f", "1", 8});
+  engine_test::SendAsPage(view, bridge::FocusedNodeChanged{false});
   ASSERT_TRUE(RunUntil([&] { return !handler_->is_focus_on_editable_field(); }));
   EXPECT_EQ(recorder_.calls.size(), 1u);
+}
+
+TEST_F(BrowserHandlerTest, MalformedPageMessagesAreLoggedAndDropped) {
+  server_.ServeHtml("/page", "page");
+  CreateBrowser();
+  LoadAndWait("/page");
+  WebKitWebView* view = handler_->web_view();
+  struct Case {
+    const char* name;
+    const char* parameters;
+    const char* logged;
+  };
+  const std::string huge(8 << 20, 'x');
+  const std::string huge_params = "('f', '" + huge + "', 1)";
+  const Case cases[] = {
+      {"NoSuchMessage", "(1,)", "dropped a message from a web process: unknown message NoSuchMessage"},
+      {"CallCppFunction", "(1, true, 'wrong types')", "CallCppFunction: arguments (ibs) instead of (ssi)"},
+      {"CallCppFunction", "('f', '{}', -4)", "CallCppFunction: negative call id"},
+      {"CallCppFunction", "('', 'secret-params', 4)", "CallCppFunction: bad function name"},
+      {"FocusedNodeChanged", nullptr, "FocusedNodeChanged: no arguments"},
+      {"FocusedNodeChanged", "(true, true)", "FocusedNodeChanged: arguments (bb) instead of (b)"},
+      // An answer to a page-function call the client never made.
+      {"ExecuteCppCallback", "('{}', 12345)", "ExecuteCppCallback: callback id 12345 is not waiting"},
+      {huge.c_str(), "('f', '{}', 1)", "unknown message xxxx"},
+  };
+  for (const auto& c : cases) engine_test::SendAsPage(view, c.name, c.parameters);
+  engine_test::SendAsPage(view, "CallCppFunction", huge_params.c_str());
+  engine_test::SendAsPage(view, bridge::FocusedNodeChanged{true});
+  ASSERT_TRUE(RunUntil([&] { return handler_->is_focus_on_editable_field(); }));
+
+  // The well-formed call with huge parameters is the only one the delegate saw.
+  ASSERT_EQ(recorder_.calls.size(), 1u);
+  EXPECT_EQ(std::get<1>(recorder_.calls[0]).size(), huge.size());
+  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  for (const auto& c : cases) EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged;
+  EXPECT_EQ(log.find("secret-params"), std::string::npos);
+  EXPECT_LT(log.size(), huge.size()) << "a hostile name is not copied into the log whole";
+}
+
+TEST(EngineModules, TheEngineIsGivenAPrivateFolderHoldingOnlyTheCheckedModule) {
+  // Beside the log in the engine data folder; the engine folder itself is never handed to the engine.
+  std::string log = engine_test::EngineEnvironment::log_file();
+  std::string folder = log.substr(0, log.rfind('/') + 1) + "bridge";
+  struct stat info {};
+  ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+  }
+  closedir(dir);
+  EXPECT_EQ(names, std::vector<std::string>{"libvorlbridge.so"});
 }
 
 TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
@@ -423,7 +477,7 @@ TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
   handler_->LoadAddress(server_.Url("/page"));
   handler_->SetAudioMuted(true);
   handler_->ShowDevTools();
-  handler_->SendMessageToPage({bridge::kFocusedNodeChanged, {true}});
+  handler_->SendMessageToPage(bridge::ExecuteJsCallback{1, false, "{}"});
   RunFor(200ms);
   EXPECT_EQ(server_.CountOf("/page"), 0);
   handler_.reset();

@@ -6,8 +6,7 @@
 #include <tuple>
 
 #include "base/message_loop.h"
-#include "bridge/message_codec.h"
-#include "bridge/message_names.h"
+#include "bridge/bridge_messages.h"
 #include "components/cef_manager.h"
 #include "engine_test_support.h"
 #include "ui/box.h"
@@ -44,10 +43,12 @@ class HostWindow : public ui::Window {
 // Messages the page "sends back": the test module returns every message the client sends a page.
 struct PageInbox {
   static void Received(WebKitWebView*, WebKitUserMessage* message, PageInbox* inbox) {
-    auto decoded = bridge::FromVariant(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-    if (decoded && decoded->name == bridge::kExecuteJsCallback) inbox->replies.push_back(decoded->arguments);
+    auto decoded =
+        bridge::DecodeFromClient(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+    if (!decoded.message) return;
+    if (auto* reply = std::get_if<bridge::ExecuteJsCallback>(&*decoded.message)) inbox->replies.push_back(*reply);
   }
-  std::vector<std::vector<bridge::MessageArgument>> replies;
+  std::vector<bridge::ExecuteJsCallback> replies;
 };
 
 class CefNativeControlTest : public ::testing::Test {
@@ -133,19 +134,18 @@ TEST_F(CefNativeControlTest, PageCallsReachTheControlsNativeFunctionsAndAreAnswe
   PageInbox inbox;
   g_signal_connect(control_->GetBrowserHandler()->web_view(), "user-message-received",
                    G_CALLBACK(PageInbox::Received), &inbox);
-  BrowserHandler* page = control_->GetBrowserHandler();
-  page->SendMessageToPage({bridge::kCallCppFunction, {std::string("ShowMessageBox"), std::string("\"abc\""), 5}});
-  page->SendMessageToPage({bridge::kCallCppFunction, {std::string("Missing"), std::string("{}"), 6}});
+  WebKitWebView* view = control_->GetBrowserHandler()->web_view();
+  engine_test::SendAsPage(view, bridge::CallCppFunction{"ShowMessageBox", "\"abc\"", 5});
+  engine_test::SendAsPage(view, bridge::CallCppFunction{"Missing", "{}", 6});
   ASSERT_TRUE(RunUntil([&] { return inbox.replies.size() == 2; }));
   g_signal_handlers_disconnect_by_data(control_->GetBrowserHandler()->web_view(), &inbox);
 
   EXPECT_EQ(seen, std::vector<std::string>{"\"abc\""});
-  using Reply = std::vector<bridge::MessageArgument>;
   // Each answer is the reply to its own call; in which order the two arrive is the engine's affair.
   auto replies = inbox.replies;
-  std::sort(replies.begin(), replies.end());
-  EXPECT_EQ(replies[0], (Reply{5, false, std::string(R"({ "message": "Success." })")}));
-  EXPECT_EQ(replies[1], (Reply{6, true, std::string(R"({"message":"Function does not exist."})")}));
+  std::sort(replies.begin(), replies.end(), [](const auto& a, const auto& b) { return a.call_id < b.call_id; });
+  EXPECT_EQ(replies[0], (bridge::ExecuteJsCallback{5, false, R"({ "message": "Success." })"}));
+  EXPECT_EQ(replies[1], (bridge::ExecuteJsCallback{6, true, R"({"message":"Function does not exist."})"}));
 }
 
 TEST_F(CefNativeControlTest, ClosingTheWindowClosesItsBrowser) {

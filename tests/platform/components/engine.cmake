@@ -3,7 +3,7 @@
 set(ENGINE_TEST_PROGRAM_DIR ${CMAKE_CURRENT_BINARY_DIR}/engine_program)
 
 add_library(vorl_engine_test_bridge MODULE ${CMAKE_CURRENT_LIST_DIR}/fixtures/echo_web_extension.cpp)
-target_link_libraries(vorl_engine_test_bridge PRIVATE PkgConfig::WEBKIT_EXT)
+target_link_libraries(vorl_engine_test_bridge PRIVATE vorl_bridge_build_id PkgConfig::WEBKIT_EXT)
 set_target_properties(vorl_engine_test_bridge PROPERTIES
   OUTPUT_NAME vorlbridge PREFIX lib LIBRARY_OUTPUT_DIRECTORY ${ENGINE_TEST_PROGRAM_DIR}/cef)
 vorl_warnings(vorl_engine_test_bridge)

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/thread_registry.h"
+#include "bridge/user_message.h"
 #include "components/cef_manager.h"
 
 namespace engine_test {
@@ -108,6 +109,16 @@ void EngineEnvironment::SetUp() {
 void EngineEnvironment::TearDown() {
   components::CefManager::GetInstance()->StopEngine();
   base::UnregisterThread();
+}
+
+void SendAsPage(WebKitWebView* view, const bridge::PageMessage& message) {
+  webkit_web_view_send_message_to_page(view, bridge::NewUserMessage(message), nullptr, nullptr, nullptr);
+}
+
+void SendAsPage(WebKitWebView* view, const char* name, const char* parameters) {
+  GVariant* parsed = parameters ? g_variant_parse(nullptr, parameters, nullptr, nullptr, nullptr) : nullptr;
+  ASSERT_TRUE(!parameters || parsed) << parameters;
+  webkit_web_view_send_message_to_page(view, webkit_user_message_new(name, parsed), nullptr, nullptr, nullptr);
 }
 
 }  // namespace engine_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/gobject_ptr.h"
+#include "bridge/bridge_messages.h"
 
 namespace engine_test {
 
@@ -67,6 +69,12 @@ class TempFolder {
 };
 
 std::string ReadFile(const std::string& path);
+
+// The engine tests' stand-in module sends each message straight back to the client, as if the page
+// had sent it: a test makes a page say anything, well formed or not. `parameters` is in GVariant's
+// text form, null for none.
+void SendAsPage(WebKitWebView* view, const bridge::PageMessage& message);
+void SendAsPage(WebKitWebView* view, const char* name, const char* parameters);
 
 // The engine, started once for a whole test program with its data in a folder of its own, on a
 // thread registered as the UI thread. Register it with ::testing::AddGlobalTestEnvironment.

@@ -1,0 +1,78 @@
+// The client against a web process that sends what it likes: every bad message is dropped with a log
+// line naming it, and the bridge keeps answering ordinary calls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bridge/cef_js_bridge.h"
+#include "components/browser_handler.h"
+#include "components/cef_manager.h"
+#include "engine_test_support.h"
+
+namespace components {
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new engine_test::EngineEnvironment);
+
+// Wired as a browser control wires its handler to its bridge.
+struct Control : BrowserHandler::HandlerDelegate {
+  void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
+                        BrowserHandler::PageReply reply) override {
+    bridge.RunNativeFunction(name, params, call_id, browser_id, std::move(reply));
+  }
+  bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override {
+    return bridge.ExecuteCppCallback(result, callback_id);
+  }
+  CefJSBridge bridge;
+};
+
+constexpr char kPage[] = R"(<!DOCTYPE html><title>waiting</title><script>
+  NimCefWebInstance.call('Echo', {n: 1}, (error, result) => { document.title = JSON.stringify([error, result]); });
+</script>)";
+
+TEST(HostileWebProcess, BadMessagesAreDroppedAndLoggedAndTheBridgeStillAnswers) {
+  engine_test::TestServer server;
+  server.ServeHtml("/hostile", kPage);
+  Control control;
+  int echoed = 0;
+  control.bridge.RegisterNativeFunction("Echo", [&](const std::string& params, CefJSBridge::ResultReporter report) {
+    ++echoed;
+    report(false, params);
+  });
+  BrowserHandler handler(&control);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), handler.CreateBrowser());
+  gtk_widget_show_all(window);
+  handler.LoadAddress(server.Url("/hostile"));
+
+  auto title = [&] {
+    const char* text = webkit_web_view_get_title(handler.web_view());
+    return std::string(text ? text : "");
+  };
+  ASSERT_TRUE(engine_test::RunUntil([&] { return handler.is_focus_on_editable_field(); })) << "the burst's end";
+  ASSERT_TRUE(engine_test::RunUntil([&] { return title() == R"([false,{"n":1}])"; })) << title();
+  EXPECT_EQ(echoed, 1) << "no bad call reached a native function";
+
+  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  for (const char* dropped : {
+           "dropped a message from a web process: message without a name",
+           "CallCppFunction: no arguments",
+           "CallCppFunction: arguments (ibs) instead of (ssi)",
+           "CallCppFunction: negative call id",
+           "CallCppFunction: bad function name",
+           "CallCppFunction: arguments (ssis) instead of (ssi)",
+           "ExecuteCppCallback: callback id 4242 is not waiting",
+           "unknown message ExecuteJsCallback",
+           "FocusedNodeChanged: arguments (s) instead of (b)",
+           "unknown message hhhh",
+       }) {
+    EXPECT_NE(log.find(dropped), std::string::npos) << dropped;
+  }
+  EXPECT_EQ(log.find("page-secret"), std::string::npos) << "string arguments stay out of the log";
+  EXPECT_LT(log.size(), size_t{1} << 20) << "nothing huge was copied into the log";
+  gtk_widget_destroy(window);
+}
+
+}  // namespace
+}  // namespace components
