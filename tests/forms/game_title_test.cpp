@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "base/string_convert.h"
 
 namespace {
+
+// A desktop in a UTF-8 locale, set before anything reads the code page (it is read once).
+class Utf8Locale : public testing::Environment {
+ public:
+  void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr); }
+};
+const auto* const kLocale = testing::AddGlobalTestEnvironment(new Utf8Locale);
 
 struct Case {
   const char* address;
   const char* title;
 };
 
-// The test runs in the C locale, whose legacy code page is taken as UTF-8.
 TEST(GameTitle, FromTheAddressTail) {
   const Case cases[] = {
       {"https://g.test/wd/?m=game|S1|Bob", "S1-Bob"},
@@ -22,6 +30,8 @@ TEST(GameTitle, FromTheAddressTail) {
       {"https://g.test/wd/?m=game|+x+|%2b", "+x+-+"},
       // Escapes of the code page's bytes, in either case of hex digit.
       {"https://g.test/?m=game|%E5%8C%BA1|%e7%8e%a9%e5%ae%b6", "区1-玩家"},
+      // Escapes written by the operator's clients for the Chinese legacy code page.
+      {"https://g.test/?m=game|%D6%D0%CE%C4|%D2%BB%C7%F8", "中文-一区"},
       // Malformed escapes consume their two characters and yield nothing; a short one at the end
       // consumes what is there.
       {"https://g.test/?m=game|a%zzb|c%4", "ab-c"},

@@ -183,10 +183,15 @@ const std::string& SystemCodePage() {
   return code_page;
 }
 
-std::u16string SystemCodePageToUtf16(std::string_view bytes) {
-  const std::string& code_page = SystemCodePage();
-  if (code_page == "UTF-8" || code_page == "utf8" || code_page == "UTF8") return Utf8ToUtf16Lossy(bytes);
-  iconv_t cd = iconv_open("UTF-16LE", code_page.c_str());
+namespace {
+
+bool IsUtf8Name(const std::string& code_page) {
+  return code_page == "UTF-8" || code_page == "utf8" || code_page == "UTF8";
+}
+
+// Bytes the converter cannot map become U+FFFD each; a converter that cannot be had decodes as UTF-8.
+std::u16string ConvertWithIconv(std::string_view bytes, const char* code_page) {
+  iconv_t cd = iconv_open("UTF-16LE", code_page);
   if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8ToUtf16Lossy(bytes);
   std::u16string out;
   std::string input(bytes);
@@ -207,5 +212,18 @@ std::u16string SystemCodePageToUtf16(std::string_view bytes) {
   iconv_close(cd);
   return out;
 }
+
+}  // namespace
+
+std::u16string CodePageToUtf16(std::string_view bytes, const std::string& code_page) {
+  if (!IsUtf8Name(code_page)) return ConvertWithIconv(bytes, code_page.c_str());
+  if (IsUtf8(bytes)) return Utf8ToUtf16Lossy(bytes);
+  // A desktop in a UTF-8 locale still gets texts escaped by the operator's other clients, which
+  // write the Chinese legacy code page: bytes that cannot be UTF-8 are read as that. GB18030 maps
+  // every byte sequence GBK and GB2312 do, and ASCII as itself.
+  return ConvertWithIconv(bytes, kLegacyFallbackCodePage);
+}
+
+std::u16string SystemCodePageToUtf16(std::string_view bytes) { return CodePageToUtf16(bytes, SystemCodePage()); }
 
 }  // namespace base

@@ -30,7 +30,14 @@ std::u16string_view TruncateUtf16(std::u16string_view text, size_t max_units);
 // names plain ASCII, or the build's override.
 const std::string& SystemCodePage();
 
-// Bytes in the system code page to UTF-16; bytes the code page cannot map become U+FFFD.
+// What bytes that are not UTF-8 are read as where the code page is UTF-8.
+inline constexpr char kLegacyFallbackCodePage[] = "GB18030";
+
+// Bytes in `code_page` to UTF-16; bytes the code page cannot map become U+FFFD. Where the code page
+// is UTF-8, bytes that are not well-formed UTF-8 are read as kLegacyFallbackCodePage instead.
+std::u16string CodePageToUtf16(std::string_view bytes, const std::string& code_page);
+
+// CodePageToUtf16 in the system code page.
 std::u16string SystemCodePageToUtf16(std::string_view bytes);
 
 }  // namespace base

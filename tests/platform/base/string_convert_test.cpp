@@ -54,5 +54,26 @@ TEST(StringConvert, TruncationNeverSplitsASurrogatePair) {
   EXPECT_EQ(TruncateUtf16(text, 0), u"");
 }
 
+TEST(StringConvert, LegacyCodePageBytes) {
+  struct Case {
+    const char* name;
+    const char* code_page;
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"utf8_text_in_a_utf8_locale", "UTF-8", "\xE4\xB8\xAD\xE6\x96\x87", u"中文"},
+      {"gbk_bytes_in_a_utf8_locale_read_as_gb18030", "UTF-8", "\xD6\xD0\xCE\xC4", u"中文"},
+      {"gb18030_four_byte_form_in_a_utf8_locale", "UTF-8", "x\x81\x30\x81\x30", u"x\u0080"},
+      {"neither_utf8_nor_gb18030", "UTF-8", "a\xFF", u"a\uFFFD"},
+      {"a_locale_code_page_is_used_as_named", "GBK", "\xD6\xD0\xCE\xC4", u"中文"},
+      {"a_single_byte_code_page_keeps_its_meaning", "ISO-8859-1", "\xD6\xD0", u"\u00D6\u00D0"},
+      {"unknown_code_page_reads_utf8", "NO-SUCH-CODE-PAGE", "\xC3\xA9", u"\u00E9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodePageToUtf16(c.bytes, c.code_page), c.text) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace base
