@@ -16,6 +16,7 @@
 
 #include "base/message_loop.h"
 #include "base/program_folder.h"
+#include "base/regular_file.h"
 #include "base/thread_registry.h"
 #include "base/url_parts.h"
 #include "bridge/build_id.h"
@@ -29,7 +30,7 @@ constexpr char kBridgeModule[] = "libvorlbridge.so";
 // Under the engine data folder: the one module the engine may load.
 constexpr char kBridgeFolder[] = "bridge";
 // Far above what the module weighs; a bound on what is read from a folder others may write to.
-constexpr off_t kMaxModuleSize = 64 << 20;
+constexpr size_t kMaxModuleSize = 64 << 20;
 constexpr auto kQuitPollInterval = std::chrono::milliseconds(500);
 
 bool IsFolder(const std::string& path) {
@@ -82,38 +83,32 @@ bool MakePrivateFolder(const std::string& path, std::string* error) {
   return ok;
 }
 
-// Copies a regular file of bounded size to `target`, which is replaced whole (a web process that
-// has the old file open keeps it). Reads without blocking on a FIFO and without following a link.
+// Copies the module to `target`, which is replaced whole (a web process that has the old file open
+// keeps it).
 bool CopyModule(const std::string& source, const std::string& target, std::string* error) {
-  int in = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxModuleSize) {
-    close(in);
-    *error = "not a regular file of a module's size";
-    return false;
+  std::string bytes;
+  switch (base::ReadRegularFile(source, kMaxModuleSize, bytes)) {
+    case base::ReadStatus::kOk:
+      break;
+    case base::ReadStatus::kCannotOpen:
+      *error = "missing, or not a regular file";
+      return false;
+    case base::ReadStatus::kEmpty:
+    case base::ReadStatus::kTooLarge:
+    case base::ReadStatus::kShortRead:
+      *error = "not a module's size";
+      return false;
   }
   std::string temporary = target + ".XXXXXX";
-  int out = g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600);
-  bool ok = out >= 0;
-  std::vector<char> buffer(1 << 16);
-  for (off_t copied = 0; ok;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got == 0) break;
-    copied += got;
-    ok = got > 0 && copied <= kMaxModuleSize && write(out, buffer.data(), static_cast<size_t>(got)) == got;
+  bool written = false;
+  {
+    base::ScopedFd out(g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600));
+    written = out.valid() && write(out.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   }
-  close(in);
-  if (out >= 0 && close(out) != 0) ok = false;
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    *error = std::string("copying to ") + target + ": " + std::strerror(errno);
-    if (out >= 0) unlink(temporary.c_str());
-  }
-  return ok;
+  if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
+  *error = "copying to " + target + ": " + std::strerror(errno);
+  unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace
