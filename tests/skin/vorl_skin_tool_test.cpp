@@ -1,11 +1,15 @@
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "base/gobject_ptr.h"
 #include "commands.h"
+#include "temp_theme.h"
 
 namespace vorl_skin {
 namespace {
@@ -47,6 +51,27 @@ TEST(VorlSkinTool, CheckSaysOkOrWhereEachFileFails) {
             "\"<Include source=\\\"cef/loop.xml\\\"/>\\n  </VBox>\\n</Wind\"\n"
             "../x.xml: Path leads out of the theme folder\n"
             "missing.ini: Error opening file\n");
+}
+
+TEST(VorlSkinTool, CheckNamesImagesTheKitWouldNotShow) {
+  skin::TempTheme theme;
+  theme.Write("cef/images.xml", R"(<Window size="10,10"><VBox bkimage="../public/wide.png">
+    <Control bkimage="file='../public/text.png'"/><Control normalimage="../public/out.png"/>
+    <Control bkimage="../public/missing.png"/><Control bkimage="../public/small.png"/></VBox></Window>)");
+  theme.Write("public/text.png", "not an image");
+  base::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40000, 1));
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.root() + "public/wide.png").c_str(), "png", nullptr, nullptr));
+  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2));
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.root() + "public/small.png").c_str(), "png", nullptr, nullptr));
+  ASSERT_EQ(symlink("/etc/passwd", (theme.root() + "public/out.png").c_str()), 0);
+
+  ToolRun run = Tool({"check", theme.root(), "cef/images.xml"});
+  EXPECT_EQ(run.code, 1);
+  // A missing image is the theme test's business; the check names what is there but refused.
+  EXPECT_EQ(Replace(run.out, theme.root(), "@/"),
+            "../public/out.png: Path leads out of the theme folder\n"
+            "@/public/text.png: not a PNG, JPEG, GIF or BMP image\n"
+            "@/public/wide.png: image too large: 40000x1 px, each side at most 8192\n");
 }
 
 TEST(VorlSkinTool, DumpPrintsTheTablesAndTheTreeAsBuilt) {

@@ -1,12 +1,48 @@
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "skin/image_description.h"
 #include "skin/language_table.h"
 #include "skin/skin_path.h"
 #include "skin/xml_document.h"
 #include "theme_session.h"
+#include "ui/image_data.h"
 
 namespace vorl_skin {
+namespace {
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// Every image file a built layout names, once, as written, with its full path (nothing when the path
+// leads out of the theme root). Image paths are relative to the layout's folder.
+std::map<std::string, std::optional<std::string>> NamedImages(const std::string& theme_root, const std::string& layout,
+                                                              const BuiltLayout& built) {
+  size_t slash = layout.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : layout.substr(0, slash);
+  std::map<std::string, std::optional<std::string>> images;
+  auto add = [&](const Attributes& attributes) {
+    for (const auto& [name, value] : attributes) {
+      if (!name.ends_with("image")) continue;
+      std::string file = skin::ParseImageDescription(value).file;
+      if (file.empty()) continue;
+      images.emplace(file, skin::ResolveSkinPath(theme_root, folder, file));
+    }
+  };
+  add(built.context.window_attributes());
+  std::function<void(const skin::RecordingControl&)> walk = [&](const skin::RecordingControl& control) {
+    add(control.attributes());
+    for (const auto& child : control.children()) walk(*child);
+  };
+  if (built.root()) walk(*built.root());
+  return images;
+}
+
+}  // namespace
 
 int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.size() < 2) {
@@ -59,6 +95,17 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::unique_ptr<BuiltLayout> layout = BuildLayout(globals, relative);
     if (layout->result.report.error) report(*layout->result.report.error);
     for (const skin::Error& problem : layout->problems) report(problem);
+    // An image that is there but would not be shown: over the kit's bounds, not an image, not a file.
+    // The check decodes it as the kit would.
+    for (const auto& [written, image] : NamedImages(theme_root, relative, *layout)) {
+      struct stat info {};
+      std::string problem;
+      if (!image) {
+        report_text(written, "Path leads out of the theme folder");
+      } else if (lstat(image->c_str(), &info) == 0 && !ui::ImageData::Decode(*image, &problem)) {
+        report_text(*image, problem.c_str());
+      }
+    }
   }
   if (!failed) out << "ok\n";
   return failed ? 1 : 0;

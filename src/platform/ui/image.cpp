@@ -1,158 +1,16 @@
 #include "image.h"
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "native/cairo_paths.h"
-#include "base/gobject_ptr.h"
 #include "skin/skin_path.h"
 
 namespace ui {
-namespace {
-
-// Frames of an animation are stepped through by their delays until the sequence repeats; a file
-// with more frames than this is shown with its first ones only.
-constexpr int kMaxFrames = 512;
-constexpr int kMinFrameDelayMs = 20;
-
-std::uint64_t FrameHash(GdkPixbuf* pixbuf) {
-  // FNV-1a over the pixel rows: tells frames apart cheaply while looking for the cycle.
-  std::uint64_t hash = 1469598103934665603ull;
-  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-  int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
-  int row_bytes = gdk_pixbuf_get_width(pixbuf) * gdk_pixbuf_get_n_channels(pixbuf);
-  for (int y = 0; y < gdk_pixbuf_get_height(pixbuf); ++y) {
-    const guchar* row = pixels + static_cast<ptrdiff_t>(y) * rowstride;
-    for (int x = 0; x < row_bytes; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
-  }
-  return hash;
-}
-
-// A premultiplied ARGB surface of a pixbuf. GDK has one, but it asks the display for a similar
-// surface, and images are also painted where there is no display (skin tools, tests).
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
-  int width = gdk_pixbuf_get_width(pixbuf);
-  int height = gdk_pixbuf_get_height(pixbuf);
-  int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  int source_stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-  if (alpha) {
-    // An image whose every pixel is opaque is kept without alpha: drawing it is then a copy, not a blend.
-    bool opaque = true;
-    for (int y = 0; y < height && opaque; ++y) {
-      const guchar* in = source + static_cast<ptrdiff_t>(y) * source_stride;
-      for (int x = 0; x < width; ++x) {
-        if (in[x * channels + 3] != 255) {
-          opaque = false;
-          break;
-        }
-      }
-    }
-    alpha = !opaque;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
-  unsigned char* target = cairo_image_surface_get_data(surface);
-  int target_stride = cairo_image_surface_get_stride(surface);
-  cairo_surface_flush(surface);
-  for (int y = 0; y < height; ++y) {
-    const guchar* in = source + static_cast<ptrdiff_t>(y) * source_stride;
-    auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<ptrdiff_t>(y) * target_stride);
-    for (int x = 0; x < width; ++x, in += channels) {
-      std::uint32_t a = channels == 4 ? in[3] : 255;
-      // Premultiplied, rounded: (c * a + 127) / 255.
-      auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
-
-struct FrameRecord {
-  cairo_surface_t* surface;
-  int delay;  // -1: the animation ends on this frame
-  std::uint64_t hash;
-};
-
-// The smallest period p such that the recorded frames repeat with it over at least one whole period.
-int FindPeriod(const std::vector<FrameRecord>& frames) {
-  int n = static_cast<int>(frames.size());
-  for (int p = 1; p * 2 <= n; ++p) {
-    bool repeats = true;
-    for (int i = p; i < n && repeats; ++i) {
-      repeats = frames[static_cast<size_t>(i)].hash == frames[static_cast<size_t>(i - p)].hash &&
-                frames[static_cast<size_t>(i)].delay == frames[static_cast<size_t>(i - p)].delay;
-    }
-    if (repeats) return p;
-  }
-  return 0;
-}
-
-}  // namespace
-
-ImageData::ImageData(int width, int height) : width_(width), height_(height) {}
-
-ImageData::~ImageData() {
-  for (cairo_surface_t* surface : frames_) cairo_surface_destroy(surface);
-}
-
-void ImageData::AddFrame(cairo_surface_t* surface, int delay_ms) {
-  frames_.push_back(surface);
-  delays_.push_back(std::max(kMinFrameDelayMs, delay_ms));
-}
-
-std::unique_ptr<ImageData> ImageData::Decode(const std::string& path) {
-  base::GObjectPtr<GdkPixbufAnimation> animation(gdk_pixbuf_animation_new_from_file(path.c_str(), nullptr));
-  if (!animation) return nullptr;
-  int width = gdk_pixbuf_animation_get_width(animation.get());
-  int height = gdk_pixbuf_animation_get_height(animation.get());
-  if (width <= 0 || height <= 0) return nullptr;
-  auto data = std::make_unique<ImageData>(width, height);
-
-  if (gdk_pixbuf_animation_is_static_image(animation.get())) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_animation_get_static_image(animation.get());
-    if (!pixbuf) return nullptr;
-    data->AddFrame(SurfaceFromPixbuf(pixbuf), 0);
-    return data;
-  }
-
-  // The iterator shows one composited frame at a time (always in the same pixbuf), so the frames are
-  // collected by stepping through their delays until the sequence is seen to repeat. The iterator's
-  // API still takes the deprecated GTimeVal.
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GTimeVal time{0, 0};
-  base::GObjectPtr<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation.get(), &time));
-  std::vector<FrameRecord> frames;
-  int period = 0;
-  while (static_cast<int>(frames.size()) < kMaxFrames * 2) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter.get());
-    if (!pixbuf) break;
-    int delay = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
-    frames.push_back({SurfaceFromPixbuf(pixbuf), delay, FrameHash(pixbuf)});
-    if (delay < 0) break;  // the file's own loop count has run out: this is the last frame
-    period = FindPeriod(frames);
-    if (period > 0 && static_cast<int>(frames.size()) >= 2 * period) break;
-    g_time_val_add(&time, static_cast<glong>(std::max(delay, 1)) * 1000);
-    gdk_pixbuf_animation_iter_advance(iter.get(), &time);
-  }
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  int keep = period > 0 ? period : std::min(static_cast<int>(frames.size()), kMaxFrames);
-  for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
-    auto& frame = frames[static_cast<size_t>(i)];
-    if (i < keep) {
-      data->AddFrame(frame.surface, frame.delay);
-    } else {
-      cairo_surface_destroy(frame.surface);
-    }
-  }
-  if (data->frame_count() == 0) return nullptr;
-  return data;
-}
 
 ImageCache::ImageCache() = default;
 ImageCache::~ImageCache() = default;
@@ -160,7 +18,10 @@ ImageCache::~ImageCache() = default;
 std::shared_ptr<const ImageData> ImageCache::Get(const std::string& path) {
   auto found = images_.find(path);
   if (found != images_.end()) return found->second;
-  std::shared_ptr<const ImageData> data = ImageData::Decode(path);
+  std::string problem;
+  std::shared_ptr<const ImageData> data = ImageData::Decode(path, &problem);
+  // Once per file: a failure is remembered with the file and not tried again.
+  if (!data) g_message("image %s not shown: %s", path.c_str(), problem.c_str());
   images_.emplace(path, data);
   return data;
 }
@@ -233,6 +94,10 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
         // Each piece is a surface of its own, so stretching it never samples its neighbours and
         // drawing needs no sub-surface copies.
         piece = cairo_image_surface_create(cairo_image_surface_get_format(surface), w, h);
+        if (cairo_surface_status(piece) != CAIRO_STATUS_SUCCESS) {
+          cairo_surface_destroy(piece);
+          continue;  // out of memory: this piece is left undrawn
+        }
         cairo_t* cr = cairo_create(piece);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, surface, -columns_[static_cast<size_t>(i)], -rows_[static_cast<size_t>(j)]);
@@ -262,6 +127,12 @@ void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, d
   if (!scaled_ || scaled_size_ != dest.GetSize() || scaled_tiles_[0] != xtiled || scaled_tiles_[1] != ytiled) {
     if (scaled_) cairo_surface_destroy(scaled_);
     scaled_ = cairo_image_surface_create(cairo_image_surface_get_format(pieces_[4]), dest.Width(), dest.Height());
+    if (cairo_surface_status(scaled_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(scaled_);
+      scaled_ = nullptr;
+      PaintPieces(cr, dest, xtiled, ytiled, alpha);
+      return;
+    }
     cairo_t* scaled = cairo_create(scaled_);
     PaintPieces(scaled, Rect{0, 0, dest.Width(), dest.Height()}, xtiled, ytiled, 1.0);
     cairo_destroy(scaled);

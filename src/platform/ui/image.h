@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image_data.h"
 #include "skin/image_description.h"
 #include "ui_types.h"
 
@@ -17,38 +18,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
-// A decoded image file: one frame, or the frames of an animation with their delays.
-class ImageData {
- public:
-  ImageData(int width, int height);
-  ~ImageData();
-  ImageData(const ImageData&) = delete;
-  ImageData& operator=(const ImageData&) = delete;
-
-  int width() const { return width_; }
-  int height() const { return height_; }
-  int frame_count() const { return static_cast<int>(frames_.size()); }
-  bool IsAnimated() const { return frames_.size() > 1; }
-  cairo_surface_t* frame(int index) const { return frames_[static_cast<size_t>(index)]; }
-  // Milliseconds the frame stays; at least 20 (the common floor of GIF players).
-  int delay(int index) const { return delays_[static_cast<size_t>(index)]; }
-
-  // Takes ownership of `surface`.
-  void AddFrame(cairo_surface_t* surface, int delay_ms);
-
-  // Decodes a file (PNG with alpha, JPEG, BMP, GIF with all its frames, whatever gdk-pixbuf reads);
-  // nullptr when it cannot be read or decoded.
-  static std::unique_ptr<ImageData> Decode(const std::string& path);
-
- private:
-  int width_;
-  int height_;
-  std::vector<cairo_surface_t*> frames_;
-  std::vector<int> delays_;
-};
-
 // The process's decoded images by full path: every file is read and decoded once and shared by all
-// controls and windows that name it. Files that fail are remembered as failed.
+// controls and windows that name it. Files that fail are remembered as failed, and logged once.
 class ImageCache {
  public:
   ImageCache();

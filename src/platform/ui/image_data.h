@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui {
+
+// Images come from skins, which anyone can change, so a decoded image is bounded before it is
+// decoded (from the sizes its header gives) and again as animation frames are collected.
+// A side of 8192 px is twice a 4K screen's longer side: no skin image needs more.
+constexpr int kMaxImageSide = 8192;
+// 64 Mi pixels, 256 MiB as ARGB, for all the frames of one image together: the largest single image
+// fits eight times over, and a long animation of small frames keeps every frame.
+constexpr long long kMaxImagePixels = 64ll * 1024 * 1024;
+// A file larger than this is no skin image; it is not read into memory at all.
+constexpr size_t kMaxImageFileSize = 32u * 1024 * 1024;
+
+// A decoded image file: one frame, or the frames of an animation with their delays.
+class ImageData {
+ public:
+  ImageData(int width, int height);
+  ~ImageData();
+  ImageData(const ImageData&) = delete;
+  ImageData& operator=(const ImageData&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int frame_count() const { return static_cast<int>(frames_.size()); }
+  bool IsAnimated() const { return frames_.size() > 1; }
+  cairo_surface_t* frame(int index) const { return frames_[static_cast<size_t>(index)]; }
+  // Milliseconds the frame stays; at least 20 (the common floor of GIF players).
+  int delay(int index) const { return delays_[static_cast<size_t>(index)]; }
+
+  // Takes ownership of `surface`.
+  void AddFrame(cairo_surface_t* surface, int delay_ms);
+
+  // Reads a regular file (bounded in size, never blocking) and decodes it: PNG with alpha, JPEG, BMP,
+  // GIF with all its frames. nullptr when it cannot be read or decoded or is over the bounds above;
+  // `problem`, when given, then receives why.
+  static std::unique_ptr<ImageData> Decode(const std::string& path, std::string* problem = nullptr);
+  // The same for the bytes of a file already in memory.
+  static std::unique_ptr<ImageData> DecodeBytes(std::string_view bytes, std::string* problem = nullptr);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<cairo_surface_t*> frames_;
+  std::vector<int> delays_;
+};
+
+}  // namespace ui
