@@ -264,4 +264,23 @@ std::string AddressForLog(std::string_view address) {
   return kept;
 }
 
+std::string TextForLog(std::string_view text) {
+  std::string kept;
+  size_t copied = 0;
+  size_t mark = text.find("://");
+  while (mark != std::string_view::npos) {
+    size_t start = mark;
+    while (start > copied && IsSchemeChar(text[start - 1])) --start;
+    while (start < mark && !IsAlpha(text[start])) ++start;
+    size_t end = mark + 3;
+    if (start < mark) {
+      end = std::min(text.find_first_of(" \t\r\n\"'<>`", mark), text.size());
+      kept.append(text.substr(copied, start - copied)).append(AddressForLog(text.substr(start, end - start)));
+      copied = end;
+    }
+    mark = text.find("://", end);
+  }
+  return kept.append(text.substr(copied));
+}
+
 }  // namespace base

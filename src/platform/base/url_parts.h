@@ -64,4 +64,9 @@ bool IsWebAddress(std::string_view address);
 // identifiers travel there.
 std::string AddressForLog(std::string_view address);
 
+// Free text (an engine's message, an error text) with every address in it written as AddressForLog
+// writes it. An address is taken to start with a scheme followed by "://" and to run to the next
+// blank, quote or angle bracket.
+std::string TextForLog(std::string_view text);
+
 }  // namespace base

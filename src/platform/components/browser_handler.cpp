@@ -48,6 +48,11 @@ struct ResourceWatch {
 
 }  // namespace
 
+std::string LoadFailedRecord(const char* address, const char* error_text) {
+  return "load failed: " + base::AddressForLog(address ? address : "") + ": " +
+         base::TextForLog(error_text ? error_text : "");
+}
+
 BrowserHandler::BrowserHandler(HandlerDelegate* delegate) : delegate_(delegate) {}
 
 BrowserHandler::~BrowserHandler() {
@@ -275,8 +280,7 @@ gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const cha
     return TRUE;
   }
   self->main_load_failed_ = true;
-  CefManager::GetInstance()->Log("load failed: " + base::AddressForLog(uri ? uri : "") + ": " +
-                                 (error ? error->message : ""));
+  CefManager::GetInstance()->Log(LoadFailedRecord(uri, error ? error->message : nullptr));
   return FALSE;
 }
 
@@ -316,7 +320,7 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
   const char* current = webkit_web_view_get_uri(view);
   std::string address = current ? current : "";
   std::string record = "web process of browser " + std::to_string(self->browser_id()) + " " +
-                       TerminationText(reason) + " at " + (address.empty() ? "(no page)" : address);
+                       TerminationText(reason) + " at " + (address.empty() ? "(no page)" : base::AddressForLog(address));
   self->frame_documents_.clear();
   if (address.empty()) {
     CefManager::GetInstance()->Log(record);

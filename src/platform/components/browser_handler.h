@@ -13,6 +13,10 @@
 
 namespace components {
 
+// The log's record of a failed page load. Neither the address nor the engine's error text (which may
+// quote it) keeps a query, a fragment or a user name: the login address carries the launch token.
+std::string LoadFailedRecord(const char* address, const char* error_text);
+
 // A navigation the browser is about to make: a page's own, a redirect, or one in a sub-frame.
 struct BrowseRequest {
   std::string url;

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "base/message_loop.h"
+#include "base/private_folder.h"
 #include "base/program_folder.h"
 #include "base/regular_file.h"
 #include "base/thread_registry.h"
@@ -54,7 +55,8 @@ std::vector<std::string> ProcessArguments() {
 }
 
 void CopyWebKitLogToEngineLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  CefManager::GetInstance()->Log(std::string(domain ? domain : "") + ": " + (message ? message : ""));
+  // The engine's own messages may quote the addresses it loads, launch values and all.
+  CefManager::GetInstance()->Log(std::string(domain ? domain : "") + ": " + base::TextForLog(message ? message : ""));
   g_log_default_handler(domain, level, message, nullptr);
 }
 
@@ -196,8 +198,13 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
 
   std::string folder = data_folder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  // A folder that cannot be made is not fatal: the engine then keeps its data in memory.
-  if (!IsFolder(folder)) g_mkdir_with_parents(folder.c_str(), 0700);
+  // The folder holds the player's cookies and the pages' cache: the user's alone at every start, also
+  // when an earlier run or another program left it open. The engine writes files there long after
+  // this, with modes of its own choosing under the umask, so the process umask keeps those private too
+  // (the client writes no other files). A folder that cannot be made is not fatal: the engine then
+  // keeps its data in memory.
+  umask(077);
+  base::MakeFolderPrivate(folder);
   settings.cache_path = folder + "CefLocalStorage";
   settings.log_file = folder + "cef.log";
   settings.windowless_rendering_enabled = offscreen_rendering_;

@@ -1,25 +1,94 @@
 #include "engine_log.h"
 
+#include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 
 namespace components {
 
 bool EngineLog::Open(const std::string& path, long max_bytes) {
   Close();
+  std::lock_guard lock(mutex_);
+  path_ = path;
+  max_bytes_ = max_bytes;
+  return OpenFile();
+}
+
+bool EngineLog::OpenFile() {
+  // O_NOFOLLOW: a link put in the log's place would have the engine's lines appended elsewhere.
+  int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   struct stat info {};
-  bool too_big = stat(path.c_str(), &info) == 0 && info.st_size > max_bytes;
-  file_ = std::fopen(path.c_str(), too_big ? "w" : "a");
-  return file_ != nullptr;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) return false;
+  fchmod(fd, 0600);
+  file_ = fdopen(fd, "a");
+  if (!file_) {
+    close(fd);
+    return false;
+  }
+  size_ = static_cast<long>(info.st_size);
+  // A file grown past the limit in earlier runs is moved aside at once.
+  if (size_ > max_bytes_) {
+    std::fclose(file_);
+    file_ = nullptr;
+    std::rename(path_.c_str(), (path_ + ".1").c_str());
+    return OpenFile();
+  }
+  return true;
 }
 
 void EngineLog::Close() {
+  std::lock_guard lock(mutex_);
+  if (quiet_timer_) g_source_remove(quiet_timer_);
+  quiet_timer_ = 0;
+  WriteRepeatCount();
+  last_record_.clear();
   if (file_) std::fclose(file_);
   file_ = nullptr;
 }
 
+bool EngineLog::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return file_ != nullptr;
+}
+
 void EngineLog::Write(std::string_view record) {
+  std::lock_guard lock(mutex_);
+  if (!file_) return;
+  if (!last_record_.empty() && record == last_record_) {
+    if (repeats_++ == 0) quiet_timer_ = g_timeout_add(static_cast<guint>(quiet_time_.count()), OnQuietTime, this);
+    return;
+  }
+  WriteRepeatCount();
+  last_record_ = record;
+  WriteLine(record);
+}
+
+int EngineLog::OnQuietTime(void* data) {
+  auto* self = static_cast<EngineLog*>(data);
+  std::lock_guard lock(self->mutex_);
+  self->quiet_timer_ = 0;
+  self->WriteRepeatCount();
+  return G_SOURCE_REMOVE;
+}
+
+void EngineLog::WriteRepeatCount() {
+  if (repeats_ == 0) return;
+  if (quiet_timer_) g_source_remove(quiet_timer_);
+  quiet_timer_ = 0;
+  long repeats = repeats_;
+  repeats_ = 0;
+  WriteLine("last line repeated " + std::to_string(repeats) + (repeats == 1 ? " more time" : " more times"));
+}
+
+void EngineLog::WriteLine(std::string_view record) {
   if (!file_) return;
   timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -27,9 +96,16 @@ void EngineLog::Write(std::string_view record) {
   localtime_r(&now.tv_sec, &local);
   char stamp[32];
   std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
-  std::fprintf(file_, "[%s.%03ld] %.*s\n", stamp, now.tv_nsec / 1000000, static_cast<int>(record.size()),
-               record.data());
+  int written = std::fprintf(file_, "[%s.%03ld] %.*s\n", stamp, now.tv_nsec / 1000000,
+                             static_cast<int>(record.size()), record.data());
   std::fflush(file_);
+  if (written > 0) size_ += written;
+  if (size_ > max_bytes_) {
+    std::fclose(file_);
+    file_ = nullptr;
+    std::rename(path_.c_str(), (path_ + ".1").c_str());
+    OpenFile();
+  }
 }
 
 }  // namespace components

@@ -143,5 +143,22 @@ TEST(AddressForLog, CutsLongAddressesOnACharacterBoundary) {
   EXPECT_EQ(AddressForLog(wide), "data:" + std::string(194, 'a') + "…");
 }
 
+TEST(TextForLog, AddressesInFreeTextLoseTheirSecrets) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* kept;
+  } cases[] = {
+      {"no address", "Unable to connect", "Unable to connect"},
+      {"whole text", "http://h/login?token=SECRET", "http://h/login"},
+      {"inside a sentence", "Load of 'https://u:pw@h:81/p?uid=1#t' failed: refused",
+       "Load of 'https://h:81/p' failed: refused"},
+      {"two addresses", "from http://a/?x=SECRET to ws://b/#SECRET.", "from http://a/ to ws://b/"},
+      {"glued to other text", "url=http://h/?token=SECRET", "url=http://h/"},
+      {"no scheme before the mark", "odd ://h/?token=x", "odd ://h/?token=x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextForLog(c.text), c.kept) << c.name;
+}
+
 }  // namespace
 }  // namespace base

@@ -1,8 +1,12 @@
 #include "components/browser_handler.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <dirent.h>
@@ -142,6 +146,19 @@ TEST_F(BrowserHandlerTest, LoadAskedBeforeTheBrowserExistsHappensOnceItDoes) {
   EXPECT_EQ(Uri(), server_.Url("/page"));
 }
 
+// A loopback port nothing listens on (the engine refuses the well-known low ones before trying them).
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
 TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   server_.ServeHtml("/framed", "<iframe src='/inner'></iframe><iframe src='/missing'></iframe>");
   server_.ServeHtml("/inner", "inner");
@@ -165,6 +182,20 @@ TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   ASSERT_TRUE(RunUntil([&] { return !recorder_.load_ends.empty(); }));
   RunFor(500ms);
   EXPECT_EQ(recorder_.load_ends, std::vector<int>{0});
+}
+
+TEST_F(BrowserHandlerTest, AFailedLoadIsLoggedWithoutTheLaunchValuesOfItsAddress) {
+  CreateBrowser();
+  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/login";
+  handler_->LoadAddress(closed + "?uid=1&token=SECRET#SECRET");
+  std::string log;
+  EXPECT_TRUE(RunUntil([&] {
+    log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+    return log.find("load failed: " + closed + ": ") != std::string::npos;
+  })) << log;
+  RunFor(300ms);  // the engine's own messages about it, too
+  log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
 }
 
 TEST_F(BrowserHandlerTest, BeforeBrowseSeesAndCancelsEveryKindOfNavigation) {

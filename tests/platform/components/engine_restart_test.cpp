@@ -1,5 +1,10 @@
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "engine_test_support.h"
 
@@ -36,14 +41,34 @@ int RunClient(const std::string& url, const std::string& data_folder) {
   return child.status;
 }
 
+// Entries of the tree (links aside) that someone other than the user could read or enter.
+std::vector<std::string> OpenToOthers(const std::string& folder) {
+  static std::vector<std::string>* found;
+  std::vector<std::string> entries;
+  found = &entries;
+  nftw(folder.c_str(), [](const char* path, const struct stat* info, int type, struct FTW*) {
+    if (type != FTW_SL && (info->st_mode & 077) != 0) found->push_back(path);
+    return 0;
+  }, 16, FTW_PHYS);
+  return entries;
+}
+
 TEST(EngineRestartTest, CookiesSurviveARestartOfTheClient) {
   engine_test::TestServer server;
   server.Serve("/login", {200, "logged in", "", {{"Set-Cookie", "session=s3cr3t; Max-Age=3600; Path=/"}}});
   server.ServeHtml("/game", "game");
   engine_test::TempFolder data;
 
-  ASSERT_EQ(RunClient(server.Url("/login"), data.path() + "cef_temp/"), 0);
-  ASSERT_EQ(RunClient(server.Url("/game"), data.path() + "cef_temp/"), 0);
+  const std::string data_folder = data.path() + "cef_temp/";
+  ASSERT_EQ(RunClient(server.Url("/login"), data_folder), 0);
+  // What the engine wrote in the first run, cookies and cache included, is the user's alone.
+  EXPECT_EQ(OpenToOthers(data_folder), std::vector<std::string>{});
+  // Opened up in between (another program, a copy): the next start closes it again.
+  chmod(data_folder.c_str(), 0755);
+  chmod((data_folder + "cef.log").c_str(), 0644);
+  chmod((data_folder + "CefLocalStorage/cookies.sqlite").c_str(), 0644);
+  ASSERT_EQ(RunClient(server.Url("/game"), data_folder), 0);
+  EXPECT_EQ(OpenToOthers(data_folder), std::vector<std::string>{});
 
   ASSERT_EQ(server.CountOf("/game"), 1);
   const auto& game = server.requests().back();

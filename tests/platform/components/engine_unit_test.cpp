@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "components/browser_handler.h"
 #include "components/cef_manager.h"
 #include "components/engine_command_line.h"
 #include "components/engine_log.h"
@@ -84,7 +89,7 @@ TEST(EngineEnvironmentTest, EngineFolderMustBeAFolderAndGoesInFrontOfPath) {
   setenv("PATH", saved_path.c_str(), 1);
 }
 
-TEST(EngineLogTest, AppendsAcrossRunsAndStartsAfreshOnceTooBig) {
+TEST(EngineLogTest, AppendsAcrossRunsAndRotatesPastItsSize) {
   engine_test::TempFolder folder;
   const std::string path = folder.path() + "cef.log";
   {
@@ -95,23 +100,82 @@ TEST(EngineLogTest, AppendsAcrossRunsAndStartsAfreshOnceTooBig) {
   {
     EngineLog log;
     ASSERT_TRUE(log.Open(path, 200));
+    log.Write("second run");
+    // Past the limit while running: the file moves aside and a fresh one goes on.
     log.Write(std::string(300, 'x'));
+    log.Write("after the turn");
   }
-  std::string text = engine_test::ReadFile(path);
-  EXPECT_NE(text.find("] first run\n"), std::string::npos);
-  EXPECT_NE(text.find(std::string(300, 'x')), std::string::npos);
+  EXPECT_NE(engine_test::ReadFile(path + ".1").find("] first run\n"), std::string::npos);
+  EXPECT_NE(engine_test::ReadFile(path + ".1").find(std::string(300, 'x')), std::string::npos);
+  EXPECT_EQ(engine_test::ReadFile(path).find("first run"), std::string::npos);
+  EXPECT_NE(engine_test::ReadFile(path).find("] after the turn\n"), std::string::npos);
   {
     EngineLog log;
     ASSERT_TRUE(log.Open(path, 200));
-    log.Write("third run");
+    for (int i = 0; i < 20; ++i) log.Write("line " + std::to_string(i));
   }
-  text = engine_test::ReadFile(path);
-  EXPECT_EQ(text.find("first run"), std::string::npos);
-  EXPECT_NE(text.find("third run"), std::string::npos);
+  // Only one earlier file is kept, and neither file grows far past the limit.
+  EXPECT_EQ(engine_test::ReadFile(path + ".1").find("first run"), std::string::npos);
+  EXPECT_FALSE(g_file_test((path + ".2").c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_LT(engine_test::ReadFile(path).size(), 260u);
+  EXPECT_LT(engine_test::ReadFile(path + ".1").size(), 260u);
 
   EngineLog unopened;
   EXPECT_FALSE(unopened.Open(folder.path() + "missing/cef.log"));
   unopened.Write("goes nowhere, harmlessly");
+}
+
+TEST(EngineLogTest, IsPrivateAndNeverFollowsALinkInItsPlace) {
+  engine_test::TempFolder folder;
+  const std::string path = folder.path() + "cef.log";
+  std::ofstream(path) << "old\n";
+  chmod(path.c_str(), 0644);
+  EngineLog log;
+  ASSERT_TRUE(log.Open(path));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  log.Close();
+
+  std::ofstream(folder.path() + "elsewhere") << "";
+  std::remove(path.c_str());
+  ASSERT_EQ(symlink((folder.path() + "elsewhere").c_str(), path.c_str()), 0);
+  EXPECT_FALSE(log.Open(path));
+  log.Write("must not land elsewhere");
+  EXPECT_EQ(engine_test::ReadFile(folder.path() + "elsewhere"), "");
+}
+
+TEST(EngineLogTest, ARepeatedLineIsWrittenOnceThenCounted) {
+  engine_test::TempFolder folder;
+  const std::string path = folder.path() + "cef.log";
+  EngineLog log(std::chrono::milliseconds(50));
+  ASSERT_TRUE(log.Open(path));
+  for (int i = 0; i < 5000; ++i) log.Write("burst");
+  // The first one is there at once; nothing is held back.
+  EXPECT_NE(engine_test::ReadFile(path).find("] burst\n"), std::string::npos);
+  log.Write("other");
+  log.Write("burst");
+  log.Write("burst");
+  // Quiet now: the count comes without another line.
+  const gint64 deadline = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
+  while (engine_test::ReadFile(path).find("repeated 1 more time") == std::string::npos &&
+         g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  std::string text = engine_test::ReadFile(path);
+  std::vector<std::string> records;
+  for (size_t at = text.find("] "); at != std::string::npos; at = text.find("] ", at + 1)) {
+    records.push_back(text.substr(at + 2, text.find('\n', at) - at - 2));
+  }
+  EXPECT_EQ(records, (std::vector<std::string>{"burst", "last line repeated 4999 more times", "other", "burst",
+                                               "last line repeated 1 more time"}));
+}
+
+TEST(BrowserHandlerLog, AFailedLoadKeepsNoSecretOfItsAddress) {
+  std::string record = LoadFailedRecord("http://127.0.0.1:9/login?uid=u&token=SECRET#SECRET",
+                                        "Could not connect to http://127.0.0.1:9/login?uid=u&token=SECRET");
+  EXPECT_EQ(record, "load failed: http://127.0.0.1:9/login: Could not connect to http://127.0.0.1:9/login");
+  EXPECT_EQ(LoadFailedRecord(nullptr, nullptr), "load failed: : ");
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "private_folder.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "regular_file.h"
+
+namespace base {
+namespace {
+
+int Restrict(const char* path, const struct stat*, int type, struct FTW*) {
+  if (type == FTW_SL || type == FTW_SLN) return 0;
+  // Opened without following a link that may have replaced the entry since the walk saw it, and
+  // changed through the descriptor.
+  ScopedFd fd(open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (fd.valid() && fstat(fd.get(), &info) == 0) fchmod(fd.get(), S_ISDIR(info.st_mode) ? 0700 : 0600);
+  return 0;
+}
+
+}  // namespace
+
+bool MakeFolderPrivate(const std::string& folder) {
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return false;
+  nftw(folder.c_str(), Restrict, 16, FTW_PHYS);
+  return true;
+}
+
+}  // namespace base

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace base {
+
+// Makes `folder` (with any missing parents) and everything already in it the user's alone: folders
+// 0700, everything else 0600, whatever the umask and whatever modes earlier runs or other programs
+// left. Symlinks inside are neither followed nor changed, so a link cannot turn this onto files
+// elsewhere. False when the folder cannot be made.
+bool MakeFolderPrivate(const std::string& folder);
+
+}  // namespace base

@@ -1,0 +1,54 @@
+#include "base/private_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace base {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(PrivateFolder, EverythingInsideBecomesTheUsersAloneAndLinksStayUntouched) {
+  char pattern[] = "/tmp/vorl-private-XXXXXX";
+  const std::string root = std::string(mkdtemp(pattern)) + "/";
+  const std::string data = root + "cef_temp/";
+  mode_t saved_umask = umask(022);
+
+  // Left by an earlier run with a lax umask, and a link to a file of someone else's.
+  ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((data + "CefLocalStorage").c_str(), 0755), 0);
+  std::ofstream(data + "cef.log") << "x";
+  std::ofstream(data + "CefLocalStorage/cookies.sqlite") << "x";
+  std::ofstream(root + "elsewhere") << "x";
+  chmod((data + "CefLocalStorage/cookies.sqlite").c_str(), 0666);
+  ASSERT_EQ(symlink((root + "elsewhere").c_str(), (data + "link").c_str()), 0);
+
+  EXPECT_TRUE(MakeFolderPrivate(data));
+  EXPECT_EQ(ModeOf(data), 0700u);
+  EXPECT_EQ(ModeOf(data + "CefLocalStorage"), 0700u);
+  EXPECT_EQ(ModeOf(data + "cef.log"), 0600u);
+  EXPECT_EQ(ModeOf(data + "CefLocalStorage/cookies.sqlite"), 0600u);
+  EXPECT_EQ(ModeOf(root + "elsewhere"), 0644u);
+
+  // Made anew, it is private from the start.
+  std::filesystem::remove_all(data);
+  EXPECT_TRUE(MakeFolderPrivate(data + "deeper/"));
+  EXPECT_EQ(ModeOf(data + "deeper"), 0700u);
+
+  std::ofstream(root + "file") << "x";
+  EXPECT_FALSE(MakeFolderPrivate(root + "file/cef_temp/"));
+  umask(saved_umask);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace base
