@@ -17,7 +17,7 @@ constexpr native::WindowStyle kLoginStyle = ui::WS_OVERLAPPEDWINDOW;
 constexpr native::WindowStyle kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
 }  // namespace
 
-BasicForm::BasicForm() = default;
+BasicForm::BasicForm(std::string access_address) : access_address_(std::move(access_address)) {}
 BasicForm::~BasicForm() = default;
 
 std::string BasicForm::GetWindowClassName() const { return kClassName; }
@@ -33,7 +33,6 @@ void BasicForm::InitWindow() {
   user_id_ = settings.user_id;
   second_id_ = settings.second_id;
   login_token_ = settings.login_token;
-  access_address_ = build_config::kAccessAddress;
 
   if (login_window_) return;
   auto* login = new CefForm(user_id_, second_id_, login_token_, access_address_);
@@ -72,9 +71,10 @@ void BasicForm::PlaceLoginWindow() {
   const ui::Rect placed = ui::Rect::FromXYWH(start.left + kLoginOffsetX, start.top + kLoginOffsetY,
                                              current.Width(), current.Height());
   // Until its page has loaded once the login window is only placed: an empty panel over the start
-  // window would show nothing the player can use.
+  // window would show nothing the player can use. Back from the game it always comes: its page is
+  // on its way again, and without it the player could not log in.
   native::PosFlags flags = ui::SWP_NOACTIVATE;
-  if (login->HasLoadedPage()) flags |= ui::SWP_SHOWWINDOW;
+  if (login->IsReadyToShow()) flags |= ui::SWP_SHOWWINDOW;
   login->SetPos(placed, flags, ui::HWND_TOP);
 }
 
@@ -95,12 +95,12 @@ void BasicForm::OpenGameWindow(const std::string& game_address) {
                     components::CefManager::GetInstance()->IsOffscreenRendering())) {
     return;
   }
-  if (CefForm* login = login_window_.get()) login->ShowWindow(false, true);
+  if (CefForm* login = login_window_.get()) login->HideForGame();
   ShowWindow(false, true);
 }
 
 void BasicForm::BackToLogin() {
-  if (CefForm* login = login_window_.get()) login->ReloadPage();
+  if (CefForm* login = login_window_.get()) login->BackFromGame();
   ShowWindow(true, true);
 }
 

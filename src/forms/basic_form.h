@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "build_config.h"
 #include "forms/window_ref.h"
 #include "ui/window_impl_base.h"
 
@@ -18,7 +19,8 @@ class BasicForm : public ui::WindowImplBase {
   static constexpr int kLoginOffsetX = 482;
   static constexpr int kLoginOffsetY = 288;
 
-  BasicForm();
+  // The login page's base address is the build's; tests point it at a server of their own.
+  explicit BasicForm(std::string access_address = build_config::kAccessAddress);
   ~BasicForm() override;
 
   std::string GetWindowClassName() const override;

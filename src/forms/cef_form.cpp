@@ -84,8 +84,24 @@ bool CefForm::OnNewWindow(const std::string& target) {
   return true;
 }
 
+void CefForm::HideForGame() {
+  ShowWindow(false, true);
+}
+
+void CefForm::BackFromGame() {
+  back_from_game_ = true;
+  ReloadPage();
+}
+
 void CefForm::ReloadPage() {
-  if (browser_ != nullptr) browser_->Refresh();
+  if (browser_ == nullptr) return;
+  // When no page ever finished loading (the access address led straight to the game, so the
+  // navigation was cancelled before anything was committed) a reload has nothing to reload.
+  if (loaded_page_) {
+    browser_->Refresh();
+  } else {
+    browser_->LoadAddress(login_address_);
+  }
 }
 
 bool CefForm::OnClicked(const ui::EventArgs& args) {

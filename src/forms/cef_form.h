@@ -30,10 +30,14 @@ class CefForm : public components::ShadowWndBase {
   // Where the open-game request goes; set before the window is created.
   void SetStartWindow(ui::WindowHandle start_window) { start_window_ = start_window; }
 
-  // True once a page has finished loading in the login browser.
-  bool HasLoadedPage() const { return loaded_page_; }
-  // Loads the login page again (coming back from the game).
-  void ReloadPage();
+  // True once the window may stand beside the start window: its page has finished a load, or the
+  // player has come back from the game.
+  bool IsReadyToShow() const { return loaded_page_ || back_from_game_; }
+  // The game window has opened: the window hides.
+  void HideForGame();
+  // The player is back from the game: the login page loads again, and the window comes back with
+  // the start window even when its page never finished a load.
+  void BackFromGame();
   // The composed login address.
   const std::string& login_address() const { return login_address_; }
 
@@ -49,6 +53,7 @@ class CefForm : public components::ShadowWndBase {
   void OnLoadEnd(int http_status);
   bool OnBeforeNavigate(const components::BrowseRequest& request);
   bool OnNewWindow(const std::string& target);
+  void ReloadPage();
 
   components::CefControlBase* browser_ = nullptr;
   ui::WindowHandle start_window_;
@@ -60,6 +65,7 @@ class CefForm : public components::ShadowWndBase {
   LoginNavigationPolicy policy_;
   base::TokenBucket desktop_opens_;
   bool loaded_page_ = false;
+  bool back_from_game_ = false;
 };
 
 // The browser control for a "CefControl" element of the program's windows.

@@ -62,6 +62,37 @@ class StartStandIn : public ui::Window {
 
 class FormsWindowTest : public testing::Test {
  protected:
+  // A game address the login browser hands to the start window (the build's game host; the game
+  // window's own load of it goes nowhere).
+  static std::string BuildGameAddress() {
+    return std::string(build_config::kOperatorScheme) + "://" + build_config::kGameHost + "/wd/play?m=game|a|b";
+  }
+
+  // The start window on screen with its login window, the access address on this test's server.
+  BasicForm* OpenStartWindow() {
+    auto* start = new BasicForm(server_.Url("/game/s/wdAccess/?name=vorl"));
+    if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false)) return nullptr;
+    start->CenterWindow();
+    start->ShowWindow(true, true);
+    return start;
+  }
+
+  // The game window's own close button, as the player clicks it.
+  static void ClickGameClose(CefGameForm* game) {
+    auto* close = dynamic_cast<ui::Button*>(game->FindControl("btn_close"));
+    ASSERT_NE(close, nullptr);
+    close->Activate();
+  }
+
+  static bool LoginAtItsOffset(BasicForm* start) {
+    CefForm* login = start->login_window();
+    if (!login->IsWindowVisible()) return false;
+    const ui::Rect start_rect = start->GetWindowRect();
+    const ui::Rect login_rect = login->GetWindowRect();
+    return login_rect.left == start_rect.left + BasicForm::kLoginOffsetX &&
+           login_rect.top == start_rect.top + BasicForm::kLoginOffsetY;
+  }
+
   // Closes a window the kit owns and waits until it and its browser are gone.
   static void CloseAndWait(ui::Window* window, int browsers_left = 0) {
     auto alive = window->GetWeakFlag();
@@ -135,7 +166,7 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1");
   EXPECT_FALSE(login->IsWindowVisible());
   ASSERT_TRUE(RunUntil([&] { return login->IsWindowVisible(); })) << "not shown at its page's load end";
-  EXPECT_TRUE(login->HasLoadedPage());
+  EXPECT_TRUE(login->IsReadyToShow());
 
   ASSERT_TRUE(RunUntil([&] { return !start->game_addresses.empty(); }));
   EXPECT_EQ(start->game_addresses, std::vector<std::string>{game_address});
@@ -154,6 +185,23 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   EXPECT_TRUE(RunUntil([&] { return !browser->IsAttachedDevTools(); }));
 
   CloseAndWait(start);  // the login window goes with its owner
+}
+
+TEST_F(FormsWindowTest, AccessAddressLeadingStraightToTheGameStillLeavesAWayToLogIn) {
+  // Nothing is ever committed in the login browser: its first navigation is cancelled at the redirect.
+  server_.Serve("/game/s/wdAccess/", {.redirect_to = BuildGameAddress()});
+  BasicForm* start = OpenStartWindow();
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
+  CefForm* login = start->login_window();
+  EXPECT_FALSE(login->IsWindowVisible());
+
+  server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
+  ClickGameClose(start->game_window());
+  EXPECT_TRUE(RunUntil([&] { return LoginAtItsOffset(start); })) << "the login window stayed hidden";
+  EXPECT_TRUE(RunUntil([&] { return server_.CountOf("/game/s/wdAccess/") == 2; })) << "the login page was not asked again";
+  EXPECT_TRUE(start->IsWindowVisible());
+  CloseAndWait(start);
 }
 
 TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {

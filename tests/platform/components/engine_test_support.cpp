@@ -57,7 +57,9 @@ void TestServer::Handle(SoupServer*, SoupServerMessage* message, const char* pat
   for (const auto& [header, text] : page.headers) soup_message_headers_append(headers, header.c_str(), text.c_str());
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
   if (!page.redirect_to.empty()) {
-    soup_server_message_set_redirect(message, 302, self->Url(page.redirect_to).c_str());
+    const bool whole_address = page.redirect_to.starts_with("http");
+    soup_server_message_set_redirect(message, 302,
+                                     (whole_address ? page.redirect_to : self->Url(page.redirect_to)).c_str());
     return;
   }
   soup_server_message_set_status(message, page.status, nullptr);

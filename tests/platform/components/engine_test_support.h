@@ -22,7 +22,7 @@ class TestServer {
   struct Page {
     int status = 200;
     std::string body;
-    std::string redirect_to;  // a path; makes the answer a 302
+    std::string redirect_to;  // a path of this server or a whole address; makes the answer a 302
     std::map<std::string, std::string> headers;
     std::string content_type = "text/html; charset=utf-8";
   };
