@@ -51,7 +51,9 @@ void CefForm::InitWindow() {
 void CefForm::OnLoadEnd(int) {
   if (browser_ != nullptr) RegisterShowMessageBox(*browser_, *this);
   loaded_page_ = true;
-  ShowWindow(true, true);
+  // A page that loads again behind the game (a redirect, a timer) must not cover the game and take
+  // its focus, which would mute it; the window comes back with the start window after the game.
+  if (!game_open_) ShowWindow(true, true);
 }
 
 bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
@@ -85,10 +87,12 @@ bool CefForm::OnNewWindow(const std::string& target) {
 }
 
 void CefForm::HideForGame() {
+  game_open_ = true;
   ShowWindow(false, true);
 }
 
 void CefForm::BackFromGame() {
+  game_open_ = false;
   back_from_game_ = true;
   ReloadPage();
 }

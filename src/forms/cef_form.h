@@ -33,7 +33,7 @@ class CefForm : public components::ShadowWndBase {
   // True once the window may stand beside the start window: its page has finished a load, or the
   // player has come back from the game.
   bool IsReadyToShow() const { return loaded_page_ || back_from_game_; }
-  // The game window has opened: the window hides.
+  // The game window has opened: the window hides and stays hidden, whatever its page does meanwhile.
   void HideForGame();
   // The player is back from the game: the login page loads again, and the window comes back with
   // the start window even when its page never finished a load.
@@ -65,6 +65,7 @@ class CefForm : public components::ShadowWndBase {
   LoginNavigationPolicy policy_;
   base::TokenBucket desktop_opens_;
   bool loaded_page_ = false;
+  bool game_open_ = false;
   bool back_from_game_ = false;
 };
 

@@ -204,6 +204,30 @@ TEST_F(FormsWindowTest, AccessAddressLeadingStraightToTheGameStillLeavesAWayToLo
   CloseAndWait(start);
 }
 
+TEST_F(FormsWindowTest, LoginPageLoadingBehindTheGameStaysBehindIt) {
+  // The page heads for the game, then a timer of its own loads another page while the game is open.
+  server_.ServeHtml("/game/s/wdAccess/", R"(<script>
+      addEventListener("load", () => setTimeout(() => { location.href = ")" + BuildGameAddress() + R"("; }, 300));
+      addEventListener("load", () => setTimeout(() => { location.href = "/late"; }, 1500));
+    </script>login)");
+  server_.ServeHtml("/late", "<title>late</title>late");
+  BasicForm* start = OpenStartWindow();
+  ASSERT_NE(start, nullptr);
+  CefForm* login = start->login_window();
+  ASSERT_TRUE(RunUntil([&] { return login->IsWindowVisible(); }));
+  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
+  CefGameForm* game = start->game_window();
+
+  ASSERT_TRUE(RunUntil([&] { return server_.CountOf("/late") == 1; }));
+  RunFor(1500ms);  // its load end has come and gone
+  EXPECT_FALSE(login->IsWindowVisible()) << "the login window came up over the game";
+  EXPECT_FALSE(start->IsWindowVisible());
+
+  ClickGameClose(game);
+  EXPECT_TRUE(RunUntil([&] { return LoginAtItsOffset(start); }));
+  CloseAndWait(start);
+}
+
 TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {
   auto* owner = new StartStandIn();
   ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));
