@@ -228,9 +228,15 @@ std::unique_ptr<ImageData> ImageData::DecodeBytes(std::string_view bytes, std::s
     if (loader) {
       g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &why);
       GError* error = nullptr;
-      // Fed whole: the size check above runs on the header, before the pixels are decoded.
-      bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                                             bytes.size(), &error);
+      // Fed in pieces, so that feeding stops once the header's size is refused: a loader told to stop
+      // still goes through the rest of what it was given, and compressed pixels may inflate a
+      // thousandfold. The pieces start small, where the headers are, and grow.
+      size_t piece = 256;
+      bool written = true;
+      for (size_t at = 0; written && why.empty() && at < bytes.size(); at += piece, piece = std::min<size_t>(piece * 2, 64 * 1024)) {
+        written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data() + at),
+                                          std::min(piece, bytes.size() - at), &error);
+      }
       // Closed in every case: a loader must be closed before it is released.
       bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
       if (why.empty() && (!written || !closed)) why = std::string("cannot be decoded: ") + (error ? error->message : "");
