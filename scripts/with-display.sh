@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command with a private X server (Xvfb) and window manager (openbox), and stops both when the
 # command ends, however it ends. An existing DISPLAY is not used: tests get a clean screen of their own.
+# With VORL_DISPLAY_COMPOSITOR=1 a compositing manager (xcompmgr) runs on that screen too, so windows
+# with per-pixel alpha show translucent; without it the screen does not composite, as on a plain X11
+# desktop.
 #   scripts/with-display.sh COMMAND [ARGS...]
 set -uo pipefail
 workdir=$(mktemp -d /tmp/vorl-display-XXXXXX)
-xvfb_pid="" wm_pid="" dbus_pid=""
+xvfb_pid="" wm_pid="" cm_pid="" dbus_pid=""
 cleanup() {
-  for pid in $wm_pid $xvfb_pid $dbus_pid; do kill "$pid" 2>/dev/null; done
-  for pid in $wm_pid $xvfb_pid $dbus_pid; do wait "$pid" 2>/dev/null; done
+  for pid in $cm_pid $wm_pid $xvfb_pid $dbus_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $cm_pid $wm_pid $xvfb_pid $dbus_pid; do wait "$pid" 2>/dev/null; done
   rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -61,6 +64,24 @@ done
 if [ -z "$started" ]; then
   echo "with-display: no X server with a window manager could be started" >&2
   exit 1
+fi
+
+# The compositing manager announces itself with a window of its name once it owns the screen's
+# compositing selection, which is what toolkits ask.
+if [ "${VORL_DISPLAY_COMPOSITOR:-}" = 1 ]; then
+  xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
+  cm_pid=$!
+  composited=""
+  for _ in $(seq 400); do
+    xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"' && composited=1 && break
+    kill -0 "$cm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$composited" ]; then
+    echo "with-display: the compositing manager did not come up" >&2
+    cat "$workdir/xcompmgr.log" >&2 2>/dev/null
+    exit 1
+  fi
 fi
 
 # A session bus of our own, so the engine and the toolkit do not reach the desktop's.

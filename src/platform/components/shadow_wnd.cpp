@@ -30,8 +30,10 @@ void ShadowWnd::Follow() {
   native::NativeWindow* owner = native::NativeWindow::FromHandle(owner_);
   native::NativeWindow* native = GetNativeWindow();
   if (!native || !native->IsAlive()) return;
-  // A maximised window has no room around it for a shadow.
-  if (!owner || !owner->IsVisible() || owner->IsMinimized() || owner->IsMaximized()) {
+  // A maximised window has no room around it for a shadow, and a screen that does not composite
+  // would show the shadow's translucent pixels black.
+  if (!owner || !owner->IsVisible() || owner->IsMinimized() || owner->IsMaximized() ||
+      !native::NativeWindow::IsScreenComposited()) {
     if (native->IsVisible()) native->Hide();
     return;
   }
@@ -76,6 +78,7 @@ ui::LResult ShadowWndBase::HandleWindowMessage(ui::MessageId msg, ui::WParam wpa
     case ui::WM_SIZE:
     case ui::WM_SHOWWINDOW:
     case ui::WM_ACTIVATE:
+    case ui::WM_DWMCOMPOSITIONCHANGED:
       companion->Follow();
       break;
     case ui::WM_DESTROY:

@@ -21,7 +21,7 @@ class ShadowWnd : public ui::WindowImplBase {
   // skin cannot load.
   ui::WindowHandle CreateFor(ui::Window& owner);
   // Places the shadow around the owner's current rectangle and restacks it behind the owner; hides
-  // it while the owner is hidden, minimised or maximised.
+  // it while the owner is hidden, minimised or maximised, and while the screen does not composite.
   void Follow();
   // Goes at once, with its owner.
   void Dismiss();

@@ -171,7 +171,7 @@ struct NativeWindow::Signals {
     constexpr std::uint32_t kSizeBits = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_ICONIFIED |
                                         GDK_WINDOW_STATE_FULLSCREEN;
     if ((old_state ^ self->window_state_) & kSizeBits) {
-      if (self->round_corner_.cx || self->round_corner_.cy) self->ApplyShape();
+      if (self->HasShape()) self->ApplyShape();
       self->ScheduleSizeMessage();
     }
     return FALSE;
@@ -186,7 +186,15 @@ struct NativeWindow::Signals {
   }
 
   static void OnShow(GtkWidget*, gpointer data) { static_cast<NativeWindow*>(data)->Deliver(WM_SHOWWINDOW, 1, 0); }
-  static void OnHide(GtkWidget*, gpointer data) { static_cast<NativeWindow*>(data)->Deliver(WM_SHOWWINDOW, 0, 0); }
+  static void OnHide(GtkWidget*, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    self->RepaintOwnerUnder();
+    self->Deliver(WM_SHOWWINDOW, 0, 0);
+  }
+
+  static void OnCompositedChanged(GdkScreen*, gpointer data) {
+    static_cast<NativeWindow*>(data)->Deliver(WM_DWMCOMPOSITIONCHANGED, 0, 0);
+  }
 
   static gboolean OnMap(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<NativeWindow*>(data);
@@ -324,7 +332,7 @@ struct NativeWindow::Signals {
 
   static void OnSizeAllocateShape(GtkWidget*, GdkRectangle*, gpointer data) {
     auto* self = static_cast<NativeWindow*>(data);
-    if (self->round_corner_.cx || self->round_corner_.cy) self->ApplyShape();
+    if (self->HasShape()) self->ApplyShape();
   }
 };
 
@@ -384,8 +392,11 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   g_signal_connect(canvas_, "key-press-event", G_CALLBACK(Signals::OnKey), this);
   g_signal_connect(canvas_, "key-release-event", G_CALLBACK(Signals::OnKey), this);
   g_signal_connect(canvas_, "query-tooltip", G_CALLBACK(Signals::OnQueryTooltip), this);
+  g_signal_connect(gtk_widget_get_screen(window_), "composited-changed", G_CALLBACK(Signals::OnCompositedChanged),
+                   this);
 
   if (NativeWindow* owner = FromHandle(params.owner)) {
+    owner_ = params.owner;
     gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(owner->window_));
     gtk_window_set_destroy_with_parent(GTK_WINDOW(window_), TRUE);
   }
@@ -397,6 +408,7 @@ NativeWindow::~NativeWindow() {
   if (size_message_source_) g_source_remove(size_message_source_);
   if (window_) {
     GtkWidget* window = std::exchange(window_, nullptr);
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), this);
     g_signal_handlers_disconnect_by_data(window, this);
     g_signal_handlers_disconnect_by_data(canvas_, this);
     gtk_widget_destroy(window);
@@ -425,6 +437,8 @@ void NativeWindow::HandleDestroyed() {
   delegate_.OnWindowMessage(WM_DESTROY, 0, 0);
   UnregisterWindow(handle_);
   if (size_message_source_) g_source_remove(std::exchange(size_message_source_, 0u));
+  if (gtk_widget_get_visible(window_)) RepaintOwnerUnder();
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(canvas_, this);
   window_ = nullptr;
@@ -603,24 +617,54 @@ void NativeWindow::SetRoundCorner(Size ellipse) {
   ApplyShape();
 }
 
+void NativeWindow::SetShapeInsets(const Rect& insets) {
+  if (insets == shape_insets_) return;
+  shape_insets_ = insets;
+  ApplyShape();
+}
+
+bool NativeWindow::HasShape() const { return round_corner_.cx || round_corner_.cy || !shape_insets_.IsZero(); }
+
 void NativeWindow::ApplyShape() {
   if (!window_) return;
   int width = gtk_widget_get_allocated_width(window_);
   int height = gtk_widget_get_allocated_height(window_);
-  if ((round_corner_.cx == 0 && round_corner_.cy == 0) || IsMaximized() || width <= 1 || height <= 1) {
+  bool rounded = (round_corner_.cx || round_corner_.cy) && !IsMaximized();
+  Rect area = Rect{0, 0, width, height}.Deflate(shape_insets_);
+  if ((!rounded && shape_insets_.IsZero()) || width <= 1 || height <= 1 || area.IsEmpty()) {
     gtk_widget_shape_combine_region(window_, nullptr);
     return;
   }
-  // The shape is the rounded rectangle of the whole window, made from a one-bit mask.
+  // The shape is made from a one-bit mask: the area inside the insets, its corners rounded.
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
   cairo_t* cr = cairo_create(mask);
-  RoundedRectanglePath(cr, 0, 0, width, height, round_corner_.cx, round_corner_.cy);
+  if (rounded) {
+    RoundedRectanglePath(cr, area.left, area.top, area.Width(), area.Height(), round_corner_.cx, round_corner_.cy);
+  } else {
+    cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+  }
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
   gtk_widget_shape_combine_region(window_, region);
   cairo_region_destroy(region);
   cairo_surface_destroy(mask);
+}
+
+bool NativeWindow::IsScreenComposited() {
+  GdkScreen* screen = gdk_screen_get_default();
+  return screen && gdk_screen_is_composited(screen);
+}
+
+void NativeWindow::RepaintOwnerUnder() {
+  NativeWindow* owner = FromHandle(owner_);
+  if (!window_ || !owner || !owner->window_) return;
+  Rect owner_rect = owner->rect_;
+  Rect covered = rect_.Intersect(owner_rect);
+  if (covered.IsEmpty()) return;
+  // Queued on the owner's top level, the redraw reaches its native children (the browser views) too.
+  gtk_widget_queue_draw_area(owner->window_, covered.left - owner_rect.left, covered.top - owner_rect.top,
+                             covered.Width(), covered.Height());
 }
 
 void NativeWindow::SetInputPassThrough(bool pass_through) {

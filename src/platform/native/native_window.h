@@ -134,6 +134,13 @@ class NativeWindow {
   // Cuts the window to a rectangle whose corners are rounded by an ellipse of this size, again on
   // every resize; a zero size keeps the window rectangular.
   void SetRoundCorner(Size ellipse);
+  // Cuts the window to its rectangle less these insets (the corners still rounded as above), so
+  // what lies in the insets is not part of the window at all; zero insets keep the whole window.
+  void SetShapeInsets(const Rect& insets);
+  // True when the screen composites windows, so the per-pixel alpha of layered windows shows.
+  // Without it their transparent pixels show black. Every window gets WM_DWMCOMPOSITIONCHANGED
+  // when this changes.
+  static bool IsScreenComposited();
   // Lets pointer input fall through to whatever lies below (the shadow window).
   void SetInputPassThrough(bool pass_through);
   void SetAcceptFocus(bool accept);
@@ -168,6 +175,10 @@ class NativeWindow {
   void SendSizeMessage();
   void ScheduleSizeMessage();
   void ApplyShape();
+  bool HasShape() const;
+  // Repaints what this window covered of its owner (and the owner's native children), for screens
+  // where nothing else redraws what a vanished window leaves behind.
+  void RepaintOwnerUnder();
   void ApplyCursor(Cursor cursor);
   void ApplyGeometryHints();
   bool HandleButtonPress(const GdkEventButton* event);
@@ -178,10 +189,12 @@ class NativeWindow {
   GtkWidget* overlay_ = nullptr;
   GtkWidget* canvas_ = nullptr;  // the kit's drawing area
   GtkWidget* children_ = nullptr;  // GtkFixed holding native children
+  WindowHandle owner_;
   bool layered_ = false;
   bool in_destroy_ = false;
   Rect rect_;  // last known outer rectangle, updated as soon as we ask for a change
   Size round_corner_;
+  Rect shape_insets_;
   Size min_size_;
   Size max_size_;
   std::uint32_t window_state_ = 0;  // GdkWindowState bits

@@ -31,6 +31,7 @@ using native::WA_INACTIVE;
 using native::WM_ACTIVATE;
 using native::WM_CLOSE;
 using native::WM_DESTROY;
+using native::WM_DWMCOMPOSITIONCHANGED;
 using native::WM_KILLFOCUS;
 using native::WM_MOVE;
 using native::WM_SETFOCUS;

@@ -337,8 +337,13 @@ void Window::SetShadowImage(std::string_view description) {
 void Window::UpdateShadowFrame() {
   if (!root_) return;
   bool shown = shadow_attached_ && !IsMaximized();
+  // A soft shadow needs per-pixel alpha on screen: a layered window on a compositing screen. Anywhere
+  // else its pixels would show black, so the frame is cut out of the window's shape instead; the
+  // window keeps its size and place, which owners and companions are laid out by.
+  bool translucent = !native_ || (native_->IsLayered() && native::NativeWindow::IsScreenComposited());
   root_->SetPadding(shown ? shadow_corner_ : Rect{});
-  root_->SetBkImage(shown ? std::string_view(shadow_image_) : std::string_view());
+  root_->SetBkImage(shown && translucent ? std::string_view(shadow_image_) : std::string_view());
+  if (native_) native_->SetShapeInsets(shown && !translucent ? shadow_corner_ : Rect{});
 }
 
 void Window::SetRoundCorner(Size ellipse) {
@@ -703,6 +708,10 @@ void Window::OnNativeClientSize(Size size) {
 LResult Window::OnWindowMessage(MessageId msg, WParam wparam, LParam lparam) {
   DispatchScope scope(this);
   if (msg == native::WM_SIZE) UpdateShadowFrame();
+  if (msg == native::WM_DWMCOMPOSITIONCHANGED) {
+    UpdateShadowFrame();
+    Invalidate(GetClientRect());
+  }
   return HandleWindowMessage(msg, wparam, lparam);
 }
 

@@ -7,6 +7,7 @@
 #include "components/shadow_wnd.h"
 #include "components/toast.h"
 #include "kit_test_support.h"
+#include "native/native_window.h"
 #include "ui/animation.h"
 #include "ui/rich_edit.h"
 
@@ -57,6 +58,7 @@ class ComponentsTest : public testing::Test {
 };
 
 TEST_F(ComponentsTest, TheShadowFollowsItsOwnerAndGoesWithIt) {
+  if (!native::NativeWindow::IsScreenComposited()) GTEST_SKIP() << "the shadow shows only where the screen composites";
   auto* window = new ShadowedWindow();
   ASSERT_TRUE(window->Create(nullptr, "Shadowed", 0, ui::WS_EX_LAYERED, true));
   EXPECT_FALSE(window->GetNativeWindow()->IsLayered());  // never layered, whatever was asked
@@ -90,6 +92,7 @@ TEST_F(ComponentsTest, TheShadowFollowsItsOwnerAndGoesWithIt) {
 }
 
 TEST_F(ComponentsTest, TheShadowStaysJustBehindItsOwner) {
+  if (!native::NativeWindow::IsScreenComposited()) GTEST_SKIP() << "the shadow shows only where the screen composites";
   auto* window = new ShadowedWindow();
   ASSERT_TRUE(window->Create(nullptr, "Shadowed", ui::WS_VISIBLE, 0));
   window->SetPos(Rect::FromXYWH(200, 150, 400, 300), ui::SWP_NOZORDER);
