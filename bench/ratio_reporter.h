@@ -17,6 +17,7 @@ struct Ratio {
   std::string label;  // printed as "<label>: <ratio>x"
   std::string ours;   // benchmark names, e.g. "SkinReader/Large"
   std::string floor;
+  std::string counter = {};  // compares this user counter of the two instead of their times
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -26,7 +27,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      for (const auto& [name, counter] : run.counters) counters_[run.run_name.str() + "/" + name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -34,10 +37,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const Ratio& ratio : ratios_) {
-      double ours = times_[ratio.ours], floor = times_[ratio.floor];
+      const bool by_counter = !ratio.counter.empty();
+      double ours = by_counter ? counters_[ratio.ours + "/" + ratio.counter] : times_[ratio.ours];
+      double floor = by_counter ? counters_[ratio.floor + "/" + ratio.counter] : times_[ratio.floor];
+      const std::string unit = by_counter ? ratio.counter : "in the benchmarks' time unit";
       if (ours > 0 && floor > 0) {
-        std::printf("%s: %.3fx (%s %.1f, %s %.1f, in the benchmarks' time unit)\n", ratio.label.c_str(),
-                    ours / floor, ratio.ours.c_str(), ours, ratio.floor.c_str(), floor);
+        std::printf("%s: %.3fx (%s %.1f, %s %.1f, %s)\n", ratio.label.c_str(), ours / floor, ratio.ours.c_str(),
+                    ours, ratio.floor.c_str(), floor, unit.c_str());
+      } else if (by_counter) {
+        std::printf("%s: %s %.1f, %s %.1f (%s)\n", ratio.label.c_str(), ratio.ours.c_str(), ours, ratio.floor.c_str(),
+                    floor, unit.c_str());
       }
     }
   }
@@ -45,6 +54,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::vector<Ratio> ratios_;
   std::map<std::string, double> times_;
+  std::map<std::string, double> counters_;
 };
 
 // The body of a benchmark program's main().

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/own_dispatches.h"
 #include "base/program_folder.h"
 #include "build_config.h"
 #include "components/cef_control_base.h"
@@ -225,6 +226,28 @@ TEST_F(FormsWindowTest, LoginPageLoadingBehindTheGameStaysBehindIt) {
 
   ClickGameClose(game);
   EXPECT_TRUE(RunUntil([&] { return LoginAtItsOffset(start); }));
+  CloseAndWait(start);
+}
+
+TEST_F(FormsWindowTest, GameClosedWithItsButtonLeavesNothingOfOursWakingTheClient) {
+  server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
+  server_.ServeHtml("/wd/play", "<title>game</title>game");
+  BasicForm* start = OpenStartWindow();
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return start->login_window()->IsWindowVisible(); }));
+  ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?m=game")));
+  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr && server_.CountOf("/wd/play") == 1; }));
+  auto game_alive = start->game_window()->GetWeakFlag();
+  ClickGameClose(start->game_window());
+  ASSERT_TRUE(RunUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }));
+  ASSERT_TRUE(RunUntil([&] { return components::CefManager::GetInstance()->live_browsers() == 1; }));
+  RunFor(1s);  // the login page's reload settles
+
+  // The game's quit still waits for the login browser, and waits without looking again and again.
+  EXPECT_TRUE(components::CefManager::GetInstance()->IsQuitPending());
+  const auto dispatched = base::OwnDispatchCount();
+  RunFor(2s);
+  EXPECT_EQ(base::OwnDispatchCount(), dispatched) << "something of ours kept firing while the client was idle";
   CloseAndWait(start);
 }
 

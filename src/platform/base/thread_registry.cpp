@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "own_dispatches.h"
+
 namespace base {
 namespace {
 
@@ -22,6 +24,7 @@ std::map<int, Registration>& Registry() {
 }
 
 gboolean RunTaskOnce(gpointer data) {
+  CountOwnDispatch();
   (*static_cast<Task*>(data))();
   return G_SOURCE_REMOVE;
 }

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "base/message_loop.h"
 #include "base/private_folder.h"
@@ -32,7 +32,6 @@ constexpr char kBridgeModule[] = "libvorlbridge.so";
 constexpr char kBridgeFolder[] = "bridge";
 // Far above what the module weighs; a bound on what is read from a folder others may write to.
 constexpr size_t kMaxModuleSize = 64 << 20;
-constexpr auto kQuitPollInterval = std::chrono::milliseconds(500);
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
@@ -284,18 +283,24 @@ void CefManager::StopEngine() {
 }
 
 void CefManager::QuitWhenBrowsersClosed(int exit_code) {
-  if (live_browsers_ == 0) {
-    base::PostTask(base::kThreadUI, [exit_code] { base::PostQuitMessage(exit_code); });
-  } else {
-    base::PostDelayedTask(
-        base::kThreadUI, [this, exit_code] { QuitWhenBrowsersClosed(exit_code); }, kQuitPollInterval);
-  }
+  pending_quit_code_ = exit_code;
+  QuitIfNoBrowserIsAlive();
+}
+
+void CefManager::QuitIfNoBrowserIsAlive() {
+  // The closing of the last browser is what a waiting quit waits for, so it is checked then and
+  // only then: a timer that looked again and again would wake the client for the rest of its run
+  // (a game window closed with its button leaves the login browser alive and the quit waiting).
+  if (!pending_quit_code_ || live_browsers_ != 0) return;
+  const int exit_code = *std::exchange(pending_quit_code_, std::nullopt);
+  base::PostTask(base::kThreadUI, [exit_code] { base::PostQuitMessage(exit_code); });
 }
 
 void CefManager::BrowserCreated() { ++live_browsers_; }
 
 void CefManager::BrowserClosed() {
   if (live_browsers_ > 0) --live_browsers_;
+  QuitIfNoBrowserIsAlive();
 }
 
 void CefManager::Log(std::string_view record) { log_.Write(record); }

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ class CefManager : public base::SupportWeakCallback {
 
   bool IsOffscreenRendering() const { return offscreen_rendering_; }
 
-  // Ends the UI thread's loop with `exit_code` once no browser is alive, looking again every 500 ms.
+  // Ends the UI thread's loop with `exit_code` once no browser is alive: at once when none is, else
+  // when the last one closes. Nothing runs while the quit waits.
   void QuitWhenBrowsersClosed(int exit_code);
+  bool IsQuitPending() const { return pending_quit_code_.has_value(); }
   void BrowserCreated();
   void BrowserClosed();
   int live_browsers() const { return live_browsers_; }
@@ -63,9 +66,11 @@ class CefManager : public base::SupportWeakCallback {
   // Puts a checked copy of the engine folder's bridge module where the engine will look for it.
   bool PrepareBridgeModule(const std::string& data_folder);
   void OnBeforeCommandLineProcessing();
+  void QuitIfNoBrowserIsAlive();
 
   bool offscreen_rendering_ = false;
   int live_browsers_ = 0;
+  std::optional<int> pending_quit_code_;
   std::string engine_folder_;
   std::string bridge_folder_;  // holds the one module the engine loads
   EngineCommandLine command_line_;

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "base/own_dispatches.h"
+
 namespace ui {
 
 struct Timer::Callback {
@@ -13,6 +15,7 @@ struct Timer::Callback {
 };
 
 int Timer::Dispatch(void* data) {
+  base::CountOwnDispatch();
   auto* callback = static_cast<Callback*>(data);
   if (callback->once) {
     // The source ends with this call; forget it first so the callback may start the timer again.
