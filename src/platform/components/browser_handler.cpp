@@ -88,11 +88,9 @@ GtkWidget* BrowserHandler::CreateBrowser() {
 
   manager->BrowserCreated();
   // The browser counts as closed once its view is destroyed: by this handler, or before it by the
-  // window the view lives in.
-  g_object_weak_ref(
-      G_OBJECT(view),
-      [](gpointer, GObject*) { base::PostTask(base::kThreadUI, [] { CefManager::GetInstance()->BrowserClosed(); }); },
-      nullptr);
+  // window the view lives in. Counted at once (views die on the UI thread), so that a view destroyed
+  // while the program shuts down, after its loop, is counted before the engine stops.
+  g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { CefManager::GetInstance()->BrowserClosed(); }, nullptr);
 
   if (!held_address_.empty()) webkit_web_view_load_uri(view, held_address_.c_str());
   held_address_.clear();

@@ -1,6 +1,8 @@
 #include "global_manager.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "base/program_folder.h"
 #include "box.h"
@@ -14,6 +16,7 @@
 #include "scroll.h"
 #include "skin/global_resources.h"
 #include "text.h"
+#include "window.h"
 
 namespace ui {
 namespace {
@@ -25,6 +28,7 @@ struct SharedState {
   FontCache fonts;
   GlobalManager::ControlFactory factory;
   bool started = false;
+  std::vector<Window*> windows;
 };
 
 SharedState& State() {
@@ -101,6 +105,16 @@ void GlobalManager::Startup(std::string_view resource_folder, ControlFactory fac
 
 void GlobalManager::Shutdown() {
   SharedState& state = State();
+  // A window the loop did not get to delete (its deferred delete still queued, or never closed: the
+  // game window when the start window ends the program) would hold its browser, and with it the
+  // engine, past the engine's stop. A window's destruction can end others (its owned windows), so
+  // the list is read afresh each time.
+  for (;;) {
+    auto owned = std::find_if(state.windows.begin(), state.windows.end(),
+                              [](Window* window) { return window->GetNativeWindow() != nullptr; });
+    if (owned == state.windows.end()) break;
+    delete *owned;
+  }
   state.fonts.Clear();
   state.images.Clear();
   state.resources.Clear();
@@ -109,6 +123,12 @@ void GlobalManager::Shutdown() {
 }
 
 bool GlobalManager::IsStarted() { return State().started; }
+
+size_t GlobalManager::LiveWindowCount() { return State().windows.size(); }
+
+void GlobalManager::AddWindow(Window* window) { State().windows.push_back(window); }
+
+void GlobalManager::RemoveWindow(Window* window) { std::erase(State().windows, window); }
 
 const std::string& GlobalManager::GetThemeRoot() { return State().resources.theme_root(); }
 

@@ -13,6 +13,7 @@ class GlobalResources;
 namespace ui {
 
 class Control;
+class Window;
 class ImageCache;
 class FontCache;
 
@@ -29,7 +30,8 @@ class GlobalManager {
   // A relative resource folder is taken from the program folder.
   static void Startup(std::string_view resource_folder, ControlFactory factory, std::string_view theme,
                       std::string_view language);
-  // Frees the fonts, the images and the tables.
+  // Destroys every window the kit still owns (those with a native window; the program's loop has
+  // ended, so none of their code is running), then frees the fonts, the images and the tables.
   static void Shutdown();
   static bool IsStarted();
 
@@ -45,6 +47,11 @@ class GlobalManager {
   // A control for an element name: the built-in elements, then the process's control factory.
   static std::unique_ptr<Control> CreateControl(std::string_view element);
   static std::unique_ptr<Control> CreateBuiltinControl(std::string_view element);
+
+  // The window objects alive now, offscreen ones included.
+  static size_t LiveWindowCount();
+  static void AddWindow(Window* window);
+  static void RemoveWindow(Window* window);
 
   static skin::GlobalResources& Resources();
   static ImageCache& Images();

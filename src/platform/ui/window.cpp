@@ -41,9 +41,10 @@ unsigned IdleSource(F function) {
 
 }  // namespace
 
-Window::Window() : shadow_image_(kDefaultShadowImage) {}
+Window::Window() : shadow_image_(kDefaultShadowImage) { GlobalManager::AddWindow(this); }
 
 Window::~Window() {
+  GlobalManager::RemoveWindow(this);
   destroying_ = true;
   if (layout_source_) g_source_remove(layout_source_);
   if (graveyard_source_) g_source_remove(graveyard_source_);
