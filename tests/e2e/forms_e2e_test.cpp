@@ -3,7 +3,10 @@
 // driven through the site's remote control, so no test clicks inside a web page.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -64,8 +67,10 @@ class ClientTest : public testing::Test {
     site_.reset();
   }
 
-  void Launch() {
-    client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, browser_->Environment(),
+  void Launch(const std::vector<std::string>& extra_environment = {}) {
+    std::vector<std::string> environment = browser_->Environment();
+    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+    client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, environment,
                                              temp_.path(), temp_.path() + "/client.log");
     ASSERT_GT(client_->pid(), 0);
   }
@@ -76,8 +81,8 @@ class ClientTest : public testing::Test {
   bool Visible(const char* wm_class) { return XWindow::Find(client_->pid(), wm_class, true).has_value(); }
 
   // Launches and waits until the login page is on screen; the windows are kept in start_ and login_.
-  void LaunchToLoginPage() {
-    Launch();
+  void LaunchToLoginPage(const std::vector<std::string>& extra_environment = {}) {
+    Launch(extra_environment);
     start_ = Window("Game_start");
     ASSERT_TRUE(start_) << "no start window";
     login_ = Window("Game_login");
@@ -320,6 +325,30 @@ TEST_F(ClientTest, ClosingTheGameWindowByTheWindowManagerAlsoReturnsToTheLoginWi
   ExpectLoginAtItsOffset();
   std::this_thread::sleep_for(1500ms);  // the quit request polls every 500 ms; the login browser lives
   EXPECT_TRUE(client_->Running());
+}
+
+TEST_F(ClientTest, AProgramFolderThatCannotHoldItsDataStillGivesPagesTheirBridge) {
+  // A file where the data folder belongs: the engine keeps its data in memory, and the module the
+  // engine loads gets a private folder of this run, gone when the client ends.
+  std::ofstream(program_->folder() + "/cef_temp") << "not a folder";
+  const std::string run_temp = temp_.path() + "/run-temp";
+  std::filesystem::create_directories(run_temp);
+  auto module_folders = [&] {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(run_temp)) {
+      count += entry.path().filename().string().starts_with("vorl-bridge-");
+    }
+    return count;
+  };
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage({"TMPDIR=" + run_temp}));
+  auto answer = Ask("login", R"({"do":"toast","text":"bridge"})");
+  ASSERT_TRUE(answer) << "the page's call went unanswered";
+  EXPECT_EQ(answer->result, R"({"error":false,"result":{"message":"Success."}})");
+  EXPECT_EQ(module_folders(), 1u);
+
+  ASSERT_EQ(kill(client_->pid(), SIGTERM), 0);
+  EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
+  EXPECT_EQ(module_folders(), 0u);
 }
 
 }  // namespace

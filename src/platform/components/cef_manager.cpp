@@ -150,12 +150,21 @@ bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
   const std::string module = engine_folder_ + "/" + kBridgeModule;
   auto refuse = [&](const std::string& why) {
     Log("cannot load the page bridge module: " + module + ": " + why);
+    DiscardTemporaryBridgeFolder();
     ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + why, "提示");
     return false;
   };
-  const std::string folder = data_folder + kBridgeFolder;
+  std::string folder = data_folder + kBridgeFolder;
   std::string error;
-  if (!MakePrivateFolder(folder, &error)) return refuse(error);
+  if (!MakePrivateFolder(folder, &error)) {
+    // A data folder that cannot be made (a program folder the player cannot write) leaves the engine
+    // keeping its data in memory; the module still needs a private folder, one of this run's own.
+    char* made = g_dir_make_tmp("vorl-bridge-XXXXXX", nullptr);
+    if (!made) return refuse(error);
+    folder = temporary_bridge_folder_ = made;
+    g_free(made);
+    Log(error + "; the module is kept in " + folder + " for this run");
+  }
   const std::string copy = folder + "/" + kBridgeModule;
   if (!CopyModule(module, copy, &error)) return refuse(error);
 
@@ -175,6 +184,13 @@ bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
   }
   bridge_folder_ = folder;
   return true;
+}
+
+void CefManager::DiscardTemporaryBridgeFolder() {
+  if (temporary_bridge_folder_.empty()) return;
+  unlink((temporary_bridge_folder_ + "/" + kBridgeModule).c_str());
+  rmdir(temporary_bridge_folder_.c_str());
+  temporary_bridge_folder_.clear();
 }
 
 void CefManager::OnBeforeCommandLineProcessing() {
@@ -279,6 +295,7 @@ void CefManager::StopEngine() {
   data_manager_.reset();
   if (log_handler_) g_log_remove_handler("WebKit", log_handler_);
   log_handler_ = 0;
+  DiscardTemporaryBridgeFolder();
   log_.Close();
 }
 

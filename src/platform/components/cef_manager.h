@@ -65,6 +65,8 @@ class CefManager : public base::SupportWeakCallback {
   CefManager() = default;
   // Puts a checked copy of the engine folder's bridge module where the engine will look for it.
   bool PrepareBridgeModule(const std::string& data_folder);
+  // Removes a module folder made for this run only.
+  void DiscardTemporaryBridgeFolder();
   void OnBeforeCommandLineProcessing();
   void QuitIfNoBrowserIsAlive();
 
@@ -73,6 +75,7 @@ class CefManager : public base::SupportWeakCallback {
   std::optional<int> pending_quit_code_;
   std::string engine_folder_;
   std::string bridge_folder_;  // holds the one module the engine loads
+  std::string temporary_bridge_folder_;  // made for this run when the data folder could not hold it
   EngineCommandLine command_line_;
   EngineOptions options_;
   std::vector<std::string> cookie_schemes_;
