@@ -406,7 +406,21 @@ struct DemoSite::Impl {
     }
   }
 
+  // One request waits per role. A page asks again only once its earlier request has ended, so an
+  // older request of the role belongs to a document that has gone (a navigation cancels its fetch, but
+  // a paused request does not see its connection close) or to one that a newer page has replaced.
+  // Left waiting, it would take the next action into nowhere; it is told to wait instead, which a
+  // page still there takes as a cue to ask again.
   void Wait(SoupServerMessage* message, const std::string& role) {
+    for (auto it = waiters.begin(); it != waiters.end();) {
+      if (it->role != role) {
+        ++it;
+        continue;
+      }
+      Waiter older = std::move(*it);
+      it = waiters.erase(it);
+      Answer(older, 200, R"({"id":0,"action":{"do":"wait"}})");
+    }
     soup_server_message_pause(message);
     Waiter waiter{SOUP_SERVER_MESSAGE(g_object_ref(message)), role, {}};
     auto gone = +[](SoupServerMessage* gone_message, gpointer data) {
@@ -417,6 +431,13 @@ struct DemoSite::Impl {
     }
     waiters.push_back(std::move(waiter));
     Deliver();
+  }
+
+  // Ends a waiting request; the waiter is out of `waiters` already, or about to go with all of them.
+  void Answer(Waiter& waiter, unsigned status, const std::string& body) {
+    Respond(waiter.message, status, kJson, body);
+    soup_server_message_unpause(waiter.message);
+    Release(waiter);
   }
 
   void Release(Waiter& waiter) {
@@ -435,7 +456,7 @@ struct DemoSite::Impl {
     }
   }
 
-  // Hands queued actions to the newest page of their role that is waiting.
+  // Hands queued actions to the page of their role that is waiting.
   void Deliver() {
     for (auto it = waiters.rbegin(); it != waiters.rend();) {
       std::pair<int, std::string> action;
@@ -451,20 +472,13 @@ struct DemoSite::Impl {
       }
       Waiter waiter = std::move(*it);
       waiters.erase(std::next(it).base());
-      Respond(waiter.message, 200, kJson,
-              "{\"id\":" + std::to_string(action.first) + ",\"action\":" + action.second + "}");
-      soup_server_message_unpause(waiter.message);
-      Release(waiter);
+      Answer(waiter, 200, "{\"id\":" + std::to_string(action.first) + ",\"action\":" + action.second + "}");
       it = waiters.rbegin();
     }
   }
 
   void Shutdown() {
-    for (Waiter& waiter : waiters) {
-      Respond(waiter.message, 503, kJson, "{}");
-      soup_server_message_unpause(waiter.message);
-      Release(waiter);
-    }
+    for (Waiter& waiter : waiters) Answer(waiter, 503, "{}");
     waiters.clear();
     for (auto& server : servers) soup_server_disconnect(server.get());
     servers.clear();
