@@ -4,6 +4,8 @@
 // program's home folder, and the desktop browser's record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,16 +64,32 @@ class HostileFrameTest : public testing::Test {
     site_.reset();
   }
 
-  // Sends the page of `role` to `address` and waits until every attack frame there has loaded.
-  void LoadAttacked(const std::string& role, const std::string& address, std::initializer_list<const char*> attacks) {
+  // Sends the page of `role` to `address`, then waits until the page of `arrives_as` that comes of it
+  // asks for its first action and every attack frame there has loaded. An action pushed before the new
+  // page asks would go to the page that left.
+  void LoadAttacked(const std::string& role, const std::string& address, const std::string& arrives_as,
+                    std::initializer_list<const char*> attacks) {
+    // Asked before it leaves: the answer to the navigation itself may be cut off by the navigation.
+    auto left = site_->WaitForReport(site_->PushAction(role, R"({"do":"ping"})"), 30s);
+    ASSERT_TRUE(left) << "the " << role << " page did not answer";
     const auto since = Clock::now();
     site_->PushAction(role, R"({"do":"navigate","url":")" + address + "\"}");
+    attacks_began_ = Clock::time_point::max();
     for (const char* attack : attacks) {
       const std::string loaded = "http://" + kHostile + "/sink?loaded=" + attack;
-      EXPECT_TRUE(site_->WaitForRequest(
-          [&](const demo::RequestRecord& r) { return r.at >= since && r.url == loaded; }, 30s))
-          << attack << " never ran";
+      auto beacon = site_->WaitForRequest(
+          [&](const demo::RequestRecord& r) { return r.at >= since && r.url == loaded; }, 30s);
+      ASSERT_TRUE(beacon) << attack << " never ran";
+      attacks_began_ = std::min(attacks_began_, beacon->at);
     }
+    const std::string asks = "/__remote/next?role=" + arrives_as + "&page=";
+    // Long enough for a page held up by a flood in its frames.
+    ASSERT_TRUE(site_->WaitForRequest(
+        [&](const demo::RequestRecord& r) {
+          return r.at >= since && r.url.find(asks) != std::string::npos && !r.url.ends_with("=" + left->page);
+        },
+        90s))
+        << "the " << arrives_as << " page never came alive";
   }
 
   // Files a download would leave: in the home folder itself or its download folder.
@@ -93,6 +111,13 @@ class HostileFrameTest : public testing::Test {
     }
   }
 
+  // How long a page waited, from its frames' first attack to the answer to its own call just now.
+  void RecordFloodTime(const std::string& key) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attacks_began_);
+    RecordProperty(key, std::to_string(waited.count()));
+    std::printf("%s: %lld\n", key.c_str(), static_cast<long long>(waited.count()));
+  }
+
   size_t GameWindows() { return XWindow::FindAll(client_->pid(), "Game_client", false).size(); }
 
   TempFolder temp_{"vorl-e2e-hostile"};
@@ -101,10 +126,12 @@ class HostileFrameTest : public testing::Test {
   std::unique_ptr<InstalledProgram> program_;
   std::unique_ptr<RecordingBrowser> browser_;
   std::unique_ptr<ChildProcess> client_;
+  Clock::time_point attacks_began_;  // when the first frame of the last LoadAttacked began its attack
 };
 
 TEST_F(HostileFrameTest, StealingTheTokenGameMarkedFramesAndDownloadsGetNowhere) {
-  LoadAttacked("login", LoginAddress("steal,frames,downloads"), {"steal", "frames", "downloads"});
+  ASSERT_NO_FATAL_FAILURE(
+      LoadAttacked("login", LoginAddress("steal,frames,downloads"), "login", {"steal", "frames", "downloads"}));
   std::this_thread::sleep_for(3s);  // for whatever the frames set going to arrive
   {
     SCOPED_TRACE("in the login page");
@@ -117,7 +144,8 @@ TEST_F(HostileFrameTest, StealingTheTokenGameMarkedFramesAndDownloadsGetNowhere)
   }
 
   // The game itself opens as ever, and its own frames get no further.
-  LoadAttacked("login", GameAddress("steal,frames,downloads"), {"steal", "frames", "downloads"});
+  ASSERT_NO_FATAL_FAILURE(
+      LoadAttacked("login", GameAddress("steal,frames,downloads"), "game", {"steal", "frames", "downloads"}));
   std::this_thread::sleep_for(3s);
   {
     SCOPED_TRACE("in the game page");
@@ -128,6 +156,27 @@ TEST_F(HostileFrameTest, StealingTheTokenGameMarkedFramesAndDownloadsGetNowhere)
     ASSERT_TRUE(game);
     EXPECT_EQ(game->Title(), "a-b") << "the game window left its game";
   }
+}
+
+TEST_F(HostileFrameTest, MessageAndPopupFloodsLeaveTheClientAnswering) {
+  const auto flooded = Clock::now();
+  ASSERT_NO_FATAL_FAILURE(LoadAttacked("login", LoginAddress("messages,popups"), "login", {"messages", "popups"}));
+  // A generous deadline: the point is that the page is answered at all, not how fast.
+  auto answer = site_->WaitForReport(site_->PushAction("login", R"({"do":"toast","text":"after the flood"})"), 60s);
+  ASSERT_TRUE(answer) << "the login page's call went unanswered after the flood";
+  EXPECT_EQ(answer->result, R"({"error":false,"result":{"message":"Success."}})");
+  RecordFloodTime("login_flood_to_answer_ms");
+  EXPECT_LE(XWindow::FindAll(client_->pid(), "Toast", true).size(), 3u);
+  // The desktop's browser: three at once, then one every two seconds.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - flooded).count();
+  EXPECT_LE(browser_->Opened().size(), static_cast<size_t>(3 + seconds / 2 + 1));
+
+  ASSERT_NO_FATAL_FAILURE(LoadAttacked("login", GameAddress("messages"), "game", {"messages"}));
+  auto in_game = site_->WaitForReport(site_->PushAction("game", R"({"do":"toast","text":"after the flood"})"), 60s);
+  ASSERT_TRUE(in_game) << "the game page's call went unanswered after the flood";
+  EXPECT_EQ(in_game->result, R"({"error":false,"result":{"message":"Success."}})");
+  RecordFloodTime("game_flood_to_answer_ms");
+  EXPECT_LE(XWindow::FindAll(client_->pid(), "Toast", true).size(), 6u) << "more than three over each window";
 }
 
 }  // namespace
