@@ -91,13 +91,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  demo::SiteOptions options;
-  options.product_name = build_config::kProductName;
-  options.operator_host = build_config::kOperatorHost;
-  options.payment_host = build_config::kPaymentHost;
-  options.game_host = build_config::kGameHost;
-  options.remote_control = true;
-  demo::DemoSite site(options);
+  demo::DemoSite site(DemoSiteOptions());
   std::string error;
   if (!site.Start(&error)) {
     std::fprintf(stderr, "bench_forms: %s\n", error.c_str());

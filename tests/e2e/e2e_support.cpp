@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "build_config.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -52,6 +54,16 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(step);
   }
+}
+
+demo::SiteOptions DemoSiteOptions() {
+  demo::SiteOptions options;
+  options.product_name = build_config::kProductName;
+  options.operator_host = build_config::kOperatorHost;
+  options.payment_host = build_config::kPaymentHost;
+  options.game_host = build_config::kGameHost;
+  options.remote_control = true;
+  return options;
 }
 
 TempFolder::TempFolder(const std::string& prefix) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "demo_site.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -28,6 +30,10 @@ std::string Quote(const std::string& text);
 // Polls `condition` until it holds or `timeout` passes; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds step = 50ms);
+
+// The demo operator on the hosts this build was made for, its remote control on; callers add what
+// their run needs (a request log, the foreign site) before starting it.
+demo::SiteOptions DemoSiteOptions();
 
 // A fresh folder under /tmp, removed with everything in it.
 class TempFolder {

@@ -39,13 +39,8 @@ std::string JsonText(const std::string& text) {
 class ClientTest : public testing::Test {
  protected:
   void SetUp() override {
-    demo::SiteOptions options;
-    options.product_name = build_config::kProductName;
-    options.operator_host = build_config::kOperatorHost;
-    options.payment_host = build_config::kPaymentHost;
-    options.game_host = build_config::kGameHost;
+    demo::SiteOptions options = DemoSiteOptions();
     options.log_path = temp_.path() + "/site.log";
-    options.remote_control = true;
     site_ = std::make_unique<demo::DemoSite>(options);
     std::string error;
     ASSERT_TRUE(site_->Start(&error)) << error;
