@@ -3,7 +3,6 @@
 #include <string>
 
 #include "components/cef_control_base.h"
-#include "components/toast.h"
 #include "forms/message_text.h"
 #include "ui/window.h"
 
@@ -15,13 +14,17 @@ constexpr char kSuccess[] = R"({ "message": "Success." })";
 
 components::Toast* MessageToasts::Show(std::string_view page_text) {
   std::erase_if(shown_, [](const Shown& shown) { return shown.alive.expired(); });
+  const std::string text = MessageText(page_text);
   while (shown_.size() >= kMaxShown) {
-    // Hidden at once: the close itself is handled on a later turn.
-    shown_.front().toast->ShowWindow(false, false);
-    shown_.front().toast->Close(0);
+    Shown oldest = shown_.front();
     shown_.pop_front();
+    // One whose time ran out meanwhile is hidden already and goes on its own.
+    if (oldest.toast->Restart(text)) {
+      shown_.push_back(oldest);
+      return oldest.toast;
+    }
   }
-  components::Toast* toast = components::Toast::Show(MessageText(page_text), &owner_);
+  components::Toast* toast = components::Toast::Show(text, &owner_, duration_);
   if (toast) shown_.push_back({toast->GetWeakFlag(), toast});
   return toast;
 }

@@ -1,25 +1,27 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <string_view>
 
+#include "components/toast.h"
+
 namespace components {
 class CefControlBase;
-class Toast;
 }  // namespace components
-namespace ui {
-class Window;
-}
 
 // The toasts of one window's page messages. A page that sends messages in a loop would otherwise
-// cover the screen with them: a new one past the limit takes the place of the oldest.
+// cover the screen with them: a new one past the limit takes the place of the oldest. It takes its
+// window too, since building a toast's window and skin for each of thousands of messages would hold
+// the UI thread for seconds.
 class MessageToasts {
  public:
   static constexpr size_t kMaxShown = 3;
 
-  explicit MessageToasts(ui::Window& owner) : owner_(owner) {}
+  explicit MessageToasts(ui::Window& owner, std::chrono::milliseconds duration = components::Toast::kDefaultDuration)
+      : owner_(owner), duration_(duration) {}
 
   // Shows what MessageText keeps of a page's text, as plain text. The toast is returned for tests
   // (nullptr when its skin cannot load) and may be kept only as a weak reference.
@@ -31,7 +33,8 @@ class MessageToasts {
     components::Toast* toast;
   };
   ui::Window& owner_;
-  std::deque<Shown> shown_;
+  const std::chrono::milliseconds duration_;
+  std::deque<Shown> shown_;  // oldest first
 };
 
 // Lets the pages of `browser` call "ShowMessageBox": its text appears in a toast over `window`, and

@@ -255,18 +255,47 @@ TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {
   auto* owner = new StartStandIn();
   ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));
   MessageToasts toasts(*owner);
-  std::vector<std::weak_ptr<const void>> alive;
-  components::Toast* last = nullptr;
+  std::vector<components::Toast*> shown;
   for (int i = 0; i < 5; ++i) {
-    last = toasts.Show(std::string(1 << 20, static_cast<char>('a' + i)));
-    ASSERT_NE(last, nullptr);
-    alive.push_back(last->GetWeakFlag());
+    shown.push_back(toasts.Show(std::string(1 << 20, static_cast<char>('a' + i))));
+    ASSERT_NE(shown.back(), nullptr);
   }
-  EXPECT_TRUE(RunUntil([&] { return alive[0].expired() && alive[1].expired(); })) << "the oldest stayed";
-  EXPECT_FALSE(alive[2].expired() || alive[3].expired() || alive[4].expired()) << "a newer one went";
-  auto* content = dynamic_cast<ui::RichEdit*>(last->FindControl("content"));
-  ASSERT_NE(content, nullptr);
-  EXPECT_EQ(content->GetText(), std::string(kMaxMessageUnits - 1, 'e') + "…");
+  // The fourth and fifth take the windows of the oldest two, in turn.
+  EXPECT_EQ(shown[3], shown[0]);
+  EXPECT_EQ(shown[4], shown[1]);
+  EXPECT_NE(shown[2], shown[0]);
+  EXPECT_NE(shown[2], shown[1]);
+  for (int i : {2, 3, 4}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(shown[i]->IsWindowVisible());
+    auto* content = dynamic_cast<ui::RichEdit*>(shown[i]->FindControl("content"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->GetText(), std::string(kMaxMessageUnits - 1, static_cast<char>('a' + i)) + "…");
+  }
+  CloseAndWait(owner);
+}
+
+TEST_F(FormsWindowTest, AToastTakenForANewMessageShowsItForItsWholeDuration) {
+  auto* owner = new StartStandIn();
+  ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));
+  MessageToasts toasts(*owner, 800ms);
+  components::Toast* first = toasts.Show("first");
+  ASSERT_NE(first, nullptr);
+  auto first_alive = first->GetWeakFlag();
+  auto second_alive = toasts.Show("second")->GetWeakFlag();
+  auto third_alive = toasts.Show("third")->GetWeakFlag();
+  RunFor(400ms);
+  ASSERT_EQ(toasts.Show("fourth"), first);
+  EXPECT_EQ(dynamic_cast<ui::RichEdit*>(first->FindControl("content"))->GetText(), "fourth");
+
+  ASSERT_TRUE(RunUntil([&] { return second_alive.expired() && third_alive.expired(); }));
+  EXPECT_FALSE(first_alive.expired()) << "it closed when the first message's time was up";
+  EXPECT_TRUE(RunUntil([&] { return first_alive.expired(); }, 5s));
+
+  // With every toast gone, the next message gets a window of its own.
+  components::Toast* next = toasts.Show("next");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(dynamic_cast<ui::RichEdit*>(next->FindControl("content"))->GetText(), "next");
   CloseAndWait(owner);
 }
 

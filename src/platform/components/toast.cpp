@@ -23,7 +23,7 @@ void Toast::InitWindow() {
   SetText(text_);
   if (ui::Control* close = FindControl("close_btn")) {
     close->AttachClick(ToWeakCallback([this](const ui::EventArgs&) {
-      Close(0);
+      Dismiss();
       return true;
     }));
   }
@@ -39,7 +39,24 @@ void Toast::InitWindow() {
       return true;
     }));
   }
-  close_timer_.StartOnce(duration_, [this] { Close(0); });
+  close_timer_.StartOnce(duration_, [this] { Dismiss(); });
+}
+
+bool Toast::Restart(std::string_view text) {
+  if (dismissed_) return false;
+  SetText(text);
+  CenterWindow();
+  // Above the toasts shown since, as a new one would be.
+  SetPos(GetWindowRect(), ui::SWP_NOMOVE | ui::SWP_NOSIZE | ui::SWP_NOACTIVATE);
+  close_timer_.StartOnce(duration_, [this] { Dismiss(); });
+  return true;
+}
+
+void Toast::Dismiss() {
+  dismissed_ = true;
+  close_timer_.Stop();
+  ShowWindow(false, false);
+  Close(0);
 }
 
 void Toast::SetText(std::string_view text) {

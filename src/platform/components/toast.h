@@ -28,13 +28,22 @@ class Toast : public ui::WindowImplBase {
   void InitWindow() override;
 
   void SetText(std::string_view text);
+  // Shows `text` as a new toast would: fitted, centred over the owner again, above the other windows
+  // and for its whole duration from now. Far cheaper than another toast, whose window and skin are
+  // built from nothing. False, and nothing changed, once the toast is on its way out (its time is up
+  // or its button was pressed).
+  bool Restart(std::string_view text);
 
  private:
   Toast(std::string text, std::chrono::milliseconds duration);
 
+  // Hidden at once, so a toast on its way out no longer shows; the close itself comes a turn later.
+  void Dismiss();
+
   std::string text_;
   std::chrono::milliseconds duration_;
   ui::Timer close_timer_;
+  bool dismissed_ = false;
 };
 
 }  // namespace components

@@ -145,6 +145,26 @@ TEST_F(ComponentsTest, ToastFitsItsTextCentresOverItsOwnerAndTimesOut) {
   CloseAndWait(owner);
 }
 
+TEST_F(ComponentsTest, ARestartedToastFitsItsNewTextAndComesBackCentred) {
+  auto* owner = new ShadowedWindow();
+  ASSERT_TRUE(owner->Create(nullptr, "Owner", ui::WS_VISIBLE, 0));
+  owner->SetPos(Rect::FromXYWH(100, 100, 800, 600), ui::SWP_NOZORDER);
+  components::Toast* toast = components::Toast::Show("abc", owner);
+  ASSERT_NE(toast, nullptr);
+  const int short_height = toast->GetWindowRect().Height();
+  toast->SetPos(Rect::FromXYWH(0, 0, 328, short_height), ui::SWP_NOZORDER | ui::SWP_NOACTIVATE);
+
+  ASSERT_TRUE(toast->Restart("a long message from the page that will not fit on one line of this small toast and has to wrap"));
+  Rect rect = toast->GetWindowRect();
+  EXPECT_GT(rect.Height(), short_height);
+  EXPECT_EQ(rect.left + rect.Width() / 2, 500);
+  EXPECT_NEAR(rect.top + rect.Height() / 2, 400, 1);
+
+  ASSERT_TRUE(toast->Restart("abc"));
+  EXPECT_EQ(toast->GetWindowRect().Height(), short_height);
+  CloseAndWait(owner);
+}
+
 TEST_F(ComponentsTest, ToastCloseButtonShowsOnHoverAndCloses) {
   components::Toast* toast = components::Toast::Show("hello", nullptr, std::chrono::milliseconds(60000));
   ASSERT_NE(toast, nullptr);
@@ -171,6 +191,9 @@ TEST_F(ComponentsTest, ToastCloseButtonShowsOnHoverAndCloses) {
   mouse(native::MouseEvent::Type::kMove, x, y);
   mouse(native::MouseEvent::Type::kButtonDown, x, y);
   mouse(native::MouseEvent::Type::kButtonUp, x, y);
+  // Gone from the screen at once, and past showing another message while its close is on its way.
+  EXPECT_FALSE(toast->IsWindowVisible());
+  EXPECT_FALSE(toast->Restart("again"));
   EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
 }
 
