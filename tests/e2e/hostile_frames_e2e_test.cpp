@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -167,7 +168,14 @@ TEST_F(HostileFrameTest, MessageAndPopupFloodsLeaveTheClientAnswering) {
   EXPECT_LE(browser_->Opened().size(), static_cast<size_t>(3 + seconds / 2 + 1));
 
   ASSERT_NO_FATAL_FAILURE(LoadAttacked("login", GameAddress("messages"), "game", {"messages"}));
-  auto in_game = site_->WaitForReport(site_->PushAction("game", R"({"do":"toast","text":"after the flood"})"), 60s);
+  // The game window offers the function from its page's first load end on, which the client may hear
+  // of after the page itself has loaded and asked; until then the answer is that it does not exist.
+  std::optional<demo::PageReport> in_game;
+  const auto deadline = Clock::now() + 60s;
+  do {
+    in_game = site_->WaitForReport(site_->PushAction("game", R"({"do":"toast","text":"after the flood"})"), 60s);
+  } while (in_game && in_game->result.find("Function does not exist.") != std::string::npos &&
+           Clock::now() < deadline);
   ASSERT_TRUE(in_game) << "the game page's call went unanswered after the flood";
   EXPECT_EQ(in_game->result, R"({"error":false,"result":{"message":"Success."}})");
   RecordFloodTime("game_flood_to_answer_ms");
