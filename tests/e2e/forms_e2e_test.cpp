@@ -318,7 +318,7 @@ TEST_F(ClientTest, ClosingTheGameWindowByTheWindowManagerAlsoReturnsToTheLoginWi
   // Left hidden, the start and login windows would leave a program with nothing on screen.
   EXPECT_TRUE(WaitUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
   ExpectLoginAtItsOffset();
-  std::this_thread::sleep_for(1500ms);  // the quit request polls every 500 ms; the login browser lives
+  std::this_thread::sleep_for(1500ms);  // the quit request waits while the login browser lives
   EXPECT_TRUE(client_->Running());
 }
 
