@@ -15,7 +15,7 @@
 #include "base/own_dispatches.h"
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 #include "forms/basic_form.h"
 #include "forms/cef_game_form.h"
 #include "forms/window_messages.h"

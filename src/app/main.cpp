@@ -6,7 +6,7 @@
 #include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "base/quit_signals.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 #include "forms/display_backend.h"
 #include "main_thread.h"
 

@@ -5,7 +5,7 @@
 #include "base/program_folder.h"
 #include "base/url_parts.h"
 #include "build_config.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 #include "forms/cef_form.h"
 #include "forms/cef_game_form.h"
 #include "forms/window_messages.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "base/url_parts.h"
-#include "components/cef_manager.h"
-#include "components/cef_native_control.h"
+#include "components/engine/cef_manager.h"
+#include "components/engine/cef_native_control.h"
 #include "forms/login_address.h"
 #include "forms/show_message_box.h"
 #include "forms/window_messages.h"

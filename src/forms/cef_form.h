@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/token_bucket.h"
-#include "components/shadow_wnd.h"
+#include "components/kit/shadow_wnd.h"
 #include "forms/navigation_policy.h"
 
 namespace components {

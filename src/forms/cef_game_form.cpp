@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "build_config.h"
-#include "components/cef_control_base.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_control_base.h"
+#include "components/engine/cef_manager.h"
 #include "forms/cef_form.h"
 #include "forms/game_title.h"
 #include "forms/show_message_box.h"

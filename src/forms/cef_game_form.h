@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "components/shadow_wnd.h"
+#include "components/kit/shadow_wnd.h"
 #include "ui/label.h"
 
 namespace components {

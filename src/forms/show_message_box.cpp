@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "components/cef_control_base.h"
+#include "components/engine/cef_control_base.h"
 #include "forms/message_text.h"
 #include "ui/window.h"
 

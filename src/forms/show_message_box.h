@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "components/toast.h"
+#include "components/kit/toast.h"
 
 namespace components {
 class CefControlBase;

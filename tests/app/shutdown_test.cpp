@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/thread_registry.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
 #include "forms/basic_form.h"
 #include "forms/window_messages.h"

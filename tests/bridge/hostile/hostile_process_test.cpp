@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bridge/cef_js_bridge.h"
-#include "components/browser_handler.h"
-#include "components/cef_manager.h"
+#include "components/engine/browser_handler.h"
+#include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
 
 namespace components {

@@ -1,4 +1,4 @@
-#include "shadow_wnd.h"
+#include "components/kit/shadow_wnd.h"
 
 #include "native/native_window.h"
 

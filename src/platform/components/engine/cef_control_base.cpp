@@ -1,4 +1,4 @@
-#include "components/cef_control_base.h"
+#include "components/engine/cef_control_base.h"
 
 namespace components {
 

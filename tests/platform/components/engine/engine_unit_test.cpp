@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "components/browser_handler.h"
-#include "components/cef_manager.h"
-#include "components/engine_command_line.h"
-#include "components/engine_log.h"
+#include "components/engine/browser_handler.h"
+#include "components/engine/cef_manager.h"
+#include "components/engine/engine_command_line.h"
+#include "components/engine/engine_log.h"
 #include "engine_test_support.h"
 
 namespace components {

@@ -1,4 +1,4 @@
-#include "engine_command_line.h"
+#include "components/engine/engine_command_line.h"
 
 #include <cstdlib>
 

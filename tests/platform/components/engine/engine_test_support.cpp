@@ -9,7 +9,7 @@
 
 #include "base/thread_registry.h"
 #include "bridge/user_message.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 
 namespace engine_test {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/thread_registry.h"
-#include "components/shadow_wnd.h"
-#include "components/toast.h"
+#include "components/kit/shadow_wnd.h"
+#include "components/kit/toast.h"
 #include "kit_test_support.h"
 #include "native/native_window.h"
 #include "ui/animation.h"

@@ -1,4 +1,4 @@
-#include "components/browser_handler.h"
+#include "components/engine/browser_handler.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "base/callback_boundary.h"
 #include "base/url_parts.h"
 #include "bridge/user_message.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 
 namespace components {
 namespace {

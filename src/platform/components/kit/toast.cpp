@@ -1,4 +1,4 @@
-#include "toast.h"
+#include "components/kit/toast.h"
 
 #include "ui/rich_edit.h"
 

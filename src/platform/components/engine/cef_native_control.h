@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/cef_control_base.h"
+#include "components/engine/cef_control_base.h"
 
 namespace native {
 class NativeWindow;

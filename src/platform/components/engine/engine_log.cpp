@@ -1,4 +1,4 @@
-#include "engine_log.h"
+#include "components/engine/engine_log.h"
 
 #include <fcntl.h>
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "components/browser_handler.h"
+#include "components/engine/browser_handler.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
 
 namespace components {

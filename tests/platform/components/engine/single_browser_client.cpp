@@ -13,8 +13,8 @@
 #include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
-#include "components/cef_manager.h"
-#include "components/cef_native_control.h"
+#include "components/engine/cef_manager.h"
+#include "components/engine/cef_native_control.h"
 #include "ui/box.h"
 #include "ui/window.h"
 

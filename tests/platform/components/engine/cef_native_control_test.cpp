@@ -1,4 +1,4 @@
-#include "components/cef_native_control.h"
+#include "components/engine/cef_native_control.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/message_loop.h"
 #include "bridge/bridge_messages.h"
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
 #include "ui/box.h"
 #include "ui/window.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/weak_callback.h"
-#include "components/engine_command_line.h"
-#include "components/engine_log.h"
+#include "components/engine/engine_command_line.h"
+#include "components/engine/engine_log.h"
 #include "base/gobject_ptr.h"
 
 namespace components {

@@ -1,4 +1,4 @@
-#include "engine_workarounds.h"
+#include "components/engine/engine_workarounds.h"
 
 #include <unistd.h>
 

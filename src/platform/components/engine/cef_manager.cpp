@@ -1,4 +1,4 @@
-#include "components/cef_manager.h"
+#include "components/engine/cef_manager.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include "base/thread_registry.h"
 #include "base/url_parts.h"
 #include "bridge/build_id.h"
-#include "components/engine_workarounds.h"
+#include "components/engine/engine_workarounds.h"
 #include "native/message_box.h"
 
 namespace components {

@@ -1,4 +1,4 @@
-#include "components/cef_native_control.h"
+#include "components/engine/cef_native_control.h"
 
 #include "ui/window.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bridge/cef_js_bridge.h"
-#include "components/browser_handler.h"
+#include "components/engine/browser_handler.h"
 #include "ui/control.h"
 
 namespace components {
