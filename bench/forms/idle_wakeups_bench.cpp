@@ -8,6 +8,8 @@
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -88,11 +90,14 @@ void EmptyGtkLoop(benchmark::State& state) {
 struct Client {
   Client() {
     components::CefManager* engine = components::CefManager::GetInstance();
-    engine->PrepareEngineEnvironment();
+    if (!engine->PrepareEngineEnvironment()) {
+      std::fprintf(stderr, "no engine folder beside the benchmark\n");
+      std::exit(1);
+    }
     components::EngineSettings settings;
     engine->StartEngine(base::ProgramFolder() + "cef_temp/", settings);
     ui::GlobalManager::Startup("resources/", {}, "themes/default", "lang/zh_CN");
-    start = new BasicForm(server.Url("/game/s/wdAccess/?name=vorl"));
+    start = new BasicForm(LaunchSettings{}, server.Url("/game/s/wdAccess/?name=vorl"));
     start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false);
     start->CenterWindow();
     start->ShowWindow(true, true);

@@ -1,5 +1,3 @@
-#include <gtk/gtk.h>
-
 #include <cstdio>
 #include <string>
 
@@ -9,15 +7,16 @@
 #include "components/engine/cef_manager.h"
 #include "forms/display_backend.h"
 #include "main_thread.h"
+#include "native/display.h"
 
 // Every way out of the process answers 0: the launcher that started it reads nothing from the code.
 int main(int argc, char* argv[]) {
   // Before anything can open the display, the message box of the engine check included.
-  gdk_set_allowed_backends(RequiredDisplayBackend());
+  native::RequireDisplayBackend(RequiredDisplayBackend());
   components::CefManager* engine = components::CefManager::GetInstance();
-  engine->PrepareEngineEnvironment();
+  if (!engine->PrepareEngineEnvironment()) return 0;
 
-  if (!gtk_init_check(&argc, &argv)) {
+  if (!native::OpenDisplay(argc, argv)) {
     std::fprintf(stderr, "vorl: cannot open the display\n");
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "main_thread.h"
 
+#include "app/launch_settings_reader.h"
 #include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
@@ -25,7 +26,7 @@ bool MainThread::OpenStartWindow() {
   // for the soft shadow around it.
   constexpr native::WindowStyle kStartStyle = 0x00CE0000;
   // The object belongs to its native window from here on; the kit deletes it, also when refused.
-  auto* start = new BasicForm();
+  auto* start = new BasicForm(ReadLaunchSettings(base::ProgramFolder()));
   if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, kStartStyle, 0, true)) return false;
   start->CenterWindow();
   start->ShowWindow(true, true);

@@ -15,6 +15,7 @@ class MainThread : public base::FrameworkThread {
   // End hook: shuts the UI kit down and unregisters the thread.
   void Cleanup() override;
 
-  // Creates, centres and shows the start window; false when it could not be made.
+  // Creates, centres and shows the start window with the launch values beside the program; false when
+  // it could not be made.
   virtual bool OpenStartWindow();
 };

@@ -1,8 +1,6 @@
 #include "forms/basic_form.h"
 
-#include "app/launch_settings.h"
 #include "base/message_loop.h"
-#include "base/program_folder.h"
 #include "base/url_parts.h"
 #include "build_config.h"
 #include "components/engine/cef_manager.h"
@@ -17,7 +15,8 @@ constexpr native::WindowStyle kLoginStyle = ui::WS_OVERLAPPEDWINDOW;
 constexpr native::WindowStyle kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
 }  // namespace
 
-BasicForm::BasicForm(std::string access_address) : access_address_(std::move(access_address)) {}
+BasicForm::BasicForm(LaunchSettings launch_settings, std::string access_address)
+    : launch_settings_(std::move(launch_settings)), access_address_(std::move(access_address)) {}
 BasicForm::~BasicForm() = default;
 
 std::string BasicForm::GetWindowClassName() const { return kClassName; }
@@ -29,13 +28,8 @@ void BasicForm::InitWindow() {
   GetRoot()->AttachBubbledEvent(ui::kEventClick,
                                 ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
 
-  LaunchSettings settings = ReadLaunchSettings(base::ProgramFolder());
-  user_id_ = settings.user_id;
-  second_id_ = settings.second_id;
-  login_token_ = settings.login_token;
-
   if (login_window_) return;
-  auto* login = new CefForm(user_id_, second_id_, login_token_, access_address_);
+  auto* login = new CefForm(launch_settings_, access_address_);
   login->SetStartWindow(GetHWND());
   // The window object belongs to its native window from here on; a refused window deletes it.
   if (!login->Create(this, CefForm::kClassName, kLoginStyle, 0,

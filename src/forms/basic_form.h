@@ -3,15 +3,16 @@
 #include <string>
 
 #include "build_config.h"
+#include "forms/launch_settings.h"
 #include "forms/window_ref.h"
 #include "ui/window_impl_base.h"
 
 class CefForm;
 class CefGameForm;
 
-// The start window, and the hub of the others: it reads the launch values, makes the login window
-// and keeps it at a fixed offset over itself, opens the game window when the login page asks, and
-// comes back with the login page when the game window closes. Closing it ends the program.
+// The start window, and the hub of the others: it makes the login window with the player's launch
+// values and keeps it at a fixed offset over itself, opens the game window when the login page asks,
+// and comes back with the login page when the game window closes. Closing it ends the program.
 class BasicForm : public ui::WindowImplBase {
  public:
   static constexpr char kClassName[] = "Game_start";
@@ -20,7 +21,7 @@ class BasicForm : public ui::WindowImplBase {
   static constexpr int kLoginOffsetY = 288;
 
   // The login page's base address is the build's; tests point it at a server of their own.
-  explicit BasicForm(std::string access_address = build_config::kAccessAddress);
+  explicit BasicForm(LaunchSettings launch_settings, std::string access_address = build_config::kAccessAddress);
   ~BasicForm() override;
 
   std::string GetWindowClassName() const override;
@@ -41,8 +42,6 @@ class BasicForm : public ui::WindowImplBase {
 
   WindowRef<CefForm> login_window_;
   WindowRef<CefGameForm> game_window_;
-  std::string user_id_;
-  std::string second_id_;
-  std::string login_token_;
+  LaunchSettings launch_settings_;
   std::string access_address_;
 };

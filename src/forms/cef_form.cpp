@@ -16,10 +16,8 @@ std::unique_ptr<ui::Control> CreateBrowserControl(std::string_view class_name) {
   return std::make_unique<components::CefNativeControl>();
 }
 
-CefForm::CefForm(std::string user_id, std::string second_id, std::string login_token, std::string access_address)
-    : user_id_(std::move(user_id)),
-      second_id_(std::move(second_id)),
-      login_token_(std::move(login_token)),
+CefForm::CefForm(LaunchSettings launch_settings, std::string access_address)
+    : launch_settings_(std::move(launch_settings)),
       access_address_(std::move(access_address)),
       policy_(OperatorHosts::FromBuild()),
       desktop_opens_(kDesktopOpenBurst, kDesktopOpenInterval) {}
@@ -44,7 +42,8 @@ void CefForm::InitWindow() {
   browser_->AttachBeforeNavigate(
       ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
   browser_->AttachNewWindow(ToWeakCallback([this](const std::string& target) { return OnNewWindow(target); }));
-  login_address_ = ComposeLoginAddress(access_address_, user_id_, second_id_, login_token_);
+  login_address_ = ComposeLoginAddress(access_address_, launch_settings_.user_id, launch_settings_.second_id,
+                                       launch_settings_.login_token);
   browser_->LoadAddress(login_address_);
 }
 

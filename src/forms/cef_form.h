@@ -6,6 +6,7 @@
 
 #include "base/token_bucket.h"
 #include "components/kit/shadow_wnd.h"
+#include "forms/launch_settings.h"
 #include "forms/navigation_policy.h"
 
 namespace components {
@@ -24,7 +25,7 @@ class CefForm : public components::ShadowWndBase {
   static constexpr int kDesktopOpenBurst = 3;
   static constexpr std::chrono::seconds kDesktopOpenInterval{2};
 
-  CefForm(std::string user_id, std::string second_id, std::string login_token, std::string access_address);
+  CefForm(LaunchSettings launch_settings, std::string access_address);
   ~CefForm() override;
 
   // Where the open-game request goes; set before the window is created.
@@ -57,9 +58,7 @@ class CefForm : public components::ShadowWndBase {
 
   components::CefControlBase* browser_ = nullptr;
   ui::WindowHandle start_window_;
-  std::string user_id_;
-  std::string second_id_;
-  std::string login_token_;
+  LaunchSettings launch_settings_;
   std::string access_address_;
   std::string login_address_;
   LoginNavigationPolicy policy_;

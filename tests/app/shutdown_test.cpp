@@ -28,7 +28,7 @@ class LeavingMainThread : public MainThread {
 
  protected:
   bool OpenStartWindow() override {
-    auto* start = new BasicForm(access_address_);
+    auto* start = new BasicForm(LaunchSettings{}, access_address_);
     if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, true)) return false;
     start->ShowWindow(true, true);
     ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(game_address_));
@@ -49,7 +49,7 @@ TEST(ShutdownTest, NoWindowAndNoBrowserOutlivesTheLoopIntoTheEngineStop) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   engine_test::TempFolder data;
   components::CefManager* engine = components::CefManager::GetInstance();
-  engine->PrepareEngineEnvironment();
+  ASSERT_TRUE(engine->PrepareEngineEnvironment());
   components::EngineSettings settings;
   ASSERT_TRUE(engine->StartEngine(data.path() + "cef_temp/", settings));
   engine_test::TestServer server;

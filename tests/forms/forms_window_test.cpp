@@ -71,7 +71,7 @@ class FormsWindowTest : public testing::Test {
 
   // The start window on screen with its login window, the access address on this test's server.
   BasicForm* OpenStartWindow() {
-    auto* start = new BasicForm(server_.Url("/game/s/wdAccess/?name=vorl"));
+    auto* start = new BasicForm(LaunchSettings{"u1", "s1", "t1"}, server_.Url("/game/s/wdAccess/?name=vorl"));
     if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false)) return nullptr;
     start->CenterWindow();
     start->ShowWindow(true, true);
@@ -161,7 +161,7 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
     </script>login)");
   auto* start = new StartStandIn();
   ASSERT_TRUE(start->Create(ui::WindowHandle(), "stand-in", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 200, 200}));
-  auto* login = new CefForm("u1", "s1", "t1", server_.Url("/game/s/wdAccess/?name=vorl"));
+  auto* login = new CefForm(LaunchSettings{"u1", "s1", "t1"}, server_.Url("/game/s/wdAccess/?name=vorl"));
   login->SetStartWindow(start->GetHWND());
   ASSERT_TRUE(login->Create(start, CefForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false));
   EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1");
@@ -196,6 +196,8 @@ TEST_F(FormsWindowTest, AccessAddressLeadingStraightToTheGameStillLeavesAWayToLo
   ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
   CefForm* login = start->login_window();
   EXPECT_FALSE(login->IsWindowVisible());
+  EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1")
+      << "the start window's launch values";
 
   server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
   ClickGameClose(start->game_window());
@@ -301,7 +303,7 @@ TEST_F(FormsWindowTest, AToastTakenForANewMessageShowsItForItsWholeDuration) {
 
 TEST_F(FormsWindowTest, StartWindowKeepsOneGameWindowOpenAtATime) {
   server_.ServeHtml("/wd/play", "game");
-  auto* start = new BasicForm();
+  auto* start = new BasicForm(LaunchSettings{});
   ASSERT_TRUE(start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false));
   auto ask_for_game = [&](const std::string& query) {
     ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?" + query)));

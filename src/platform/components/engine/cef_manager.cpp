@@ -132,13 +132,13 @@ bool CefManager::PrepareEngineEnvironmentIn(const std::string& program_folder) {
   return true;
 }
 
-void CefManager::PrepareEngineEnvironment() {
+bool CefManager::PrepareEngineEnvironment() {
   if (PrepareEngineEnvironmentIn(base::ProgramFolder())) {
     engine_folder_ = base::ProgramFolder() + "cef";
-    return;
+    return true;
   }
   ShowStartupMessage("请解压Cef.rar压缩包", "提示");
-  std::exit(0);
+  return false;
 }
 
 bool CefManager::PrepareBridgeModule(const std::string& data_folder) {

@@ -28,8 +28,9 @@ class CefManager : public base::SupportWeakCallback {
   static CefManager* GetInstance();
 
   // The engine folder "cef" beside the executable must be a folder. Without it the user is told to
-  // unpack it and the process ends with exit code 0. Otherwise the folder goes to the front of PATH.
-  void PrepareEngineEnvironment();
+  // unpack it and the answer is false: the program cannot run. Otherwise the folder goes to the front
+  // of PATH.
+  [[nodiscard]] bool PrepareEngineEnvironment();
 
   // Starts the engine with its data in `data_folder` ("<program folder>/cef_temp/", created with its
   // parents). False when the engine cannot start; the user has then been told why.
@@ -58,7 +59,7 @@ class CefManager : public base::SupportWeakCallback {
   // A record in the engine's log (cef_temp/cef.log).
   void Log(std::string_view record);
 
-  // The environment step for a given program folder, without the message box and the exit.
+  // The environment step for a given program folder, without the message box.
   static bool PrepareEngineEnvironmentIn(const std::string& program_folder);
 
  private:

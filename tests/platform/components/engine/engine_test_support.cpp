@@ -102,7 +102,7 @@ void EngineEnvironment::SetUp() {
   // A toolkit or engine misuse (a widget destroyed twice, a bad cast) fails the test at once.
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
   ASSERT_TRUE(base::RegisterThread(base::kThreadUI));
-  components::CefManager::GetInstance()->PrepareEngineEnvironment();
+  ASSERT_TRUE(components::CefManager::GetInstance()->PrepareEngineEnvironment());
   components::EngineSettings settings;
   ASSERT_TRUE(components::CefManager::GetInstance()->StartEngine(data_.path() + "cef_temp/", settings));
   log_file_ = settings.log_file;

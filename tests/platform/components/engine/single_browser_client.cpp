@@ -41,7 +41,7 @@ class BrowserWindow : public ui::Window {
 
 int main(int argc, char* argv[]) {
   components::CefManager* engine = components::CefManager::GetInstance();
-  engine->PrepareEngineEnvironment();
+  if (!engine->PrepareEngineEnvironment()) return 0;
   if (!gtk_init_check(&argc, &argv) || argc < 2) return 2;
   std::string data_folder = base::ProgramFolder() + "cef_temp/";
   bool quit_after_load = false;

@@ -1,4 +1,4 @@
-#include "launch_settings.h"
+#include "app/launch_settings_reader.h"
 
 #include "base/private_profile.h"
 

@@ -1,4 +1,4 @@
-#include "app/launch_settings.h"
+#include "app/launch_settings_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
