@@ -8,29 +8,9 @@
 #include <span>
 #include <string_view>
 
-namespace skin {
+#include "skin/control_attributes.h"
 
-// One set of attributes along a control's base chain. A control offers an attribute to each step in
-// order (most derived first); a name no step knows is ignored.
-enum class ClassStep {
-  kControl,
-  kBox,         // layout attributes (the tile layout's first), then padding, childmargin, mousechild
-  kTileLayout,  // itemsize, columns
-  kTabBox,
-  kChildBox,
-  kLabel,
-  kCheckBox,
-  kOption,
-  kScrollBar,
-  kRichEdit,
-  kCombo,
-  kListBox,
-  kScroll,  // the scrollable-container attributes
-  kTreeView,
-  kProgress,
-  kSlider,
-  kCircleProgress,
-};
+namespace skin {
 
 // How a container places its children.
 enum class LayoutKind {
@@ -53,7 +33,7 @@ struct ElementInfo {
   std::string_view kit_class;  // the kit's class for it, e.g. "Option", "Box", "ListBox"
   bool container = false;
   LayoutKind layout = LayoutKind::kNone;
-  std::span<const ClassStep> chain;  // most derived first, ends with kControl
+  const ControlClass* control_class;  // the attributes it takes
   DefaultLength width;
   // For a scroll bar these are the vertical bar's; `hor` swaps them.
   DefaultLength height;
@@ -65,7 +45,5 @@ struct ElementInfo {
 // nullptr for a name that is not built in (it goes to the control factories).
 const ElementInfo* FindElement(std::string_view element);
 std::span<const ElementInfo> Elements();
-
-bool ChainHas(const ElementInfo& info, ClassStep step);
 
 }  // namespace skin

@@ -6,6 +6,7 @@
 #include "base/string_convert.h"
 #include "skin/attribute_list.h"
 #include "skin/child_box_files.h"
+#include "skin/control_attributes.h"
 #include "skin/element_table.h"
 #include "skin/global_resources.h"
 #include "skin/recording_control.h"
@@ -49,6 +50,44 @@ void ForEachWord(std::string_view text, F&& f) {
     p = space + 1;
   }
 }
+
+// Passes attributes on to a control, class expansions included, and names each one its control
+// class does not take or whose value the attribute's syntax refuses.
+class AttributeJudge : public SkinControl {
+ public:
+  using Report = std::function<void(std::string text)>;
+  AttributeJudge(SkinControl& control, std::string_view element, const ControlClass& control_class, Report report)
+      : control_(control), element_(element), class_(control_class), report_(std::move(report)) {}
+
+  void SetAttribute(std::string_view name, std::string_view value) override {
+    Judge(element_, class_, name, value, report_);
+    control_.SetAttribute(name, value);
+  }
+  bool IsContainer() const override { return control_.IsContainer(); }
+  bool AddChild(std::unique_ptr<SkinControl> child) override { return control_.AddChild(std::move(child)); }
+  const std::string& GetName() const override { return control_.GetName(); }
+  SkinControl* FindDescendant(std::string_view name) override { return control_.FindDescendant(name); }
+  void AttachEventReaction(EventType type, bool bubbled, std::function<void()> reaction) override {
+    control_.AttachEventReaction(type, bubbled, std::move(reaction));
+  }
+
+  static void Judge(std::string_view element, const ControlClass& control_class, std::string_view name,
+                    std::string_view value, const Report& report) {
+    const AttributeSpec* spec = FindAttribute(control_class, name);
+    if (!spec) {
+      report(std::string(element) + " takes no attribute \"" + std::string(name) + "\"");
+    } else if (!ValueFits(spec->syntax, value)) {
+      report("\"" + std::string(name) + "\" wants " + std::string(DescribeSyntax(spec->syntax)) + ", not \"" +
+             std::string(value) + "\"");
+    }
+  }
+
+ private:
+  SkinControl& control_;
+  std::string_view element_;
+  const ControlClass& class_;
+  Report report_;
+};
 
 enum class Mode {
   kWindow,     // a window's layout: root attributes and classes are read
@@ -98,7 +137,11 @@ class Builder {
     if (root.name() == "Global") {
       ReadGlobalRoot(root);
     } else if (root.name() == "Window" && context_ && mode_ == Mode::kWindow) {
-      for (const XmlAttribute& attribute : root.attributes()) context_->ApplyWindowAttribute(attribute.name, attribute.value);
+      static const ControlClass kWindowClass{&attributes::kWindow, nullptr};
+      for (const XmlAttribute& attribute : root.attributes()) {
+        AttributeJudge::Judge(root.name(), kWindowClass, attribute.name, attribute.value, WarnAt(root));
+        context_->ApplyWindowAttribute(attribute.name, attribute.value);
+      }
       if (ClassTable* classes = context_->WindowClasses()) {
         for (XmlElement e = root.first_child(); e; e = e.next_sibling()) {
           if (e.name() == "Class") ReadClass(e, *classes);
@@ -189,7 +232,12 @@ class Builder {
       if (!Spend(e)) break;
       std::unique_ptr<SkinControl> control = context_->CreateControl(name);
       if (!control) continue;
-      ApplyAttributes(*control, e);
+      if (const ElementInfo* info = FindElement(name)) {
+        AttributeJudge judged(*control, name, *info->control_class, WarnAt(e));
+        ApplyAttributes(judged, e);
+      } else {
+        ApplyAttributes(*control, e);
+      }
       if (e.has_children()) BuildChildren(e, control.get(), control.get(), depth + 1);
       if (stopped_) break;
       if (container) {
@@ -202,6 +250,14 @@ class Builder {
     }
     if (stopped_) return nullptr;
     return first;
+  }
+
+  AttributeJudge::Report WarnAt(XmlElement e) {
+    return [this, e](std::string text) {
+      Error warning = ErrorAt(e, "");
+      warning.text = std::move(text);
+      report_.warnings.push_back(std::move(warning));
+    };
   }
 
   void ApplyAttributes(SkinControl& control, XmlElement e) {
@@ -396,7 +452,7 @@ void ChildBoxFiles::Probe(GlobalResources& globals, const std::string& path, Chi
   std::function<void(const RecordingControl&, int)> walk = [&](const RecordingControl& control, int depth) {
     for (const auto& child : control.children()) {
       file.depth = std::max(file.depth, depth);
-      if (child->info() && ChainHas(*child->info(), ClassStep::kChildBox)) {
+      if (child->info() && InheritsFrom(*child->info()->control_class, attributes::kChildBox)) {
         const std::string* xmlfile = child->LastAttribute("xmlfile");
         if (xmlfile && !xmlfile->empty()) {
           if (auto resolved = ResolveSkinPath(globals.theme_root(), "", *xmlfile)) {

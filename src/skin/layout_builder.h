@@ -17,6 +17,10 @@ class GlobalResources;
 struct BuildReport {
   std::optional<Error> error;   // the build failed as a whole
   std::vector<Error> problems;  // parts left out (an included file that cannot be built); the rest stands
+  // Attributes of built-in elements that no class of the element takes, and values their syntax
+  // refuses, at the element that set them. They change nothing in the build: such an attribute is
+  // ignored or read leniently, as always.
+  std::vector<Error> warnings;
   bool ok() const { return !error.has_value(); }
 };
 

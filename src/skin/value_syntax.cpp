@@ -1,10 +1,12 @@
 #include "skin/value_syntax.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace skin {
@@ -174,6 +176,102 @@ EditAlign ApplyEditAlign(EditAlign align, std::string_view value) {
   if (Contains(value, "vcenter")) align.vertical = VerticalAlign::kCenter;
   if (Contains(value, "bottom")) align.vertical = VerticalAlign::kBottom;
   return align;
+}
+
+namespace {
+
+// A whole number as ParseInt reads it, with nothing left over.
+bool IsWholeNumber(std::string_view value) {
+  auto [number, end] = ReadInt(value, 0);
+  (void)number;
+  return end != 0 && end == value.size();
+}
+
+// `count` whole numbers, each but the first after exactly one ",".
+bool IsNumberList(std::string_view value, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    size_t comma = i + 1 < count ? value.find(',') : value.size();
+    if (comma == std::string_view::npos || !IsWholeNumber(value.substr(0, comma))) return false;
+    value.remove_prefix(std::min(comma + 1, value.size()));
+  }
+  return true;
+}
+
+bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), value) != words.end();
+}
+
+bool ContainsAny(std::string_view value, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return Contains(value, word); });
+}
+
+}  // namespace
+
+bool ValueFits(ValueSyntax syntax, std::string_view value) {
+  switch (syntax) {
+    case ValueSyntax::kText:
+    case ValueSyntax::kKey:
+    case ValueSyntax::kFont:
+    case ValueSyntax::kList:
+    case ValueSyntax::kColour:
+    case ValueSyntax::kImage:
+      return true;
+    case ValueSyntax::kInt:
+      return IsWholeNumber(value);
+    case ValueSyntax::kFraction: {
+      double number = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+      return ec == std::errc() && end == value.data() + value.size() && std::isfinite(number);
+    }
+    case ValueSyntax::kBool:
+      return IsOneOf(value, {"true", "false"});
+    case ValueSyntax::kRect:
+      return IsNumberList(value, 4);
+    case ValueSyntax::kSize:
+      return IsNumberList(value, 2);
+    case ValueSyntax::kBorderSize:
+      return IsWholeNumber(value) || IsNumberList(value, 4);
+    case ValueSyntax::kLength:
+      return value == "stretch" || value == "auto" || (IsWholeNumber(value) && ParseLength(value));
+    case ValueSyntax::kState:
+      return ParseStateName(value).has_value();
+    case ValueSyntax::kCursor:
+      return IsOneOf(value, {"arrow", "hand", "ibeam"});
+    case ValueSyntax::kHorAlign:
+      return IsOneOf(value, {"left", "center", "right"});
+    case ValueSyntax::kVerAlign:
+      return IsOneOf(value, {"top", "center", "bottom"});
+    case ValueSyntax::kLabelAlign:
+      return ContainsAny(value, {"left", "center", "right", "top", "bottom"});
+    case ValueSyntax::kEditAlign:
+      return ContainsAny(value, {"left", "hcenter", "right", "top", "vcenter", "bottom"});
+  }
+  return false;
+}
+
+std::string_view DescribeSyntax(ValueSyntax syntax) {
+  switch (syntax) {
+    case ValueSyntax::kText: return "a text";
+    case ValueSyntax::kKey: return "a language key";
+    case ValueSyntax::kFont: return "a font id";
+    case ValueSyntax::kList: return "an attribute list";
+    case ValueSyntax::kColour: return "a colour name";
+    case ValueSyntax::kImage: return "an image description";
+    case ValueSyntax::kInt: return "a whole number";
+    case ValueSyntax::kFraction: return "a decimal number";
+    case ValueSyntax::kBool: return "true or false";
+    case ValueSyntax::kRect: return "four numbers separated by commas";
+    case ValueSyntax::kSize: return "two numbers separated by a comma";
+    case ValueSyntax::kBorderSize: return "a number, or four separated by commas";
+    case ValueSyntax::kLength: return "a length, stretch or auto";
+    case ValueSyntax::kState: return "normal, hot, pushed or disabled";
+    case ValueSyntax::kCursor: return "arrow, hand or ibeam";
+    case ValueSyntax::kHorAlign: return "left, center or right";
+    case ValueSyntax::kVerAlign: return "top, center or bottom";
+    case ValueSyntax::kLabelAlign: return "left, center, right, top, vcenter or bottom";
+    case ValueSyntax::kEditAlign: return "left, hcenter, right, top, vcenter or bottom";
+  }
+  return {};
 }
 
 }  // namespace skin

@@ -85,4 +85,33 @@ struct EditAlign {
 };
 EditAlign ApplyEditAlign(EditAlign align, std::string_view value);
 
+// The syntax an attribute reads its value by. The readers above accept everything; `ValueFits` is the
+// stricter judgement a skin author gets from `vorl-skin check`: a value it refuses is still read (as 0,
+// or leaving the setting alone) but is most likely not what the author meant.
+enum class ValueSyntax {
+  kText,        // any text, used as it is
+  kKey,         // a language key
+  kFont,        // a font id
+  kList,        // an attribute list
+  kColour,      // a colour name of the colour table
+  kImage,       // an image description
+  kInt,         // a whole decimal number and nothing after it
+  kFraction,    // a decimal number such as 0.75
+  kBool,        // "true" or "false"
+  kRect,        // four whole numbers, each after one ","
+  kSize,        // two whole numbers
+  kBorderSize,  // one whole number, or four as a rect
+  kLength,      // a width or height: a length of 0 or more, "stretch", "auto", -1 or -2
+  kState,       // a state name
+  kCursor,      // arrow, hand, ibeam
+  kHorAlign,    // left, center, right
+  kVerAlign,    // top, center, bottom
+  kLabelAlign,  // words with at least one of the label's align keywords
+  kEditAlign,   // words with at least one of the rich-edit's align keywords
+};
+
+bool ValueFits(ValueSyntax syntax, std::string_view value);
+// What a fitting value looks like, for the message about one that does not ("a whole number").
+std::string_view DescribeSyntax(ValueSyntax syntax);
+
 }  // namespace skin

@@ -97,6 +97,34 @@ TEST_F(LayoutBuilderTest, GlobalClassesComeFirstAndLaterAttributesOverride) {
   EXPECT_EQ(Root(result).attributes(), (Items{{"width", "1"}, {"text", "global"}, {"text", "window"}, {"width", "3"}}));
 }
 
+TEST_F(LayoutBuilderTest, AttributesAnElementDoesNotTakeAreWarnedAtTheElementAndStillApplied) {
+  LoadGlobals(R"(<Global><Class name="wide" value="columns=&quot;3&quot; width=&quot;9&quot;"/></Global>)");
+  theme.Write("w.xml", R"(<Window size="800" colour="red">
+  <VBox padding="1,2,3" class="wide">
+    <Label text="a" width="wide"/>
+    <CefControl anything="goes"/>
+  </VBox>
+</Window>)");
+  context.AddFactoryElement("CefControl");
+  BuildResult result = Build("w.xml");
+  ASSERT_TRUE(result.root);
+  std::vector<std::string> warnings;
+  for (const Error& warning : result.report.warnings) {
+    warnings.push_back(std::to_string(warning.line) + ":" + std::to_string(warning.column) + " " + warning.text);
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          R"(1:1 "size" wants two numbers separated by a comma, not "800")",
+                          R"(1:1 Window takes no attribute "colour")",
+                          R"(2:3 "padding" wants four numbers separated by commas, not "1,2,3")",
+                          R"(2:3 VBox takes no attribute "columns")",  // from the class
+                          R"(3:5 "width" wants a length, stretch or auto, not "wide")",
+                      }));
+  // The build itself is as it was: the control got every attribute, the failure list is empty.
+  EXPECT_TRUE(result.report.problems.empty());
+  EXPECT_EQ(Root(result).attributes(), (Items{{"padding", "1,2,3"}, {"columns", "3"}, {"width", "9"}}));
+  EXPECT_EQ(context.window_attributes(), (Items{{"size", "800"}, {"colour", "red"}}));
+}
+
 TEST_F(LayoutBuilderTest, AControlThatHoldsNoChildrenStopsReadingItsElement) {
   theme.Write("w.xml", R"(<Window><VBox>
   <Label name="l">

@@ -115,6 +115,61 @@ TEST(ValueSyntax, AlignKeywords) {
   EXPECT_EQ(edit.vertical, VerticalAlign::kTop);
 }
 
+// The stricter judgement vorl-skin check passes on values, against what the lenient readers accept.
+TEST(ValueSyntax, ValueFitsRefusesWhatAnAuthorCannotHaveMeant) {
+  struct {
+    ValueSyntax syntax;
+    std::string_view value;
+    bool fits;
+  } cases[] = {
+      {ValueSyntax::kInt, "12", true},
+      {ValueSyntax::kInt, " -7", true},
+      {ValueSyntax::kInt, "12px", false},
+      {ValueSyntax::kInt, "", false},
+      {ValueSyntax::kInt, "-", false},
+      {ValueSyntax::kBool, "true", true},
+      {ValueSyntax::kBool, "false", true},
+      {ValueSyntax::kBool, "TRUE", false},
+      {ValueSyntax::kBool, "1", false},
+      {ValueSyntax::kRect, "1,2,3,4", true},
+      {ValueSyntax::kRect, "1, 2, 3, 4", true},
+      {ValueSyntax::kRect, "1 ,2,3,4", false},  // read as 1,0,2,3
+      {ValueSyntax::kRect, "1,2,3", false},
+      {ValueSyntax::kRect, "1,2,3,4,5", false},
+      {ValueSyntax::kSize, "800,600", true},
+      {ValueSyntax::kSize, "800", false},
+      {ValueSyntax::kSize, "800x600", false},
+      {ValueSyntax::kBorderSize, "2", true},
+      {ValueSyntax::kBorderSize, "1,0,1,0", true},
+      {ValueSyntax::kBorderSize, "1,0", false},
+      {ValueSyntax::kLength, "stretch", true},
+      {ValueSyntax::kLength, "auto", true},
+      {ValueSyntax::kLength, "-2", true},
+      {ValueSyntax::kLength, "-3", false},  // leaves the length as it was
+      {ValueSyntax::kLength, "wide", false},
+      {ValueSyntax::kFraction, "0.75", true},
+      {ValueSyntax::kFraction, "75%", false},
+      {ValueSyntax::kFraction, "inf", false},
+      {ValueSyntax::kState, "pushed", true},
+      {ValueSyntax::kState, "selected", false},
+      {ValueSyntax::kCursor, "hand", true},
+      {ValueSyntax::kCursor, "pointer", false},
+      {ValueSyntax::kHorAlign, "center", true},
+      {ValueSyntax::kHorAlign, "vcenter", false},
+      {ValueSyntax::kVerAlign, "bottom", true},
+      {ValueSyntax::kLabelAlign, "right vcenter", true},
+      {ValueSyntax::kLabelAlign, "middle", false},
+      {ValueSyntax::kEditAlign, "hcenter", true},
+      {ValueSyntax::kEditAlign, "middle", false},
+      {ValueSyntax::kColour, "", true},  // an empty colour removes it
+      {ValueSyntax::kImage, "file='a.png' corner='1'", true},
+      {ValueSyntax::kText, "\x01anything", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValueFits(c.syntax, c.value), c.fits) << DescribeSyntax(c.syntax) << ": \"" << c.value << "\"";
+  }
+}
+
 TEST(ImageDescription, ItemsAreReadUntilOneIsIncomplete) {
   const std::string shadow = "file='../public/bk/bk_shadow.png' corner='30,30,30,30'";
   struct Case {

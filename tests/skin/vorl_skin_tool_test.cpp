@@ -74,6 +74,22 @@ TEST(VorlSkinTool, CheckNamesImagesTheKitWouldNotShow) {
             "@/public/wide.png: image too large: 40000x1 px, each side at most 8192\n");
 }
 
+TEST(VorlSkinTool, CheckWarnsOfAttributesTheElementsDoNotTakeWithoutFailing) {
+  skin::TempTheme theme;
+  theme.Write("cef/box.xml", R"(<Window><Label textcolour="red"/></Window>)");
+  theme.Write("cef/main.xml", R"(<Window size="10,10"><VBox>
+    <Button visible="yes"/><ChildBox xmlfile="cef/box.xml"/></VBox></Window>)");
+  ToolRun run = Tool({"check", theme.root(), "cef/main.xml", "cef/main.xml"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "ok\n");
+  // Once per place, also for a file checked twice.
+  EXPECT_EQ(Replace(run.err, theme.root(), "@/"),
+            "@/cef/main.xml:2:5: warning: \"visible\" wants true or false, not \"yes\" near "
+            "\"<Button visible=\\\"yes\\\"/><ChildBox xmlfile=\\\"cef/box\"\n"
+            "@/cef/box.xml:1:9: warning: Label takes no attribute \"textcolour\" near "
+            "\"<Label textcolour=\\\"red\\\"/></Window>\"\n");
+}
+
 TEST(VorlSkinTool, DumpPrintsTheTablesAndTheTreeAsBuilt) {
   ToolRun run = Tool({"dump", kTheme, "cef", "basic.xml", "--lang", kStrings});
   ASSERT_EQ(run.code, 0) << run.err;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "commands.h"
@@ -67,6 +68,7 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     report(error);
   };
 
+  std::set<std::string> warned;  // a file included or named several times is warned about once
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& file = arguments[i];
     // Strings files live beside the themes, not in them.
@@ -95,6 +97,12 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::unique_ptr<BuiltLayout> layout = BuildLayout(globals, relative);
     if (layout->result.report.error) report(*layout->result.report.error);
     for (const skin::Error& problem : layout->problems) report(problem);
+    // Warnings go beside the verdict, not into it: the client builds such a window all the same.
+    for (skin::Error warning : layout->warnings) {
+      warning.text.insert(0, "warning: ");
+      std::string line = warning.Describe();
+      if (warned.insert(line).second) err << line << "\n";
+    }
     // An image that is there but would not be shown: over the kit's bounds, not an image, not a file.
     // The check decodes it as the kit would.
     for (const auto& [written, image] : NamedImages(theme_root, relative, *layout)) {

@@ -39,6 +39,7 @@ std::unique_ptr<BuiltLayout> BuildLayout(skin::GlobalResources& globals, std::st
   layout->result = skin::BuildLayout(globals, path, layout->context);
   layout->context.set_root(layout->result.root.get());
   layout->problems = layout->result.report.problems;
+  layout->warnings = layout->result.report.warnings;
   if (!layout->root()) return layout;
 
   // Breadth first, as boxes are placed: each filled box may hold more boxes.
@@ -48,12 +49,13 @@ std::unique_ptr<BuiltLayout> BuildLayout(skin::GlobalResources& globals, std::st
     skin::RecordingControl* control = pending.front();
     pending.pop_front();
     const std::string* xmlfile = control->LastAttribute("xmlfile");
-    if (control->info() && skin::ChainHas(*control->info(), skin::ClassStep::kChildBox) && xmlfile &&
+    if (control->info() && skin::InheritsFrom(*control->info()->control_class, skin::attributes::kChildBox) && xmlfile &&
         !xmlfile->empty()) {
       if (++fills > kMaxChildBoxFills) break;
       skin::BuildReport report = skin::BuildChildBox(globals, *xmlfile, layout->context, *control);
       if (report.error) layout->problems.push_back(*report.error);
       layout->problems.insert(layout->problems.end(), report.problems.begin(), report.problems.end());
+      layout->warnings.insert(layout->warnings.end(), report.warnings.begin(), report.warnings.end());
     }
     for (const auto& child : control->children()) pending.push_back(child.get());
   }

@@ -25,6 +25,7 @@ struct BuiltLayout {
   skin::RecordingContext context;  // reactions point at it: the layout is never moved
   skin::BuildResult result;
   std::vector<skin::Error> problems;  // of the layout and of its child boxes
+  std::vector<skin::Error> warnings;  // attributes of both that their elements do not take
   skin::RecordingControl* root() const { return static_cast<skin::RecordingControl*>(result.root.get()); }
 };
 

@@ -22,28 +22,17 @@ ControlAnimations::ControlAnimations(Control& owner) : owner_(owner) {
   tracks_[kAlpha].value = 255;
 }
 
-bool ControlAnimations::SetAttribute(std::string_view name, std::string_view value) {
-  bool on = skin::ParseBool(value);
-  if (name == "fadealpha") {
-    SetAlphaFade(on);
-  } else if (name == "fadehot") {
-    fade_hot_ = on;
-  } else if (name == "fadewidth") {
-    fade_width_ = on;
-  } else if (name == "fadeheight") {
-    fade_height_ = on;
-  } else if (name == "fadeinoutxfromleft") {
-    from_left_ = on;
-  } else if (name == "fadeinoutxfromright") {
-    from_right_ = on;
-  } else if (name == "fadeinoutyfromtop") {
-    from_top_ = on;
-  } else if (name == "fadeinoutyfrombottom") {
-    from_bottom_ = on;
-  } else {
-    return false;
+void ControlAnimations::Enable(Fade fade, bool on) {
+  switch (fade) {
+    case Fade::kAlpha: return SetAlphaFade(on);
+    case Fade::kHot: fade_hot_ = on; return;
+    case Fade::kWidth: fade_width_ = on; return;
+    case Fade::kHeight: fade_height_ = on; return;
+    case Fade::kFromLeft: from_left_ = on; return;
+    case Fade::kFromRight: from_right_ = on; return;
+    case Fade::kFromTop: from_top_ = on; return;
+    case Fade::kFromBottom: from_bottom_ = on; return;
   }
-  return true;
 }
 
 void ControlAnimations::SetAlphaFade(bool on) {

@@ -22,8 +22,9 @@ class ControlAnimations {
 
   explicit ControlAnimations(Control& owner);
 
-  // Takes the fade attributes; false for other names.
-  bool SetAttribute(std::string_view name, std::string_view value);
+  enum class Fade { kAlpha, kHot, kWidth, kHeight, kFromLeft, kFromRight, kFromTop, kFromBottom };
+  // Turns one of the fades on or off (the `fade...` attributes).
+  void Enable(Fade fade, bool on);
 
   // True when showing and hiding have any animation.
   bool HasVisibilityFades() const;
@@ -47,9 +48,8 @@ class ControlAnimations {
   std::optional<int> height() const;
   Size offset() const;
 
-  void SetAlphaFade(bool on);
-
  private:
+  void SetAlphaFade(bool on);
   enum Track { kAlpha, kHot, kWidth, kHeight, kSlideX, kSlideY, kTrackCount };
   struct Animation {
     bool running = false;

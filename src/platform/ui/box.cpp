@@ -6,6 +6,7 @@
 
 #include "animation.h"
 #include "global_manager.h"
+#include "image.h"
 #include "skin/global_resources.h"
 #include "skin/layout_builder.h"
 #include "skin/value_syntax.h"
@@ -24,12 +25,27 @@ Box::~Box() {
 
 std::string_view Box::GetType() const { return "Box"; }
 
+const AttributeTable<Box> Box::kAttributes{
+    skin::attributes::kBox,
+    {
+        {"padding",
+         [](Box& b, std::string_view v) {
+           b.layout_->set_padding(ToRect(skin::ParseRect(v)));
+           b.Arrange();
+         }},
+        {"childmargin",
+         [](Box& b, std::string_view v) {
+           b.layout_->set_child_margin(skin::ParseInt(v));
+           b.Arrange();
+         }},
+        {"mousechild", [](Box& b, std::string_view v) { b.SetMouseChildEnabled(skin::ParseBool(v)); }},
+    }};
+
 void Box::SetAttribute(std::string_view name, std::string_view value) {
+  // The layout strategy's own attributes (a tile's cells) come first.
   if (layout_->SetAttribute(name, value)) {
     Arrange();
-  } else if (name == "mousechild") {
-    SetMouseChildEnabled(skin::ParseBool(value));
-  } else {
+  } else if (!kAttributes.Apply(*this, name, value)) {
     Control::SetAttribute(name, value);
   }
 }
@@ -183,15 +199,19 @@ std::string_view TileBox::GetType() const { return "TileBox"; }
 TabBox::TabBox() { ApplyElementDefaults("TabBox"); }
 std::string_view TabBox::GetType() const { return "TabBox"; }
 
+const AttributeTable<TabBox> TabBox::kAttributes{
+    skin::attributes::kTabBox,
+    {
+        {"selectedid",
+         [](TabBox& b, std::string_view v) {
+           int index = skin::ParseInt(v);
+           if (!b.SelectItem(index)) b.selected_ = index;
+         }},
+        {"fadeswitch", [](TabBox& b, std::string_view v) { b.SetFadeSwitch(skin::ParseBool(v)); }},
+    }};
+
 void TabBox::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "selectedid") {
-    int index = skin::ParseInt(value);
-    if (!SelectItem(index)) selected_ = index;
-  } else if (name == "fadeswitch") {
-    SetFadeSwitch(skin::ParseBool(value));
-  } else {
-    Box::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
 void TabBox::OnChildAdded(Control* child) {
@@ -222,7 +242,7 @@ void TabBox::ShowChild(Control* child, bool show) {
   child->SetVisible(true);
   child->SetMouseEnabled(show);
   ControlAnimations& animations = child->Animations();
-  if (!animations.HasVisibilityFades()) animations.SetAttribute("fadealpha", show ? "false" : "true");
+  if (!animations.HasVisibilityFades()) animations.Enable(ControlAnimations::Fade::kAlpha, !show);
   animations.FadeAlpha(show);
 }
 
@@ -256,13 +276,18 @@ class ChildBoxContext : public skin::BuildContext {
 
 }  // namespace
 
+const AttributeTable<ChildBox> ChildBox::kAttributes{
+    skin::attributes::kChildBox,
+    {
+        {"xmlfile",
+         [](ChildBox& b, std::string_view v) {
+           b.xml_file_ = v;
+           if (b.GetWindow() && !b.loaded_) b.SetWindow(b.GetWindow(), b.GetParent());
+         }},
+    }};
+
 void ChildBox::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "xmlfile") {
-    xml_file_ = value;
-    if (GetWindow() && !loaded_) SetWindow(GetWindow(), GetParent());
-  } else {
-    Box::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
 void ChildBox::SetWindow(Window* window, Box* parent) {

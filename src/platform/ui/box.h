@@ -74,6 +74,7 @@ class Box : public Control {
   std::vector<std::unique_ptr<Control>> items_;
 
  private:
+  static const AttributeTable<Box> kAttributes;
   std::unique_ptr<Layout> layout_;
   bool mouse_child_ = true;
   struct BubbledHandler {
@@ -118,6 +119,7 @@ class TabBox : public Box {
   void OnChildAdded(Control* child) override;
 
  private:
+  static const AttributeTable<TabBox> kAttributes;
   void ShowChild(Control* child, bool show);
 
   int selected_ = -1;
@@ -136,6 +138,7 @@ class ChildBox : public Box {
   const std::string& GetChildLayoutFile() const { return xml_file_; }
 
  private:
+  static const AttributeTable<ChildBox> kAttributes;
   std::string xml_file_;
   bool loaded_ = false;
   // What the file's controls were built through; their event reactions keep using it.

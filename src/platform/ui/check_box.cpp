@@ -11,22 +11,6 @@
 namespace ui {
 namespace {
 
-bool ParseSelectedState(std::string_view name, std::string_view suffix, ControlState& state) {
-  static constexpr std::pair<std::string_view, ControlState> kStates[] = {
-      {"normal", ControlState::kNormal},
-      {"hot", ControlState::kHot},
-      {"pushed", ControlState::kPushed},
-      {"disabled", ControlState::kDisabled},
-  };
-  for (const auto& [word, value] : kStates) {
-    if (name.size() == word.size() + suffix.size() && name.starts_with(word) && name.ends_with(suffix)) {
-      state = value;
-      return true;
-    }
-  }
-  return false;
-}
-
 template <typename Array>
 bool AnySet(const Array& slots) {
   return std::any_of(slots.begin(), slots.end(), [](const auto& slot) { return static_cast<bool>(!slot.empty()); });
@@ -53,25 +37,35 @@ std::string_view CheckBoxTemplate<InheritType>::GetType() const {
 }
 
 template <typename InheritType>
+const AttributeTable<CheckBoxTemplate<InheritType>> CheckBoxTemplate<InheritType>::kAttributes{
+    skin::attributes::kCheckBox,
+    {
+        {"selected", [](CheckBoxTemplate& c, std::string_view v) { c.Selected(skin::ParseBool(v), true); }},
+        {"selectedtextcolor",
+         [](CheckBoxTemplate& c, std::string_view v) {
+           c.selected_text_color_ = v;
+           c.Invalidate();
+         }},
+        {"selectedfore*image",
+         [](CheckBoxTemplate& c, std::string_view v, ControlState state) {
+           Control::SetImageSlot(c.selected_fore_images_[static_cast<size_t>(state)], v);
+           c.Invalidate();
+         }},
+        {"selected*image",
+         [](CheckBoxTemplate& c, std::string_view v, ControlState state) {
+           Control::SetImageSlot(c.selected_images_[static_cast<size_t>(state)], v);
+           c.Invalidate();
+         }},
+        {"selected*color",
+         [](CheckBoxTemplate& c, std::string_view v, ControlState state) {
+           c.selected_colors_[static_cast<size_t>(state)] = v;
+           c.Invalidate();
+         }},
+    }};
+
+template <typename InheritType>
 void CheckBoxTemplate<InheritType>::SetAttribute(std::string_view name, std::string_view value) {
-  ControlState state;
-  if (name == "selected") {
-    Selected(skin::ParseBool(value), true);
-  } else if (name == "selectedtextcolor") {
-    selected_text_color_ = value;
-    this->Invalidate();
-  } else if (name.starts_with("selectedfore") && ParseSelectedState(name.substr(12), "image", state)) {
-    Control::SetImageSlot(selected_fore_images_[static_cast<size_t>(state)], value);
-    this->Invalidate();
-  } else if (name.starts_with("selected") && ParseSelectedState(name.substr(8), "image", state)) {
-    Control::SetImageSlot(selected_images_[static_cast<size_t>(state)], value);
-    this->Invalidate();
-  } else if (name.starts_with("selected") && ParseSelectedState(name.substr(8), "color", state)) {
-    selected_colors_[static_cast<size_t>(state)] = value;
-    this->Invalidate();
-  } else {
-    ButtonTemplate<InheritType>::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) ButtonTemplate<InheritType>::SetAttribute(name, value);
 }
 
 template <typename InheritType>
@@ -145,12 +139,15 @@ std::string_view OptionTemplate<InheritType>::GetType() const {
 }
 
 template <typename InheritType>
+const AttributeTable<OptionTemplate<InheritType>> OptionTemplate<InheritType>::kAttributes{
+    skin::attributes::kOption,
+    {
+        {"group", [](OptionTemplate& o, std::string_view v) { o.SetGroup(v); }},
+    }};
+
+template <typename InheritType>
 void OptionTemplate<InheritType>::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "group") {
-    SetGroup(value);
-  } else {
-    CheckBoxTemplate<InheritType>::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) CheckBoxTemplate<InheritType>::SetAttribute(name, value);
 }
 
 template <typename InheritType>

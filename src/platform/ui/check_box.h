@@ -38,6 +38,9 @@ class CheckBoxTemplate : public ButtonTemplate<InheritType> {
   typename Control::StateImages selected_images_;
   typename Control::StateImages selected_fore_images_;
   std::string selected_text_color_;
+
+ private:
+  static const AttributeTable<CheckBoxTemplate> kAttributes;
 };
 
 extern template class CheckBoxTemplate<Control>;
@@ -74,6 +77,7 @@ class OptionTemplate : public CheckBoxTemplate<InheritType>, public OptionGroupM
   void UnselectByGroup() override { CheckBoxTemplate<InheritType>::Selected(false, true); }
 
  private:
+  static const AttributeTable<OptionTemplate> kAttributes;
   void Register();
 
   std::string group_;

@@ -17,17 +17,20 @@ Combo::~Combo() = default;
 
 std::string_view Combo::GetType() const { return "Combo"; }
 
+const AttributeTable<Combo> Combo::kAttributes{
+    skin::attributes::kCombo,
+    {
+        {"dropbox",
+         [](Combo& c, std::string_view v) {
+           c.drop_box_attributes_ = v;
+           c.list_->ApplyAttributeList(v);
+         }},
+        {"dropboxsize", [](Combo& c, std::string_view v) { c.drop_box_size_ = ToSize(skin::ParseSize(v)); }},
+        {"popuptop", [](Combo& c, std::string_view v) { c.popup_top_ = skin::ParseBool(v); }},
+    }};
+
 void Combo::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "dropbox") {
-    drop_box_attributes_ = value;
-    list_->ApplyAttributeList(value);
-  } else if (name == "dropboxsize") {
-    drop_box_size_ = ToSize(skin::ParseSize(value));
-  } else if (name == "popuptop") {
-    popup_top_ = skin::ParseBool(value);
-  } else {
-    Box::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
 }  // namespace ui

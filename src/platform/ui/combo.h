@@ -26,6 +26,7 @@ class Combo : public Box {
   const std::string& GetDropBoxAttributes() const { return drop_box_attributes_; }
 
  private:
+  static const AttributeTable<Combo> kAttributes;
   std::unique_ptr<ListBox> list_;
   std::string drop_box_attributes_;
   Size drop_box_size_{0, 150};

@@ -40,24 +40,6 @@ int LengthFromDefault(const skin::DefaultLength& length) {
 
 int StateIndex(ControlState state) { return static_cast<int>(state); }
 
-// The state named by the prefix of a state attribute ("hotimage" → hot), with the rest of the name.
-bool SplitStatePrefix(std::string_view name, ControlState& state, std::string_view& rest) {
-  static constexpr std::pair<std::string_view, ControlState> kPrefixes[] = {
-      {"normal", ControlState::kNormal},
-      {"hot", ControlState::kHot},
-      {"pushed", ControlState::kPushed},
-      {"disabled", ControlState::kDisabled},
-  };
-  for (const auto& [prefix, prefix_state] : kPrefixes) {
-    if (name.starts_with(prefix)) {
-      state = prefix_state;
-      rest = name.substr(prefix.size());
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 Control::Control() = default;
@@ -78,107 +60,110 @@ void Control::ApplyElementDefaults(std::string_view element) {
 
 // --- skin ------------------------------------------------------------------------------------------
 
-void Control::SetAttribute(std::string_view name, std::string_view value) {
-  ControlState state;
-  std::string_view rest;
-  if (name == "class") {
-    skin::ClassScope scope{&GlobalManager::Resources().classes(), window_ ? window_->GetClassTable() : nullptr};
-    skin::ApplyAttribute(*this, name, value, scope);
-  } else if (name == "name") {
-    SetName(value);
-  } else if (name == "width") {
-    if (auto length = skin::ParseLength(value)) SetFixedWidth(*length);
-  } else if (name == "height") {
-    if (auto length = skin::ParseLength(value)) SetFixedHeight(*length);
-  } else if (name == "minwidth") {
-    if (int v = skin::ParseInt(value); v >= 0) SetMinWidth(v);
-  } else if (name == "minheight") {
-    if (int v = skin::ParseInt(value); v >= 0) SetMinHeight(v);
-  } else if (name == "maxwidth") {
-    SetMaxWidth(skin::ParseInt(value));
-  } else if (name == "maxheight") {
-    SetMaxHeight(skin::ParseInt(value));
-  } else if (name == "margin") {
-    SetMargin(ToRect(skin::ParseRect(value)));
-  } else if (name == "halign") {
-    if (value == "left") SetHorAlign(HorAlign::kLeft);
-    if (value == "center") SetHorAlign(HorAlign::kCenter);
-    if (value == "right") SetHorAlign(HorAlign::kRight);
-  } else if (name == "valign") {
-    if (value == "top") SetVerAlign(VerAlign::kTop);
-    if (value == "center") SetVerAlign(VerAlign::kCenter);
-    if (value == "bottom") SetVerAlign(VerAlign::kBottom);
-  } else if (name == "float") {
-    SetFloat(skin::ParseBool(value));
-  } else if (name == "visible") {
-    SetVisible(skin::ParseBool(value));
-  } else if (name == "fadevisible") {
-    SetFadeVisible(skin::ParseBool(value));
-  } else if (name == "enabled") {
-    SetEnabled(skin::ParseBool(value));
-  } else if (name == "mouse") {
-    SetMouseEnabled(skin::ParseBool(value));
-  } else if (name == "keyboard") {
-    SetKeyboardEnabled(skin::ParseBool(value));
-  } else if (name == "menu") {
-    SetContextMenuUsed(skin::ParseBool(value));
-  } else if (name == "nofocus") {
-    SetNoFocus();
-  } else if (name == "cache") {
-    SetCached(skin::ParseBool(value));
-  } else if (name == "alpha") {
-    SetAlpha(skin::ParseInt(value));
-  } else if (name == "state") {
-    if (auto parsed = skin::ParseStateName(value)) SetState(static_cast<ControlState>(*parsed));
-  } else if (name == "cursortype") {
-    if (value == "arrow") SetCursorType(native::Cursor::kArrow);
-    if (value == "hand") SetCursorType(native::Cursor::kHand);
-    if (value == "ibeam") SetCursorType(native::Cursor::kIBeam);
-  } else if (name == "renderoffset") {
-    SetRenderOffset(ToSize(skin::ParseSize(value)));
-  } else if (name == "bkcolor") {
-    SetBkColor(skin::SkipLeadingWhitespace(value));
-  } else if (name == "bkcolor1") {
-    SetBkColor1(skin::SkipLeadingWhitespace(value));
-  } else if (name == "bkimage") {
-    SetBkImage(value);
-  } else if (SplitStatePrefix(name, state, rest) && (rest == "color" || rest == "image")) {
-    rest == "color" ? SetStateColor(state, value) : SetStateImage(state, value);
-  } else if (name.starts_with("fore") && SplitStatePrefix(name.substr(4), state, rest) && rest == "image") {
-    SetForeStateImage(state, value);
-  } else if (name == "bordercolor") {
-    SetBorderColor(value);
-  } else if (name == "bordersize") {
-    if (value.find(',') != std::string_view::npos) {
-      SetBorderSize(ToRect(skin::ParseRect(value)));
-    } else {
-      SetBorderSize(skin::ParseInt(value));
-    }
-  } else if (name == "leftbordersize") {
-    border_sides_.left = skin::ParseInt(value);
-    Invalidate();
-  } else if (name == "topbordersize") {
-    border_sides_.top = skin::ParseInt(value);
-    Invalidate();
-  } else if (name == "rightbordersize") {
-    border_sides_.right = skin::ParseInt(value);
-    Invalidate();
-  } else if (name == "bottombordersize") {
-    border_sides_.bottom = skin::ParseInt(value);
-    Invalidate();
-  } else if (name == "borderround") {
-    SetBorderRound(ToSize(skin::ParseSize(value)));
-  } else if (name == "tooltiptext") {
-    SetToolTipText(value);
-  } else if (name == "tooltiptextid") {
-    SetToolTipTextId(value);
-  } else if (name == "dataid") {
-    SetDataID(value);
-  } else if (name.starts_with("fade")) {
-    Animations().SetAttribute(name, value);
-  }
-  // "receivepointer": touch and pen input reach the kit as mouse input here, so it changes nothing.
-}
+const AttributeTable<Control> Control::kAttributes{
+    skin::attributes::kControl,
+    {
+        {"class",
+         [](Control& c, std::string_view v) {
+           skin::ClassScope scope{&GlobalManager::Resources().classes(),
+                                  c.window_ ? c.window_->GetClassTable() : nullptr};
+           skin::ApplyAttribute(c, "class", v, scope);
+         }},
+        {"name", [](Control& c, std::string_view v) { c.SetName(v); }},
+        {"width",
+         [](Control& c, std::string_view v) {
+           if (auto length = skin::ParseLength(v)) c.SetFixedWidth(*length);
+         }},
+        {"height",
+         [](Control& c, std::string_view v) {
+           if (auto length = skin::ParseLength(v)) c.SetFixedHeight(*length);
+         }},
+        {"minwidth",
+         [](Control& c, std::string_view v) {
+           if (int min = skin::ParseInt(v); min >= 0) c.SetMinWidth(min);
+         }},
+        {"minheight",
+         [](Control& c, std::string_view v) {
+           if (int min = skin::ParseInt(v); min >= 0) c.SetMinHeight(min);
+         }},
+        {"maxwidth", [](Control& c, std::string_view v) { c.SetMaxWidth(skin::ParseInt(v)); }},
+        {"maxheight", [](Control& c, std::string_view v) { c.SetMaxHeight(skin::ParseInt(v)); }},
+        {"margin", [](Control& c, std::string_view v) { c.SetMargin(ToRect(skin::ParseRect(v))); }},
+        {"halign",
+         [](Control& c, std::string_view v) {
+           if (v == "left") c.SetHorAlign(HorAlign::kLeft);
+           if (v == "center") c.SetHorAlign(HorAlign::kCenter);
+           if (v == "right") c.SetHorAlign(HorAlign::kRight);
+         }},
+        {"valign",
+         [](Control& c, std::string_view v) {
+           if (v == "top") c.SetVerAlign(VerAlign::kTop);
+           if (v == "center") c.SetVerAlign(VerAlign::kCenter);
+           if (v == "bottom") c.SetVerAlign(VerAlign::kBottom);
+         }},
+        {"float", [](Control& c, std::string_view v) { c.SetFloat(skin::ParseBool(v)); }},
+        {"visible", [](Control& c, std::string_view v) { c.SetVisible(skin::ParseBool(v)); }},
+        {"fadevisible", [](Control& c, std::string_view v) { c.SetFadeVisible(skin::ParseBool(v)); }},
+        {"enabled", [](Control& c, std::string_view v) { c.SetEnabled(skin::ParseBool(v)); }},
+        {"mouse", [](Control& c, std::string_view v) { c.SetMouseEnabled(skin::ParseBool(v)); }},
+        {"keyboard", [](Control& c, std::string_view v) { c.SetKeyboardEnabled(skin::ParseBool(v)); }},
+        {"menu", [](Control& c, std::string_view v) { c.SetContextMenuUsed(skin::ParseBool(v)); }},
+        // Any value, "false" included, takes the control out of the focus order.
+        {"nofocus", [](Control& c, std::string_view) { c.SetNoFocus(); }},
+        {"cache", [](Control& c, std::string_view v) { c.SetCached(skin::ParseBool(v)); }},
+        {"alpha", [](Control& c, std::string_view v) { c.SetAlpha(skin::ParseInt(v)); }},
+        {"state",
+         [](Control& c, std::string_view v) {
+           if (auto state = skin::ParseStateName(v)) c.SetState(static_cast<ControlState>(*state));
+         }},
+        {"cursortype",
+         [](Control& c, std::string_view v) {
+           if (v == "arrow") c.SetCursorType(native::Cursor::kArrow);
+           if (v == "hand") c.SetCursorType(native::Cursor::kHand);
+           if (v == "ibeam") c.SetCursorType(native::Cursor::kIBeam);
+         }},
+        {"renderoffset", [](Control& c, std::string_view v) { c.SetRenderOffset(ToSize(skin::ParseSize(v))); }},
+        {"bkcolor", [](Control& c, std::string_view v) { c.SetBkColor(skin::SkipLeadingWhitespace(v)); }},
+        {"bkcolor1", [](Control& c, std::string_view v) { c.SetBkColor1(skin::SkipLeadingWhitespace(v)); }},
+        {"bkimage", [](Control& c, std::string_view v) { c.SetBkImage(v); }},
+        {"*color", [](Control& c, std::string_view v, ControlState state) { c.SetStateColor(state, v); }},
+        {"*image", [](Control& c, std::string_view v, ControlState state) { c.SetStateImage(state, v); }},
+        {"fore*image", [](Control& c, std::string_view v, ControlState state) { c.SetForeStateImage(state, v); }},
+        {"bordercolor", [](Control& c, std::string_view v) { c.SetBorderColor(v); }},
+        {"bordersize",
+         [](Control& c, std::string_view v) {
+           if (v.find(',') != std::string_view::npos) {
+             c.SetBorderSize(ToRect(skin::ParseRect(v)));
+           } else {
+             c.SetBorderSize(skin::ParseInt(v));
+           }
+         }},
+        {"leftbordersize", [](Control& c, std::string_view v) { c.SetBorderSide(&Rect::left, skin::ParseInt(v)); }},
+        {"topbordersize", [](Control& c, std::string_view v) { c.SetBorderSide(&Rect::top, skin::ParseInt(v)); }},
+        {"rightbordersize", [](Control& c, std::string_view v) { c.SetBorderSide(&Rect::right, skin::ParseInt(v)); }},
+        {"bottombordersize",
+         [](Control& c, std::string_view v) { c.SetBorderSide(&Rect::bottom, skin::ParseInt(v)); }},
+        {"borderround", [](Control& c, std::string_view v) { c.SetBorderRound(ToSize(skin::ParseSize(v))); }},
+        {"tooltiptext", [](Control& c, std::string_view v) { c.SetToolTipText(v); }},
+        {"tooltiptextid", [](Control& c, std::string_view v) { c.SetToolTipTextId(v); }},
+        {"dataid", [](Control& c, std::string_view v) { c.SetDataID(v); }},
+        {"fadealpha", [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kAlpha, skin::ParseBool(v)); }},
+        {"fadehot", [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kHot, skin::ParseBool(v)); }},
+        {"fadewidth", [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kWidth, skin::ParseBool(v)); }},
+        {"fadeheight", [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kHeight, skin::ParseBool(v)); }},
+        {"fadeinoutxfromleft",
+         [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kFromLeft, skin::ParseBool(v)); }},
+        {"fadeinoutxfromright",
+         [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kFromRight, skin::ParseBool(v)); }},
+        {"fadeinoutyfromtop",
+         [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kFromTop, skin::ParseBool(v)); }},
+        {"fadeinoutyfrombottom",
+         [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kFromBottom, skin::ParseBool(v)); }},
+        // Touch and pen input reach the kit as mouse input, so there is nothing to switch.
+        {"receivepointer", [](Control&, std::string_view) {}},
+    }};
+
+void Control::SetAttribute(std::string_view name, std::string_view value) { kAttributes.Apply(*this, name, value); }
 
 void Control::ApplyAttributeList(std::string_view list) {
   skin::ClassScope scope{&GlobalManager::Resources().classes(), window_ ? window_->GetClassTable() : nullptr};
@@ -484,6 +469,11 @@ void Control::SetBorderSize(int size) {
 
 void Control::SetBorderSize(const Rect& sides) {
   border_sides_ = sides;
+  Invalidate();
+}
+
+void Control::SetBorderSide(int Rect::*side, int width) {
+  border_sides_.*side = width;
   Invalidate();
 }
 

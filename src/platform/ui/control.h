@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "attribute_table.h"
 #include "base/weak_callback.h"
 #include "events.h"
 #include "native/native_window.h"
@@ -245,6 +246,10 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   friend class Window;
   friend class Box;
   friend class ControlAnimations;
+
+  static const AttributeTable<Control> kAttributes;
+  // One side of the inset border (`leftbordersize` and the others).
+  void SetBorderSide(int Rect::*side, int width);
 
   std::string name_;
   std::string data_id_;

@@ -37,34 +37,27 @@ std::string_view LabelTemplate<InheritType>::GetType() const {
 }
 
 template <typename InheritType>
+const AttributeTable<LabelTemplate<InheritType>> LabelTemplate<InheritType>::kAttributes{
+    skin::attributes::kLabel,
+    {
+        {"text", [](LabelTemplate& l, std::string_view v) { l.SetText(v); }},
+        {"textid", [](LabelTemplate& l, std::string_view v) { l.SetTextId(v); }},
+        {"font", [](LabelTemplate& l, std::string_view v) { l.SetFont(v); }},
+        {"align", [](LabelTemplate& l, std::string_view v) { l.SetTextStyle(skin::ApplyLabelAlign(l.text_style_, v)); }},
+        {"endellipsis",
+         [](LabelTemplate& l, std::string_view v) {
+           l.SetTextStyle(skin::ParseBool(v) ? l.text_style_ | kTextEndEllipsis : l.text_style_ & ~kTextEndEllipsis);
+         }},
+        {"singleline", [](LabelTemplate& l, std::string_view v) { l.SetSingleLine(skin::ParseBool(v)); }},
+        {"linelimit", [](LabelTemplate& l, std::string_view v) { l.SetLineLimit(skin::ParseBool(v)); }},
+        {"*textcolor",
+         [](LabelTemplate& l, std::string_view v, ControlState state) { l.SetStateTextColor(state, v); }},
+        {"textpadding", [](LabelTemplate& l, std::string_view v) { l.SetTextPadding(ToRect(skin::ParseRect(v))); }},
+    }};
+
+template <typename InheritType>
 void LabelTemplate<InheritType>::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "text") {
-    SetText(value);
-  } else if (name == "textid") {
-    SetTextId(value);
-  } else if (name == "font") {
-    SetFont(value);
-  } else if (name == "align") {
-    SetTextStyle(skin::ApplyLabelAlign(text_style_, value));
-  } else if (name == "endellipsis") {
-    SetTextStyle(skin::ParseBool(value) ? text_style_ | kTextEndEllipsis : text_style_ & ~kTextEndEllipsis);
-  } else if (name == "singleline") {
-    SetSingleLine(skin::ParseBool(value));
-  } else if (name == "linelimit") {
-    SetLineLimit(skin::ParseBool(value));
-  } else if (name == "normaltextcolor") {
-    SetStateTextColor(ControlState::kNormal, value);
-  } else if (name == "hottextcolor") {
-    SetStateTextColor(ControlState::kHot, value);
-  } else if (name == "pushedtextcolor") {
-    SetStateTextColor(ControlState::kPushed, value);
-  } else if (name == "disabledtextcolor") {
-    SetStateTextColor(ControlState::kDisabled, value);
-  } else if (name == "textpadding") {
-    SetTextPadding(ToRect(skin::ParseRect(value)));
-  } else {
-    InheritType::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) InheritType::SetAttribute(name, value);
 }
 
 template <typename InheritType>

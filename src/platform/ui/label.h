@@ -70,6 +70,9 @@ class LabelTemplate : public InheritType {
   std::array<std::string, Control::kStateCount> text_colors_;
   Rect text_padding_;
   std::unique_ptr<TextLayout> layout_;
+
+ private:
+  static const AttributeTable<LabelTemplate> kAttributes;
 };
 
 extern template class LabelTemplate<Control>;

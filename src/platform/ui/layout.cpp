@@ -181,14 +181,9 @@ Size MeasureLinear(Box& box, Size available, int child_margin, const Rect& paddi
 }  // namespace
 
 bool Layout::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "padding") {
-    padding_ = ToRect(skin::ParseRect(value));
-  } else if (name == "childmargin") {
-    child_margin_ = skin::ParseInt(value);
-  } else {
-    return false;
-  }
-  return true;
+  (void)name;
+  (void)value;
+  return false;
 }
 
 std::vector<Control*> Layout::FlowChildren(Box& box) {
@@ -263,15 +258,15 @@ Size VLayout::Measure(Box& box, Size available) {
   return MeasureLinear(box, available, child_margin(), padding(), Axis{false});
 }
 
+const AttributeTable<TileLayout> TileLayout::kAttributes{
+    skin::attributes::kTileLayout,
+    {
+        {"itemsize", [](TileLayout& l, std::string_view v) { l.item_size_ = ToSize(skin::ParseSize(v)); }},
+        {"columns", [](TileLayout& l, std::string_view v) { l.set_columns(skin::ParseInt(v)); }},
+    }};
+
 bool TileLayout::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "itemsize") {
-    item_size_ = ToSize(skin::ParseSize(value));
-  } else if (name == "columns") {
-    set_columns(skin::ParseInt(value));
-  } else {
-    return Layout::SetAttribute(name, value);
-  }
-  return true;
+  return kAttributes.Apply(*this, name, value);
 }
 
 Size TileLayout::CellSize(Box& box, int inner_width) const {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "attribute_table.h"
 #include "ui_types.h"
 
 namespace ui {
@@ -16,7 +17,7 @@ class Layout {
  public:
   virtual ~Layout() = default;
 
-  // Takes the layout attributes (padding, child margin and the strategy's own); false for others.
+  // Takes the strategy's own attributes; false for others (padding and child margin are the box's).
   virtual bool SetAttribute(std::string_view name, std::string_view value);
 
   // Places the children of `box` inside `rect` (the container's rectangle).
@@ -72,6 +73,7 @@ class TileLayout : public Layout {
   }
 
  private:
+  static const AttributeTable<TileLayout> kAttributes;
   // The cell size for `width` of room, and how many columns fit.
   Size CellSize(Box& box, int inner_width) const;
 

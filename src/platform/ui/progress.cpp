@@ -17,28 +17,36 @@ Progress::~Progress() = default;
 
 std::string_view Progress::GetType() const { return "Progress"; }
 
+const AttributeTable<Progress> Progress::kAttributes{
+    skin::attributes::kProgress,
+    {
+        {"hor",
+         [](Progress& p, std::string_view v) {
+           p.horizontal_ = skin::ParseBool(v);
+           p.Invalidate();
+         }},
+        {"min", [](Progress& p, std::string_view v) { p.SetRange(skin::ParseInt(v), p.max_); }},
+        {"max", [](Progress& p, std::string_view v) { p.SetRange(p.min_, skin::ParseInt(v)); }},
+        {"value", [](Progress& p, std::string_view v) { p.SetValue(skin::ParseInt(v)); }},
+        {"progressimage",
+         [](Progress& p, std::string_view v) {
+           SetImageSlot(p.progress_image_, v);
+           p.Invalidate();
+         }},
+        {"isstretchfore",
+         [](Progress& p, std::string_view v) {
+           p.stretch_fore_ = skin::ParseBool(v);
+           p.Invalidate();
+         }},
+        {"progresscolor",
+         [](Progress& p, std::string_view v) {
+           p.progress_color_ = skin::SkipLeadingWhitespace(v);
+           p.Invalidate();
+         }},
+    }};
+
 void Progress::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "hor") {
-    horizontal_ = skin::ParseBool(value);
-    Invalidate();
-  } else if (name == "min") {
-    SetRange(skin::ParseInt(value), max_);
-  } else if (name == "max") {
-    SetRange(min_, skin::ParseInt(value));
-  } else if (name == "value") {
-    SetValue(skin::ParseInt(value));
-  } else if (name == "progressimage") {
-    SetImageSlot(progress_image_, value);
-    Invalidate();
-  } else if (name == "isstretchfore") {
-    stretch_fore_ = skin::ParseBool(value);
-    Invalidate();
-  } else if (name == "progresscolor") {
-    progress_color_ = skin::SkipLeadingWhitespace(value);
-    Invalidate();
-  } else {
-    Label::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Label::SetAttribute(name, value);
 }
 
 void Progress::SetValue(double value) {
@@ -97,31 +105,29 @@ Slider::~Slider() = default;
 
 std::string_view Slider::GetType() const { return "Slider"; }
 
+const AttributeTable<Slider> Slider::kAttributes{
+    skin::attributes::kSlider,
+    {
+        {"thumb*image",
+         [](Slider& s, std::string_view v, ControlState state) {
+           SetImageSlot(s.thumb_images_[static_cast<size_t>(state)], v);
+           s.Invalidate();
+         }},
+        {"step", [](Slider& s, std::string_view v) { s.step_ = skin::ParseInt(v); }},
+        {"thumbsize",
+         [](Slider& s, std::string_view v) {
+           s.thumb_size_ = ToSize(skin::ParseSize(v));
+           s.Invalidate();
+         }},
+        {"progressbarpadding",
+         [](Slider& s, std::string_view v) {
+           s.bar_padding_ = ToRect(skin::ParseRect(v));
+           s.Invalidate();
+         }},
+    }};
+
 void Slider::SetAttribute(std::string_view name, std::string_view value) {
-  static constexpr std::pair<std::string_view, ControlState> kThumbs[] = {
-      {"thumbnormalimage", ControlState::kNormal},
-      {"thumbhotimage", ControlState::kHot},
-      {"thumbpushedimage", ControlState::kPushed},
-      {"thumbdisabledimage", ControlState::kDisabled},
-  };
-  for (const auto& [thumb_name, state] : kThumbs) {
-    if (name == thumb_name) {
-      SetImageSlot(thumb_images_[static_cast<size_t>(state)], value);
-      Invalidate();
-      return;
-    }
-  }
-  if (name == "step") {
-    step_ = skin::ParseInt(value);
-  } else if (name == "thumbsize") {
-    thumb_size_ = ToSize(skin::ParseSize(value));
-    Invalidate();
-  } else if (name == "progressbarpadding") {
-    bar_padding_ = ToRect(skin::ParseRect(value));
-    Invalidate();
-  } else {
-    Progress::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Progress::SetAttribute(name, value);
 }
 
 Rect Slider::BarRect() const { return GetPos().Deflate(bar_padding_); }
@@ -159,26 +165,34 @@ CircleProgress::~CircleProgress() = default;
 
 std::string_view CircleProgress::GetType() const { return "CircleProgress"; }
 
+const AttributeTable<CircleProgress> CircleProgress::kAttributes{
+    skin::attributes::kCircleProgress,
+    {
+        {"circular", [](CircleProgress& p, std::string_view v) { p.circular_ = skin::ParseBool(v); }},
+        {"circlewidth", [](CircleProgress& p, std::string_view v) { p.circle_width_ = skin::ParseInt(v); }},
+        {"indicator", [](CircleProgress& p, std::string_view v) { SetImageSlot(p.indicator_, v); }},
+        {"clockwise", [](CircleProgress& p, std::string_view v) { p.clockwise_ = skin::ParseBool(v); }},
+        {"bgcolor",
+         [](CircleProgress& p, std::string_view v) {
+           p.background_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(v));
+         }},
+        {"fgcolor",
+         [](CircleProgress& p, std::string_view v) {
+           p.foreground_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(v));
+         }},
+        {"gradientcolor",
+         [](CircleProgress& p, std::string_view v) {
+           p.gradient_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(v));
+         }},
+    }};
+
 void CircleProgress::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "circular") {
-    circular_ = skin::ParseBool(value);
-  } else if (name == "circlewidth") {
-    circle_width_ = skin::ParseInt(value);
-  } else if (name == "indicator") {
-    SetImageSlot(indicator_, value);
-  } else if (name == "clockwise") {
-    clockwise_ = skin::ParseBool(value);
-  } else if (name == "bgcolor") {
-    background_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(value));
-  } else if (name == "fgcolor") {
-    foreground_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(value));
-  } else if (name == "gradientcolor") {
-    gradient_ = GlobalManager::GetColor(skin::SkipLeadingWhitespace(value));
+  // The ring is drawn from all of its settings at once.
+  if (kAttributes.Apply(*this, name, value)) {
+    Invalidate();
   } else {
     Progress::SetAttribute(name, value);
-    return;
   }
-  Invalidate();
 }
 
 void CircleProgress::PaintProgress(cairo_t* cr) {

@@ -41,6 +41,9 @@ class Progress : public Label {
   bool stretch_fore_ = true;
   std::string progress_color_;
   std::unique_ptr<Image> progress_image_;
+
+ private:
+  static const AttributeTable<Progress> kAttributes;
 };
 
 // A progress bar with a thumb at the value.
@@ -58,6 +61,7 @@ class Slider : public Progress {
   void PaintProgress(cairo_t* cr) override;
 
  private:
+  static const AttributeTable<Slider> kAttributes;
   Rect BarRect() const;
 
   int step_ = 1;
@@ -78,6 +82,7 @@ class CircleProgress : public Progress {
   void PaintProgress(cairo_t* cr) override;
 
  private:
+  static const AttributeTable<CircleProgress> kAttributes;
   bool circular_ = true;
   int circle_width_ = 1;
   bool clockwise_ = true;

@@ -49,63 +49,75 @@ RichEdit::~RichEdit() = default;
 
 std::string_view RichEdit::GetType() const { return "RichEdit"; }
 
+const AttributeTable<RichEdit> RichEdit::kAttributes{
+    skin::attributes::kRichEdit,
+    {
+        // Scroll bars come with editing; the settings are kept by the scroll behaviour then.
+        {"vscrollbar", [](RichEdit&, std::string_view) {}},
+        {"hscrollbar", [](RichEdit&, std::string_view) {}},
+        {"autovscroll", [](RichEdit&, std::string_view) {}},
+        {"autohscroll", [](RichEdit&, std::string_view) {}},
+        {"multiline",
+         [](RichEdit& e, std::string_view v) {
+           bool multi_line = e.multi_line_;
+           SetFlag(multi_line, v);
+           e.SetMultiLine(multi_line);
+         }},
+        {"readonly",
+         [](RichEdit& e, std::string_view v) {
+           SetFlag(e.read_only_, v);
+           e.Invalidate();
+         }},
+        {"password",
+         [](RichEdit& e, std::string_view v) {
+           bool password = e.password_;
+           SetFlag(password, v);
+           e.SetPassword(password);
+         }},
+        {"number", [](RichEdit& e, std::string_view v) { SetFlag(e.number_, v); }},
+        {"align",
+         [](RichEdit& e, std::string_view v) {
+           e.align_ = StyleFromEditAlign(skin::ApplyEditAlign(EditAlignFromStyle(e.align_), v));
+           e.Invalidate();
+         }},
+        {"normaltextcolor",
+         [](RichEdit& e, std::string_view v) {
+           e.normal_text_color_ = skin::SkipLeadingWhitespace(v);
+           e.Invalidate();
+         }},
+        {"disabledtextcolor",
+         [](RichEdit& e, std::string_view v) {
+           e.disabled_text_color_ = skin::SkipLeadingWhitespace(v);
+           e.Invalidate();
+         }},
+        {"caretcolor", [](RichEdit& e, std::string_view v) { e.caret_color_ = skin::SkipLeadingWhitespace(v); }},
+        {"promptcolor",
+         [](RichEdit& e, std::string_view v) {
+           e.prompt_color_ = skin::SkipLeadingWhitespace(v);
+           e.Invalidate();
+         }},
+        {"prompttext", [](RichEdit& e, std::string_view v) { e.SetPromptText(v); }},
+        {"prompttextid",
+         [](RichEdit& e, std::string_view v) {
+           e.prompt_text_id_ = v;
+           e.Invalidate();
+         }},
+        {"focusedimage",
+         [](RichEdit& e, std::string_view v) {
+           SetImageSlot(e.focused_image_, v);
+           e.Invalidate();
+         }},
+        {"font", [](RichEdit& e, std::string_view v) { e.SetFont(v); }},
+        {"text", [](RichEdit& e, std::string_view v) { e.SetText(v); }},
+        {"textid", [](RichEdit& e, std::string_view v) { e.SetText(GlobalManager::GetLanguageText(v)); }},
+        {"wanttab", [](RichEdit& e, std::string_view v) { e.want_tab_ = skin::ParseBool(v); }},
+        {"wantreturnmsg", [](RichEdit& e, std::string_view v) { e.want_return_msg_ = skin::ParseBool(v); }},
+        {"returnmsgwantctrl", [](RichEdit& e, std::string_view v) { e.return_msg_want_ctrl_ = skin::ParseBool(v); }},
+        {"rich", [](RichEdit& e, std::string_view v) { e.rich_ = skin::ParseBool(v); }},
+    }};
+
 void RichEdit::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "vscrollbar" || name == "hscrollbar") {
-    // Scroll bars come with editing; the setting is kept by the scroll behaviour then.
-  } else if (name == "autovscroll" || name == "autohscroll") {
-  } else if (name == "multiline") {
-    bool multi_line = multi_line_;
-    SetFlag(multi_line, value);
-    SetMultiLine(multi_line);
-  } else if (name == "readonly") {
-    SetFlag(read_only_, value);
-    Invalidate();
-  } else if (name == "password") {
-    bool password = password_;
-    SetFlag(password, value);
-    SetPassword(password);
-  } else if (name == "number") {
-    SetFlag(number_, value);
-  } else if (name == "align") {
-    align_ = StyleFromEditAlign(skin::ApplyEditAlign(EditAlignFromStyle(align_), value));
-    Invalidate();
-  } else if (name == "normaltextcolor") {
-    normal_text_color_ = skin::SkipLeadingWhitespace(value);
-    Invalidate();
-  } else if (name == "disabledtextcolor") {
-    disabled_text_color_ = skin::SkipLeadingWhitespace(value);
-    Invalidate();
-  } else if (name == "caretcolor") {
-    caret_color_ = skin::SkipLeadingWhitespace(value);
-  } else if (name == "promptcolor") {
-    prompt_color_ = skin::SkipLeadingWhitespace(value);
-    Invalidate();
-  } else if (name == "prompttext") {
-    SetPromptText(value);
-  } else if (name == "prompttextid") {
-    prompt_text_id_ = value;
-    Invalidate();
-  } else if (name == "focusedimage") {
-    SetImageSlot(focused_image_, value);
-    Invalidate();
-  } else if (name == "font") {
-    SetFont(value);
-  } else if (name == "text") {
-    SetText(value);
-  } else if (name == "textid") {
-    SetText(GlobalManager::GetLanguageText(value));
-  } else if (name == "wanttab") {
-    want_tab_ = skin::ParseBool(value);
-  } else if (name == "wantreturnmsg") {
-    want_return_msg_ = skin::ParseBool(value);
-  } else if (name == "returnmsgwantctrl") {
-    return_msg_want_ctrl_ = skin::ParseBool(value);
-  } else if (name == "rich") {
-    rich_ = skin::ParseBool(value);
-  } else {
-    // Straight to the container attributes: a rich-edit takes no other scroll settings.
-    Box::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
 void RichEdit::SetText(std::string_view text) {

@@ -47,6 +47,7 @@ class RichEdit : public Box {
   bool KeepsCaptionPress() const override { return true; }
 
  private:
+  static const AttributeTable<RichEdit> kAttributes;
   // The text layout, brought up to date with the text, font and style.
   TextLayout& SyncText();
   std::string DisplayText() const;

@@ -12,22 +12,6 @@ namespace ui {
 namespace {
 
 constexpr int kBarThickness = 16;
-
-bool ParseStateWord(std::string_view word, ControlState& state) {
-  if (word == "normal") {
-    state = ControlState::kNormal;
-  } else if (word == "hot") {
-    state = ControlState::kHot;
-  } else if (word == "pushed") {
-    state = ControlState::kPushed;
-  } else if (word == "disabled") {
-    state = ControlState::kDisabled;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // --- ScrollBar -------------------------------------------------------------------------------------
@@ -37,39 +21,36 @@ ScrollBar::~ScrollBar() = default;
 
 std::string_view ScrollBar::GetType() const { return "ScrollBar"; }
 
+const AttributeTable<ScrollBar> ScrollBar::kAttributes{
+    skin::attributes::kScrollBar,
+    {
+        {"button1*image",
+         [](ScrollBar& b, std::string_view v, ControlState state) { b.SetPartImage(kButton1, state, v); }},
+        {"button2*image",
+         [](ScrollBar& b, std::string_view v, ControlState state) { b.SetPartImage(kButton2, state, v); }},
+        {"thumb*image",
+         [](ScrollBar& b, std::string_view v, ControlState state) { b.SetPartImage(kThumb, state, v); }},
+        {"rail*image",
+         [](ScrollBar& b, std::string_view v, ControlState state) { b.SetPartImage(kRail, state, v); }},
+        {"bk*image",
+         [](ScrollBar& b, std::string_view v, ControlState state) { b.SetPartImage(kBackground, state, v); }},
+        {"hor", [](ScrollBar& b, std::string_view v) { b.SetHorizontal(skin::ParseBool(v)); }},
+        {"linesize", [](ScrollBar& b, std::string_view v) { b.line_size_ = skin::ParseInt(v); }},
+        {"thumbminlength", [](ScrollBar& b, std::string_view v) { b.thumb_min_length_ = skin::ParseInt(v); }},
+        {"range", [](ScrollBar& b, std::string_view v) { b.SetScrollRange(skin::ParseInt(v)); }},
+        {"value", [](ScrollBar& b, std::string_view v) { b.SetScrollPos(skin::ParseInt(v)); }},
+        {"showbutton1", [](ScrollBar& b, std::string_view v) { b.show_button1_ = skin::ParseBool(v); }},
+        {"showbutton2", [](ScrollBar& b, std::string_view v) { b.show_button2_ = skin::ParseBool(v); }},
+        {"autohidescroll", [](ScrollBar& b, std::string_view v) { b.auto_hide_ = skin::ParseBool(v); }},
+    }};
+
 void ScrollBar::SetAttribute(std::string_view name, std::string_view value) {
-  static constexpr std::pair<std::string_view, int> kParts[] = {
-      {"button1", kButton1}, {"button2", kButton2}, {"thumb", kThumb}, {"rail", kRail}, {"bk", kBackground}};
-  if (name.ends_with("image")) {
-    for (const auto& [prefix, part] : kParts) {
-      ControlState state;
-      if (name.starts_with(prefix) &&
-          ParseStateWord(name.substr(prefix.size(), name.size() - prefix.size() - 5), state)) {
-        SetImageSlot(parts_[static_cast<size_t>(part)][static_cast<size_t>(state)], value);
-        Invalidate();
-        return;
-      }
-    }
-  }
-  if (name == "hor") {
-    SetHorizontal(skin::ParseBool(value));
-  } else if (name == "linesize") {
-    line_size_ = skin::ParseInt(value);
-  } else if (name == "thumbminlength") {
-    thumb_min_length_ = skin::ParseInt(value);
-  } else if (name == "range") {
-    SetScrollRange(skin::ParseInt(value));
-  } else if (name == "value") {
-    SetScrollPos(skin::ParseInt(value));
-  } else if (name == "showbutton1") {
-    show_button1_ = skin::ParseBool(value);
-  } else if (name == "showbutton2") {
-    show_button2_ = skin::ParseBool(value);
-  } else if (name == "autohidescroll") {
-    auto_hide_ = skin::ParseBool(value);
-  } else {
-    Control::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) Control::SetAttribute(name, value);
+}
+
+void ScrollBar::SetPartImage(Part part, ControlState state, std::string_view description) {
+  SetImageSlot(parts_[static_cast<size_t>(part)][static_cast<size_t>(state)], description);
+  Invalidate();
 }
 
 void ScrollBar::SetHorizontal(bool horizontal) {
@@ -153,36 +134,37 @@ ScrollBox::~ScrollBox() = default;
 
 std::string_view ScrollBox::GetType() const { return "ScrollBox"; }
 
-bool ScrollBox::SetScrollAttribute(std::string_view name, std::string_view value) {
-  if (name == "vscrollbar") {
-    EnableScrollBar(skin::ParseBool(value), hbar_ != nullptr);
-  } else if (name == "vscrollbarstyle") {
-    EnableScrollBar(true, hbar_ != nullptr);
-    vbar_->ApplyAttributeList(value);
-  } else if (name == "hscrollbar") {
-    EnableScrollBar(vbar_ != nullptr, skin::ParseBool(value));
-  } else if (name == "hscrollbarstyle") {
-    EnableScrollBar(vbar_ != nullptr, true);
-    hbar_->ApplyAttributeList(value);
-  } else if (name == "scrollbarpadding") {
-    bar_padding_ = ToRect(skin::ParseRect(value));
-  } else if (name == "vscrollunit") {
-    vscroll_unit_ = skin::ParseInt(value);
-  } else if (name == "hscrollunit") {
-    hscroll_unit_ = skin::ParseInt(value);
-  } else if (name == "scrollbarfloat") {
-    bar_float_ = skin::ParseBool(value);
-  } else if (name == "holdend") {
-    hold_end_ = skin::ParseBool(value);
-  } else {
-    return false;
-  }
-  Arrange();
-  return true;
-}
+const AttributeTable<ScrollBox> ScrollBox::kAttributes{
+    skin::attributes::kScrollBox,
+    {
+        {"vscrollbar",
+         [](ScrollBox& b, std::string_view v) { b.EnableScrollBar(skin::ParseBool(v), b.hbar_ != nullptr); }},
+        {"vscrollbarstyle",
+         [](ScrollBox& b, std::string_view v) {
+           b.EnableScrollBar(true, b.hbar_ != nullptr);
+           b.vbar_->ApplyAttributeList(v);
+         }},
+        {"hscrollbar",
+         [](ScrollBox& b, std::string_view v) { b.EnableScrollBar(b.vbar_ != nullptr, skin::ParseBool(v)); }},
+        {"hscrollbarstyle",
+         [](ScrollBox& b, std::string_view v) {
+           b.EnableScrollBar(b.vbar_ != nullptr, true);
+           b.hbar_->ApplyAttributeList(v);
+         }},
+        {"scrollbarpadding", [](ScrollBox& b, std::string_view v) { b.bar_padding_ = ToRect(skin::ParseRect(v)); }},
+        {"vscrollunit", [](ScrollBox& b, std::string_view v) { b.vscroll_unit_ = skin::ParseInt(v); }},
+        {"hscrollunit", [](ScrollBox& b, std::string_view v) { b.hscroll_unit_ = skin::ParseInt(v); }},
+        {"scrollbarfloat", [](ScrollBox& b, std::string_view v) { b.bar_float_ = skin::ParseBool(v); }},
+        {"holdend", [](ScrollBox& b, std::string_view v) { b.hold_end_ = skin::ParseBool(v); }},
+    }};
 
 void ScrollBox::SetAttribute(std::string_view name, std::string_view value) {
-  if (!SetScrollAttribute(name, value)) Box::SetAttribute(name, value);
+  // Every scroll setting can move the bars and the content.
+  if (kAttributes.Apply(*this, name, value)) {
+    Arrange();
+  } else {
+    Box::SetAttribute(name, value);
+  }
 }
 
 void ScrollBox::EnableScrollBar(bool vertical, bool horizontal) {
@@ -304,24 +286,28 @@ ListBox::ListBox(std::string_view element) : ScrollBox(ListLayout(element)), typ
 
 std::string_view ListBox::GetType() const { return type_; }
 
+const AttributeTable<ListBox> ListBox::kAttributes{
+    skin::attributes::kListBox,
+    {
+        {"scrollselect", [](ListBox& b, std::string_view v) { b.scroll_select_ = skin::ParseBool(v); }},
+    }};
+
 void ListBox::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "scrollselect") {
-    scroll_select_ = skin::ParseBool(value);
-  } else {
-    ScrollBox::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) ScrollBox::SetAttribute(name, value);
 }
 
 TreeView::TreeView() : ListBox("TreeView") {}
 
 std::string_view TreeView::GetType() const { return "TreeView"; }
 
+const AttributeTable<TreeView> TreeView::kAttributes{
+    skin::attributes::kTreeView,
+    {
+        {"indent", [](TreeView& t, std::string_view v) { t.indent_ = skin::ParseInt(v); }},
+    }};
+
 void TreeView::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "indent") {
-    indent_ = skin::ParseInt(value);
-  } else {
-    ListBox::SetAttribute(name, value);
-  }
+  if (!kAttributes.Apply(*this, name, value)) ListBox::SetAttribute(name, value);
 }
 
 }  // namespace ui

@@ -36,6 +36,8 @@ class ScrollBar : public Control {
  private:
   enum Part { kButton1, kButton2, kThumb, kRail, kBackground, kPartCount };
   using PartImages = std::array<std::unique_ptr<Image>, kStateCount>;
+  static const AttributeTable<ScrollBar> kAttributes;
+  void SetPartImage(Part part, ControlState state, std::string_view description);
   Rect PartRect(Part part) const;
   void PaintPart(cairo_t* cr, Part part, const Rect& rect);
 
@@ -73,10 +75,9 @@ class ScrollBox : public Box {
 
  protected:
   void PaintChildren(cairo_t* cr, const Rect& dirty) override;
-  // Scroll-container attributes; false for names the container steps below take.
-  bool SetScrollAttribute(std::string_view name, std::string_view value);
 
  private:
+  static const AttributeTable<ScrollBox> kAttributes;
   void PlaceScrollBars();
 
   std::unique_ptr<ScrollBar> vbar_;
@@ -103,6 +104,7 @@ class ListBox : public ScrollBox {
   bool IsScrollSelect() const { return scroll_select_; }
 
  private:
+  static const AttributeTable<ListBox> kAttributes;
   std::string type_;
   bool scroll_select_ = false;
 };
@@ -115,6 +117,7 @@ class TreeView : public ListBox {
   int GetIndent() const { return indent_; }
 
  private:
+  static const AttributeTable<TreeView> kAttributes;
   int indent_ = 0;
 };
 

@@ -275,42 +275,38 @@ Size Window::WithShadow(Size content) const {
   return Size{content.cx + shadow.left + shadow.right, content.cy + shadow.top + shadow.bottom};
 }
 
-void Window::SetAttribute(std::string_view name, std::string_view value) {
-  if (name == "size") {
-    SetInitSize(ToSize(skin::ParseSize(value)));
-  } else if (name == "heightpercent") {
-    Rect work = native_ ? native_->GetWorkArea() : native::NativeWindow::GetWorkAreaNear(GetWindowRect());
-    int height = static_cast<int>(skin::ParseFraction(value) * work.Height());
-    if (min_info_.cy > 0) height = std::max(height, min_info_.cy);
-    if (max_info_.cy > 0) height = std::min(height, max_info_.cy);
-    Size content = init_size_;
-    if (content.cx == 0) {
-      Rect shadow = GetShadowCorner();
-      content.cx = std::max(0, GetClientRect().Width() - shadow.left - shadow.right);
-    }
-    content.cy = height;
-    SetInitSize(content);
-  } else if (name == "sizebox") {
-    SetSizeBox(ToRect(skin::ParseRect(value)));
-  } else if (name == "caption") {
-    SetCaptionRect(ToRect(skin::ParseRect(value)));
-  } else if (name == "textid") {
-    SetWindowText(GlobalManager::GetLanguageText(value));
-  } else if (name == "roundcorner") {
-    SetRoundCorner(ToSize(skin::ParseSize(value)));
-  } else if (name == "mininfo") {
-    SetMinInfo(ToSize(skin::ParseSize(value)));
-  } else if (name == "maxinfo") {
-    SetMaxInfo(ToSize(skin::ParseSize(value)));
-  } else if (name == "shadowattached") {
-    SetShadowAttached(skin::ParseBool(value));
-  } else if (name == "shadowimage") {
-    SetShadowImage(value);
-  } else if (name == "shadowcorner") {
-    SetShadowCorner(ToRect(skin::ParseRect(value)));
-  } else if (name == "alphafixcorner" || name == "custom_shadow") {
-    SetAlphaFixCorner(ToRect(skin::ParseRect(value)));
+const AttributeTable<Window> Window::kAttributes{
+    skin::attributes::kWindow,
+    {
+        {"size", [](Window& w, std::string_view v) { w.SetInitSize(ToSize(skin::ParseSize(v))); }},
+        {"heightpercent", [](Window& w, std::string_view v) { w.SetHeightFraction(skin::ParseFraction(v)); }},
+        {"sizebox", [](Window& w, std::string_view v) { w.SetSizeBox(ToRect(skin::ParseRect(v))); }},
+        {"caption", [](Window& w, std::string_view v) { w.SetCaptionRect(ToRect(skin::ParseRect(v))); }},
+        {"textid", [](Window& w, std::string_view v) { w.SetWindowText(GlobalManager::GetLanguageText(v)); }},
+        {"roundcorner", [](Window& w, std::string_view v) { w.SetRoundCorner(ToSize(skin::ParseSize(v))); }},
+        {"mininfo", [](Window& w, std::string_view v) { w.SetMinInfo(ToSize(skin::ParseSize(v))); }},
+        {"maxinfo", [](Window& w, std::string_view v) { w.SetMaxInfo(ToSize(skin::ParseSize(v))); }},
+        {"shadowattached", [](Window& w, std::string_view v) { w.SetShadowAttached(skin::ParseBool(v)); }},
+        {"shadowimage", [](Window& w, std::string_view v) { w.SetShadowImage(v); }},
+        {"shadowcorner", [](Window& w, std::string_view v) { w.SetShadowCorner(ToRect(skin::ParseRect(v))); }},
+        {"alphafixcorner", [](Window& w, std::string_view v) { w.SetAlphaFixCorner(ToRect(skin::ParseRect(v))); }},
+        {"custom_shadow", [](Window& w, std::string_view v) { w.SetAlphaFixCorner(ToRect(skin::ParseRect(v))); }},
+    }};
+
+void Window::SetAttribute(std::string_view name, std::string_view value) { kAttributes.Apply(*this, name, value); }
+
+void Window::SetHeightFraction(double fraction) {
+  Rect work = native_ ? native_->GetWorkArea() : native::NativeWindow::GetWorkAreaNear(GetWindowRect());
+  int height = static_cast<int>(fraction * work.Height());
+  if (min_info_.cy > 0) height = std::max(height, min_info_.cy);
+  if (max_info_.cy > 0) height = std::min(height, max_info_.cy);
+  Size content = init_size_;
+  if (content.cx == 0) {
+    Rect shadow = GetShadowCorner();
+    content.cx = std::max(0, GetClientRect().Width() - shadow.left - shadow.right);
   }
+  content.cy = height;
+  SetInitSize(content);
 }
 
 void Window::SetInitSize(Size content_size) {

@@ -91,6 +91,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   // One attribute of the skin's `Window` element (size, caption, sizebox, shadow...).
   void SetAttribute(std::string_view name, std::string_view value);
   void SetInitSize(Size content_size);
+  // The content height as a fraction of the work area's (`heightpercent`), within the size limits.
+  void SetHeightFraction(double fraction);
   bool IsShadowAttached() const { return shadow_attached_; }
   void SetShadowAttached(bool attached);
   // The shadow frame's thickness at each side while the built-in shadow is attached, else zero.
@@ -193,6 +195,7 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void ApplyAutoSize();
 
  private:
+  static const AttributeTable<Window> kAttributes;
   WindowHandle CreateInternal(WindowHandle owner, std::string_view text, native::WindowStyle style,
                               native::WindowStyle ex_style, bool layered, const Rect& rect);
   void FinishBuild();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kit_test_support.h"
+#include "skin/element_table.h"
+#include "ui/attribute_table.h"
 #include "ui/box.h"
 #include "ui/global_manager.h"
 
@@ -130,6 +133,22 @@ TEST(ChildBoxTest, FillsFromItsFileWithBuiltInElementsOnly) {
   ASSERT_NE(from_file, nullptr);
   EXPECT_EQ(from_file->GetPos(), (Rect{0, 0, 30, 50}));
   EXPECT_EQ(window->FindControl("x"), nullptr);
+}
+
+// The skin registers each class's attribute names; the kit must give each of them a setter, and
+// nothing more, or an attribute the check accepts would silently do nothing.
+TEST(AttributeTablesTest, EveryRegisteredSetHasCompleteKitTables) {
+  std::set<const skin::AttributeSet*> registered{&skin::attributes::kWindow};
+  for (const skin::ElementInfo& info : skin::Elements()) {
+    for (const skin::ControlClass* step = info.control_class; step; step = step->base) registered.insert(step->own);
+  }
+  std::set<const skin::AttributeSet*> bound;
+  for (const ui::BoundAttributeSet& table : ui::BoundAttributeSets()) {
+    EXPECT_TRUE(table.complete) << table.set->owner;
+    EXPECT_TRUE(registered.contains(table.set)) << table.set->owner;
+    bound.insert(table.set);
+  }
+  for (const skin::AttributeSet* set : registered) EXPECT_TRUE(bound.contains(set)) << set->owner;
 }
 
 }  // namespace
