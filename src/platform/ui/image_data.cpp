@@ -45,6 +45,42 @@ const char* FormatOf(std::string_view bytes) {
   return nullptr;
 }
 
+// The GIF decoder makes a buffer of each frame's own size before a single frame reaches us, and a
+// frame may claim far more than its screen (a 127-byte file asked for 20617x18254). So the frame
+// descriptors are read first and held to the same bounds; damage past them is left to the decoder.
+std::string GifFrameProblem(std::string_view gif) {
+  auto byte = [&](size_t at) { return static_cast<unsigned char>(gif[at]); };
+  auto le16 = [&](size_t at) { return static_cast<long long>(byte(at) | (byte(at + 1) << 8)); };
+  auto colour_table = [&](unsigned char flags) { return (flags & 0x80) ? size_t{3} << ((flags & 7) + 1) : 0; };
+  auto skip_sub_blocks = [&](size_t at) {
+    while (at < gif.size() && byte(at) != 0) at += 1 + byte(at);
+    return at + 1;
+  };
+  if (gif.size() < 13) return {};
+  long long pixels = 0;
+  for (size_t at = 13 + colour_table(byte(10)); at < gif.size();) {
+    switch (byte(at)) {
+      case 0x21:  // extension: introducer, label, sub-blocks
+        at = skip_sub_blocks(at + 2);
+        break;
+      case 0x2C: {  // frame: descriptor, its own colours, code size, sub-blocks
+        if (at + 10 > gif.size()) return {};
+        const long long width = le16(at + 5), height = le16(at + 7);
+        if (std::string problem = SizeProblem(width, height); !problem.empty()) return problem;
+        pixels += width * height;
+        if (pixels > kMaxImagePixels) {
+          return "animation too large: frames of more than " + std::to_string(kMaxImagePixels) + " pixels in all";
+        }
+        at = skip_sub_blocks(at + 10 + colour_table(byte(at + 9)) + 1);
+        break;
+      }
+      default:  // the trailer, or damage the decoder will report
+        return {};
+    }
+  }
+  return {};
+}
+
 std::uint64_t FrameHash(GdkPixbuf* pixbuf) {
   // FNV-1a over the pixel rows: tells frames apart cheaply while looking for the cycle.
   std::uint64_t hash = 1469598103934665603ull;
@@ -223,7 +259,13 @@ std::unique_ptr<ImageData> ImageData::Decode(const std::string& path, std::strin
 std::unique_ptr<ImageData> ImageData::DecodeBytes(std::string_view bytes, std::string* problem) {
   std::string why;
   std::unique_ptr<ImageData> data;
-  if (const char* format = FormatOf(bytes)) {
+  const char* format = FormatOf(bytes);
+  if (!format) {
+    why = "not a PNG, JPEG, GIF or BMP image";
+  } else if (format == std::string_view("gif")) {
+    why = GifFrameProblem(bytes);
+  }
+  if (why.empty()) {
     base::GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, nullptr));
     if (loader) {
       g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &why);
@@ -261,8 +303,6 @@ std::unique_ptr<ImageData> ImageData::DecodeBytes(std::string_view bytes, std::s
     } else {
       why = std::string("no decoder for ") + format;
     }
-  } else {
-    why = "not a PNG, JPEG, GIF or BMP image";
   }
   if (data) return data;
   if (problem) *problem = std::move(why);

@@ -29,14 +29,15 @@ std::string Encode(int width, int height, const char* format) {
 
 std::string Le16(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
 
-// A GIF of `frames` frames on a `side` x `side` screen; each frame is one pixel, and each has its own
-// delay, so no two frames look alike and all of them are collected. Tiny on disk, large once drawn.
-std::string Animation(int side, int frames) {
+// A GIF of `frames` frames on a `side` x `side` screen; each frame claims `frame_side` square pixels
+// but carries one, and each has its own delay, so no two frames look alike and all of them are
+// collected. Tiny on disk, large once drawn.
+std::string Animation(int side, int frames, int frame_side = 1) {
   std::string gif = "GIF89a" + Le16(side) + Le16(side) + std::string("\xF0\x00\x00", 3);
   gif += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);  // two colours
   for (int i = 0; i < frames; ++i) {
     gif += std::string("\x21\xF9\x04\x00", 4) + Le16(2 + i) + std::string("\x00\x00", 2);
-    gif += "\x2C" + Le16(i % side) + Le16(0) + Le16(1) + Le16(1) + std::string("\x00", 1);
+    gif += "\x2C" + Le16(i % side) + Le16(0) + Le16(frame_side) + Le16(frame_side) + std::string("\x00", 1);
     gif += std::string("\x02\x02\x44\x01\x00", 5);
   }
   return gif + "\x3B";
@@ -69,6 +70,10 @@ TEST(ImageData, RefusesImagesOverTheBoundsOrUnreadable) {
       {"too tall", Encode(1, kMaxImageSide + 1, "bmp"), "image too large: 1x8193 px"},
       {"animation too wide", Animation(20000, 2), "image too large: 20000x20000 px"},
       {"frames too many pixels together", Animation(1000, 80), "animation too large: more than 67 frames"},
+      // The decoder makes each frame's buffer at the frame's own size, before any frame reaches us.
+      {"a frame far larger than its screen", Animation(8, 1, 20000), "image too large: 20000x20000 px"},
+      {"frames larger than their screen, too many pixels together", Animation(8, 80, 1000),
+       "animation too large: frames of more than"},
       {"truncated", png.substr(0, png.size() / 2), "cannot be decoded"},
       {"not an image", "<svg xmlns='http://www.w3.org/2000/svg'/>", "not a PNG, JPEG, GIF or BMP image"},
       {"empty", "", "not a PNG"},
