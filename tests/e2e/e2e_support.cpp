@@ -66,6 +66,27 @@ demo::SiteOptions DemoSiteOptions() {
   return options;
 }
 
+std::optional<std::string> WaitForNewPage(const demo::DemoSite& site, const std::string& role,
+                                          const std::string& left_page, Clock::time_point since,
+                                          std::chrono::milliseconds timeout) {
+  const std::string asks = "/__remote/next?role=" + role + "&page=";
+  auto page_of = [&](const demo::RequestRecord& r) {
+    size_t at = r.url.find(asks);
+    if (at == std::string::npos) return std::string();
+    std::string page = r.url.substr(at + asks.size());
+    return page.substr(0, page.find('&'));
+  };
+  auto asked = site.WaitForRequest(
+      [&](const demo::RequestRecord& r) {
+        if (r.at < since) return false;
+        std::string page = page_of(r);
+        return !page.empty() && page != left_page;
+      },
+      timeout);
+  if (!asked) return std::nullopt;
+  return page_of(*asked);
+}
+
 TempFolder::TempFolder(const std::string& prefix) {
   std::string pattern = "/tmp/" + prefix + "-XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
@@ -250,15 +271,30 @@ bool XWindow::IsMaximized() const {
 
 void XWindow::Activate() const { Run("xdotool windowactivate --sync " + std::to_string(id_) + " 2>/dev/null"); }
 
+namespace {
+// An xdotool command line that starts with the pointer at (x, y) on the screen. Waiting for the move
+// with --sync is only asked for when the pointer is elsewhere: xdotool waits for motion that never
+// comes when it is there already, and gives up only after about fifteen seconds.
+std::string PointerAt(int x, int y) {
+  std::istringstream lines(Run("xdotool getmouselocation --shell 2>/dev/null").output);
+  int at_x = -1, at_y = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("X=", 0) == 0) at_x = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) at_y = std::atoi(line.c_str() + 2);
+  }
+  if (at_x == x && at_y == y) return "xdotool";
+  return "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y);
+}
+}  // namespace
+
 void XWindow::Click(int x, int y) const {
   Geometry g = GetGeometry();
-  Run("xdotool mousemove --sync " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) + " click 1");
+  Run(PointerAt(g.x + x, g.y + y) + " click 1");
 }
 
 void XWindow::Drag(int x, int y, int dx, int dy) const {
   Geometry g = GetGeometry();
-  std::string command = "xdotool mousemove --sync " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) +
-                        " sleep 0.1 mousedown 1 sleep 0.1";
+  std::string command = PointerAt(g.x + x, g.y + y) + " sleep 0.1 mousedown 1 sleep 0.1";
   constexpr int kSteps = 8;
   for (int i = 1; i <= kSteps; ++i) {
     command += " mousemove " + std::to_string(g.x + x + dx * i / kSteps) + " " +

@@ -35,6 +35,13 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // their run needs (a request log, the foreign site) before starting it.
 demo::SiteOptions DemoSiteOptions();
 
+// Waits until a page of `role` other than `left_page` asks the site for an action at or after `since`;
+// returns the new page's identifier, or nothing when none asked in time. An action pushed before the
+// new page asks goes to a request of the page that left, which the site cannot tell from a live one.
+std::optional<std::string> WaitForNewPage(const demo::DemoSite& site, const std::string& role,
+                                          const std::string& left_page, Clock::time_point since,
+                                          std::chrono::milliseconds timeout);
+
 // A fresh folder under /tmp, removed with everything in it.
 class TempFolder {
  public:
