@@ -81,6 +81,25 @@ std::string GifFrameProblem(std::string_view gif) {
   return {};
 }
 
+// The BMP decoder sizes its header buffer from the header's own length field and the pixel offset
+// before it checks either, so a few bytes could make it ask for gigabytes. A real file has one of the
+// known header lengths and its pixels inside the file.
+std::string BmpHeaderProblem(std::string_view bmp) {
+  if (bmp.size() < 18) return {};
+  auto le32 = [&](size_t at) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + i])) << (8 * i);
+    return value;
+  };
+  const std::uint32_t header = le32(14);
+  constexpr std::uint32_t kKnownHeaders[] = {12, 16, 40, 52, 56, 64, 108, 124};
+  if (std::find(std::begin(kKnownHeaders), std::end(kKnownHeaders), header) == std::end(kKnownHeaders)) {
+    return "cannot be decoded: BMP header of " + std::to_string(header) + " bytes";
+  }
+  if (le32(10) > bmp.size()) return "cannot be decoded: BMP pixels start past the end of the file";
+  return {};
+}
+
 std::uint64_t FrameHash(GdkPixbuf* pixbuf) {
   // FNV-1a over the pixel rows: tells frames apart cheaply while looking for the cycle.
   std::uint64_t hash = 1469598103934665603ull;
@@ -264,6 +283,8 @@ std::unique_ptr<ImageData> ImageData::DecodeBytes(std::string_view bytes, std::s
     why = "not a PNG, JPEG, GIF or BMP image";
   } else if (format == std::string_view("gif")) {
     why = GifFrameProblem(bytes);
+  } else if (format == std::string_view("bmp")) {
+    why = BmpHeaderProblem(bytes);
   }
   if (why.empty()) {
     base::GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, nullptr));

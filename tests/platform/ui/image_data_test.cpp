@@ -27,6 +27,12 @@ std::string Encode(int width, int height, const char* format) {
   return bytes;
 }
 
+// `bytes` with `part` written over them at `at`.
+std::string Patched(std::string bytes, size_t at, std::string_view part) {
+  bytes.replace(at, part.size(), part);
+  return bytes;
+}
+
 std::string Le16(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
 
 // A GIF of `frames` frames on a `side` x `side` screen; each frame claims `frame_side` square pixels
@@ -75,6 +81,11 @@ TEST(ImageData, RefusesImagesOverTheBoundsOrUnreadable) {
       {"frames larger than their screen, too many pixels together", Animation(8, 80, 1000),
        "animation too large: frames of more than"},
       {"truncated", png.substr(0, png.size() / 2), "cannot be decoded"},
+      // The BMP decoder sizes a buffer from these fields before checking them.
+      {"BMP header claiming gigabytes", Patched(Encode(4, 4, "bmp"), 14, "\x39\x01\x75\x61"),
+       "cannot be decoded: BMP header of"},
+      {"BMP pixels past the end", Patched(Encode(4, 4, "bmp"), 10, std::string("\0\0\0\x21", 4)),
+       "cannot be decoded: BMP pixels start past"},
       {"not an image", "<svg xmlns='http://www.w3.org/2000/svg'/>", "not a PNG, JPEG, GIF or BMP image"},
       {"empty", "", "not a PNG"},
   };
