@@ -24,6 +24,7 @@
 #include "ratio_reporter.h"
 #include "ui/button.h"
 #include "ui/global_manager.h"
+#include "ui/window_ref.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ struct Client {
     components::EngineSettings settings;
     engine->StartEngine(base::ProgramFolder() + "cef_temp/", settings);
     ui::GlobalManager::Startup("resources/", {}, "themes/default", "lang/zh_CN");
-    start = new BasicForm(LaunchSettings{}, server.Url("/game/s/wdAccess/?name=vorl"));
-    start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false);
+    start = ui::CreateWindow(std::make_unique<BasicForm>(LaunchSettings{}, server.Url("/game/s/wdAccess/?name=vorl")),
+                             ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false);
     start->CenterWindow();
     start->ShowWindow(true, true);
     Turn(3s);  // the login page loads and the login window shows
@@ -108,7 +109,7 @@ struct Client {
     Turn(3s);
   }
   PageServer server;
-  BasicForm* start = nullptr;  // the kit owns its windows
+  ui::WindowRef<BasicForm> start;
 };
 
 Client& TheClient() {

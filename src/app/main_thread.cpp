@@ -1,11 +1,14 @@
 #include "main_thread.h"
 
+#include <memory>
+
 #include "app/launch_settings_reader.h"
 #include "base/message_loop.h"
 #include "base/program_folder.h"
 #include "base/thread_registry.h"
 #include "forms/basic_form.h"
 #include "ui/global_manager.h"
+#include "ui/window_ref.h"
 
 void MainThread::Init() {
   base::RegisterThread(base::kThreadUI);
@@ -21,15 +24,14 @@ void MainThread::Cleanup() {
 }
 
 bool MainThread::OpenStartWindow() {
-  // ---- start window ----
   // WS_CAPTION, WS_SYSMENU, WS_THICKFRAME and WS_MINIMIZEBOX: a launcher is never maximised. Layered,
   // for the soft shadow around it.
   constexpr native::WindowStyle kStartStyle = 0x00CE0000;
-  // The object belongs to its native window from here on; the kit deletes it, also when refused.
-  auto* start = new BasicForm(ReadLaunchSettings(base::ProgramFolder()));
-  if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, kStartStyle, 0, true)) return false;
+  ui::WindowRef<BasicForm> start =
+      ui::CreateWindow(std::make_unique<BasicForm>(ReadLaunchSettings(base::ProgramFolder())), ui::WindowHandle(),
+                       BasicForm::kClassName, kStartStyle, 0, true);
+  if (!start) return false;
   start->CenterWindow();
   start->ShowWindow(true, true);
   return true;
-  // ---- end of start window ----
 }

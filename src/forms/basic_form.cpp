@@ -1,5 +1,8 @@
 #include "forms/basic_form.h"
 
+#include <memory>
+#include <utility>
+
 #include "base/message_loop.h"
 #include "base/url_parts.h"
 #include "build_config.h"
@@ -29,15 +32,11 @@ void BasicForm::InitWindow() {
                                 ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
 
   if (login_window_) return;
-  auto* login = new CefForm(launch_settings_, access_address_);
+  auto login = std::make_unique<CefForm>(launch_settings_, access_address_);
   login->SetStartWindow(GetHWND());
-  // The window object belongs to its native window from here on; a refused window deletes it.
-  if (!login->Create(this, CefForm::kClassName, kLoginStyle, 0,
-                     components::CefManager::GetInstance()->IsOffscreenRendering())) {
-    return;
-  }
-  login_window_ = WindowRef<CefForm>(login);
-  login->ShowWindow(false, false);
+  login_window_ = ui::CreateWindow(std::move(login), this, CefForm::kClassName, kLoginStyle, 0,
+                                   components::CefManager::GetInstance()->IsOffscreenRendering());
+  if (CefForm* created = login_window_.get()) created->ShowWindow(false, false);
 }
 
 ui::LResult BasicForm::HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) {
@@ -80,15 +79,13 @@ void BasicForm::OpenGameWindow(const std::string& game_address) {
                                                base::AddressForLog(game_address));
     return;
   }
-  auto* game = new CefGameForm(game_address);
+  auto game = std::make_unique<CefGameForm>(game_address);
   game->SetStartWindow(GetHWND());
-  game_window_ = WindowRef<CefGameForm>(game);
+  game_window_ = ui::CreateWindow(std::move(game), ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0,
+                                  components::CefManager::GetInstance()->IsOffscreenRendering());
   // A game window whose skin cannot load has been refused (the kit has said so): the player keeps
   // the windows there are rather than being left with none.
-  if (!game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0,
-                    components::CefManager::GetInstance()->IsOffscreenRendering())) {
-    return;
-  }
+  if (!game_window_) return;
   if (CefForm* login = login_window_.get()) login->HideForGame();
   ShowWindow(false, true);
 }

@@ -4,8 +4,8 @@
 
 #include "build_config.h"
 #include "forms/launch_settings.h"
-#include "forms/window_ref.h"
 #include "ui/window_impl_base.h"
+#include "ui/window_ref.h"
 
 class CefForm;
 class CefGameForm;
@@ -40,8 +40,8 @@ class BasicForm : public ui::WindowImplBase {
   void OpenGameWindow(const std::string& game_address);
   void BackToLogin();
 
-  WindowRef<CefForm> login_window_;
-  WindowRef<CefGameForm> game_window_;
+  ui::WindowRef<CefForm> login_window_;
+  ui::WindowRef<CefGameForm> game_window_;
   LaunchSettings launch_settings_;
   std::string access_address_;
 };

@@ -3,18 +3,11 @@
 #include <utility>
 
 #include "base/url_parts.h"
+#include "components/engine/cef_control_base.h"
 #include "components/engine/cef_manager.h"
-#include "components/engine/cef_native_control.h"
 #include "forms/login_address.h"
-#include "forms/show_message_box.h"
 #include "forms/window_messages.h"
 #include "native/shell.h"
-
-std::unique_ptr<ui::Control> CreateBrowserControl(std::string_view class_name) {
-  if (class_name != "CefControl") return nullptr;
-  // Browsers are always windowed here: the engine never renders off-screen.
-  return std::make_unique<components::CefNativeControl>();
-}
 
 CefForm::CefForm(LaunchSettings launch_settings, std::string access_address)
     : launch_settings_(std::move(launch_settings)),
@@ -25,30 +18,17 @@ CefForm::CefForm(LaunchSettings launch_settings, std::string access_address)
 CefForm::~CefForm() = default;
 
 std::string CefForm::GetWindowClassName() const { return kClassName; }
-std::string CefForm::GetSkinFolder() { return "cef"; }
 std::string CefForm::GetSkinFile() { return "cef.xml"; }
 
-std::unique_ptr<ui::Control> CefForm::CreateControl(std::string_view class_name) {
-  return CreateBrowserControl(class_name);
-}
-
-void CefForm::InitWindow() {
+void CefForm::InitBrowserWindow() {
   ShowWindow(false, true);
-  GetRoot()->AttachBubbledEvent(ui::kEventClick,
-                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
-  browser_ = dynamic_cast<components::CefControlBase*>(FindControl("cef_control"));
-  if (browser_ == nullptr) return;
-  browser_->AttachLoadEnd(ToWeakCallback([this](int status) { OnLoadEnd(status); }));
-  browser_->AttachBeforeNavigate(
-      ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
-  browser_->AttachNewWindow(ToWeakCallback([this](const std::string& target) { return OnNewWindow(target); }));
+  if (browser() == nullptr) return;
   login_address_ = ComposeLoginAddress(access_address_, launch_settings_.user_id, launch_settings_.second_id,
                                        launch_settings_.login_token);
-  browser_->LoadAddress(login_address_);
+  browser()->LoadAddress(login_address_);
 }
 
-void CefForm::OnLoadEnd(int) {
-  if (browser_ != nullptr) RegisterShowMessageBox(*browser_, *this);
+void CefForm::OnPageLoaded() {
   loaded_page_ = true;
   // A page that loads again behind the game (a redirect, a timer) must not cover the game and take
   // its focus, which would mute it; the window comes back with the start window after the game.
@@ -67,7 +47,7 @@ bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
       return true;
     case NavigationVerdict::kOpenGame:
       // The address goes with the message; should the start window be gone, it goes with it.
-      ui::PostMessage(start_window_, kOpenGameRequest, 0, std::make_unique<std::string>(request.url));
+      ui::PostMessage(start_window(), kOpenGameRequest, 0, std::make_unique<std::string>(request.url));
       return true;
   }
   return false;
@@ -97,38 +77,35 @@ void CefForm::BackFromGame() {
 }
 
 void CefForm::ReloadPage() {
-  if (browser_ == nullptr) return;
+  if (browser() == nullptr) return;
   // When no page ever finished loading (the access address led straight to the game, so the
   // navigation was cancelled before anything was committed) a reload has nothing to reload.
   if (loaded_page_) {
-    browser_->Refresh();
+    browser()->Refresh();
   } else {
-    browser_->LoadAddress(login_address_);
+    browser()->LoadAddress(login_address_);
   }
 }
 
 bool CefForm::OnClicked(const ui::EventArgs& args) {
-  if (args.sender == nullptr || browser_ == nullptr) return true;
+  if (args.sender == nullptr || browser() == nullptr) return true;
   const std::string& name = args.sender->GetName();
   if (name == "btn_dev_tool") {
-    if (browser_->IsAttachedDevTools()) {
-      browser_->DettachDevTools();
+    if (browser()->IsAttachedDevTools()) {
+      browser()->DettachDevTools();
     } else {
-      browser_->AttachDevTools(nullptr);
+      browser()->AttachDevTools(nullptr);
     }
   } else if (name == "btn_back") {
-    browser_->GoBack();
+    browser()->GoBack();
   } else if (name == "btn_forward") {
-    browser_->GoForward();
+    browser()->GoForward();
   } else if (name == "btn_refresh") {
-    browser_->Refresh();
+    browser()->Refresh();
   }
   return true;
 }
 
-ui::LResult CefForm::OnClose(ui::MessageId, ui::WParam, ui::LParam, bool& handled) {
-  if (browser_ != nullptr) browser_->SetFadeVisible(false);
-  components::CefManager::GetInstance()->QuitWhenBrowsersClosed(0);
-  handled = false;
-  return 0;
+void CefForm::OnClosing() {
+  if (browser() != nullptr) browser()->SetFadeVisible(false);
 }

@@ -5,45 +5,31 @@
 #include "build_config.h"
 #include "components/engine/cef_control_base.h"
 #include "components/engine/cef_manager.h"
-#include "forms/cef_form.h"
 #include "forms/game_title.h"
-#include "forms/show_message_box.h"
 #include "forms/window_messages.h"
 
 CefGameForm::CefGameForm(std::string game_address) : game_address_(std::move(game_address)) {}
 CefGameForm::~CefGameForm() = default;
 
 std::string CefGameForm::GetWindowClassName() const { return kClassName; }
-std::string CefGameForm::GetSkinFolder() { return "cef"; }
 std::string CefGameForm::GetSkinFile() { return "game.xml"; }
 
-std::unique_ptr<ui::Control> CefGameForm::CreateControl(std::string_view class_name) {
-  return CreateBrowserControl(class_name);
-}
-
-void CefGameForm::InitWindow() {
-  GetRoot()->AttachBubbledEvent(ui::kEventClick,
-                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
-  browser_ = dynamic_cast<components::CefControlBase*>(FindControl("cef_control"));
+void CefGameForm::InitBrowserWindow() {
   title_label_ = dynamic_cast<ui::Label*>(FindControl("label_title"));
-  if (browser_ != nullptr) {
-    browser_->AttachLoadEnd(ToWeakCallback([this](int status) { OnLoadEnd(status); }));
-    // The game's own pages go wherever they like, and what they open replaces the game page: the
-    // game runs in this one window.
-    browser_->AttachBeforeNavigate([](const components::BrowseRequest&) { return false; });
-    browser_->AttachNewWindow(ToWeakCallback([](const std::string&) { return true; }));
-    browser_->LoadAddress(game_address_);
-  }
+  if (browser() != nullptr) browser()->LoadAddress(game_address_);
   CenterWindow();
 
-  max_button_ = FindControl("maxbtn");
-  restore_button_ = FindControl("restorebtn");
   ShowSizeButtons(true);
   left_strip_ = FindControl("size_left");
   right_strip_ = FindControl("size_right");
   bottom_strip_ = FindControl("size_bottom");
   SetTitle();
 }
+
+// The game's own pages go wherever they like, and what they open replaces the game page: the game
+// runs in this one window.
+bool CefGameForm::OnBeforeNavigate(const components::BrowseRequest&) { return false; }
+bool CefGameForm::OnNewWindow(const std::string&) { return true; }
 
 void CefGameForm::SetTitle() {
   std::optional<std::string> title = GameTitleFromAddress(game_address_);
@@ -55,17 +41,13 @@ void CefGameForm::SetTitle() {
   SetWindowText(*title);
 }
 
-void CefGameForm::OnLoadEnd(int) {
-  if (browser_ != nullptr) RegisterShowMessageBox(*browser_, *this);
-}
-
 ui::LResult CefGameForm::HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) {
   if (msg == ui::WM_SIZE) {
     OnSize(wparam);
   } else if (msg == ui::WM_ACTIVATE) {
     OnActivate(wparam != ui::WA_INACTIVE);
   }
-  return ShadowWndBase::HandleMessage(msg, wparam, lparam, handled);
+  return BrowserForm::HandleMessage(msg, wparam, lparam, handled);
 }
 
 void CefGameForm::OnSize(ui::WParam type) {
@@ -76,12 +58,6 @@ void CefGameForm::OnSize(ui::WParam type) {
   SetStripWidth(maximized ? kMaximizedStripWidth : kStripWidth);
 }
 
-void CefGameForm::ShowSizeButtons(bool maximized) {
-  if (max_button_ == nullptr || restore_button_ == nullptr) return;
-  max_button_->SetFadeVisible(!maximized);
-  restore_button_->SetFadeVisible(maximized);
-}
-
 void CefGameForm::SetStripWidth(int width) {
   if (left_strip_ == nullptr) return;
   left_strip_->SetFixedWidth(width);
@@ -90,16 +66,17 @@ void CefGameForm::SetStripWidth(int width) {
 }
 
 void CefGameForm::OnActivate(bool active) {
-  if (browser_ == nullptr) return;
+  components::CefControlBase* game = browser();
+  if (game == nullptr) return;
   if (!active) {
-    browser_->SetAudioMuted(true);
+    game->SetAudioMuted(true);
   } else {
-    browser_->SetFocus();
-    browser_->SetAudioMuted(false);
+    game->SetFocus();
+    game->SetAudioMuted(false);
   }
   // The engine's log tells what the page's sound did, for support and for tests: nothing else shows it.
-  if (browser_->HasBrowser()) {
-    components::CefManager::GetInstance()->Log(browser_->IsAudioMuted() ? "game audio muted" : "game audio unmuted");
+  if (game->HasBrowser()) {
+    components::CefManager::GetInstance()->Log(game->IsAudioMuted() ? "game audio muted" : "game audio unmuted");
   }
 }
 
@@ -114,16 +91,13 @@ bool CefGameForm::OnClicked(const ui::EventArgs& args) {
 void CefGameForm::BackToLogin() {
   if (sent_back_to_login_) return;
   sent_back_to_login_ = true;
-  ui::PostMessage(start_window_, kBackToLoginRequest, 0, 0);
-  ui::PostMessage(start_window_, ui::WM_MOVE, 0, 0);
+  ui::PostMessage(start_window(), kBackToLoginRequest, 0, 0);
+  ui::PostMessage(start_window(), ui::WM_MOVE, 0, 0);
 }
 
-ui::LResult CefGameForm::OnClose(ui::MessageId, ui::WParam, ui::LParam, bool& handled) {
+void CefGameForm::OnClosing() {
   // Closed by the window manager (Alt+F4, the taskbar) rather than by its own button, the game window
   // still hands the player back to the start and login windows: they are hidden, and without them
   // the program would run on with nothing on screen that could ever end it.
   BackToLogin();
-  components::CefManager::GetInstance()->QuitWhenBrowsersClosed(0);
-  handled = false;
-  return 0;
 }

@@ -15,6 +15,7 @@
 #include "main_thread.h"
 #include "ui/button.h"
 #include "ui/global_manager.h"
+#include "ui/window_ref.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ class LeavingMainThread : public MainThread {
 
  protected:
   bool OpenStartWindow() override {
-    auto* start = new BasicForm(LaunchSettings{}, access_address_);
-    if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, true)) return false;
+    BasicForm* start = ui::CreateWindow(std::make_unique<BasicForm>(LaunchSettings{}, access_address_),
+                                        ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, true)
+                           .get();
+    if (start == nullptr) return false;
     start->ShowWindow(true, true);
     ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(game_address_));
     auto alive = start->GetWeakFlag();

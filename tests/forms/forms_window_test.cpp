@@ -22,6 +22,7 @@
 #include "forms/window_messages.h"
 #include "ui/button.h"
 #include "ui/global_manager.h"
+#include "ui/window_ref.h"
 #include "ui/label.h"
 #include "ui/rich_edit.h"
 
@@ -71,8 +72,11 @@ class FormsWindowTest : public testing::Test {
 
   // The start window on screen with its login window, the access address on this test's server.
   BasicForm* OpenStartWindow() {
-    auto* start = new BasicForm(LaunchSettings{"u1", "s1", "t1"}, server_.Url("/game/s/wdAccess/?name=vorl"));
-    if (!start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false)) return nullptr;
+    BasicForm* start =
+        ui::CreateWindow(std::make_unique<BasicForm>(LaunchSettings{"u1", "s1", "t1"}, server_.Url("/game/s/wdAccess/?name=vorl")),
+                         ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false)
+            .get();
+    if (start == nullptr) return nullptr;
     start->CenterWindow();
     start->ShowWindow(true, true);
     return start;
@@ -107,8 +111,10 @@ class FormsWindowTest : public testing::Test {
 
 TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
   server_.ServeHtml("/wd/play", "<title>game</title>game");
-  auto* game = new CefGameForm(server_.Url("/wd/play?m=game|S%201|A%2DB"));
-  ASSERT_TRUE(game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false));
+  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game|S%201|A%2DB")),
+                                       ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false)
+                          .get();
+  ASSERT_NE(game, nullptr);
   auto* left = game->FindControl("size_left");
   auto* right = game->FindControl("size_right");
   auto* bottom = game->FindControl("size_bottom");
@@ -142,8 +148,10 @@ TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
 
 TEST_F(FormsWindowTest, GameAddressWithoutTitleTailKeepsTheProductName) {
   server_.ServeHtml("/wd/play", "game");
-  auto* game = new CefGameForm(server_.Url("/wd/play?m=game"));
-  ASSERT_TRUE(game->Create(ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false));
+  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
+                                       CefGameForm::kClassName, kGameStyle, 0, false)
+                          .get();
+  ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->GetWindowText(), build_config::kProductName);
   EXPECT_EQ(dynamic_cast<ui::Label*>(game->FindControl("label_title"))->GetText(),
             ui::GlobalManager::GetLanguageText("STRID_PRODUCT"));
@@ -161,9 +169,10 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
     </script>login)");
   auto* start = new StartStandIn();
   ASSERT_TRUE(start->Create(ui::WindowHandle(), "stand-in", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 200, 200}));
-  auto* login = new CefForm(LaunchSettings{"u1", "s1", "t1"}, server_.Url("/game/s/wdAccess/?name=vorl"));
-  login->SetStartWindow(start->GetHWND());
-  ASSERT_TRUE(login->Create(start, CefForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false));
+  auto made = std::make_unique<CefForm>(LaunchSettings{"u1", "s1", "t1"}, server_.Url("/game/s/wdAccess/?name=vorl"));
+  made->SetStartWindow(start->GetHWND());
+  CefForm* login = ui::CreateWindow(std::move(made), start, CefForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false).get();
+  ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1");
   EXPECT_FALSE(login->IsWindowVisible());
   ASSERT_TRUE(RunUntil([&] { return login->IsWindowVisible(); })) << "not shown at its page's load end";
@@ -303,8 +312,10 @@ TEST_F(FormsWindowTest, AToastTakenForANewMessageShowsItForItsWholeDuration) {
 
 TEST_F(FormsWindowTest, StartWindowKeepsOneGameWindowOpenAtATime) {
   server_.ServeHtml("/wd/play", "game");
-  auto* start = new BasicForm(LaunchSettings{});
-  ASSERT_TRUE(start->Create(ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false));
+  BasicForm* start = ui::CreateWindow(std::make_unique<BasicForm>(LaunchSettings{}), ui::WindowHandle(),
+                                      BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false)
+                         .get();
+  ASSERT_NE(start, nullptr);
   auto ask_for_game = [&](const std::string& query) {
     ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?" + query)));
   };

@@ -95,8 +95,6 @@ bool IsButton(Control* control) {
 void WindowImplBase::AttachReservedButtons() {
   Control* close = FindControl("closebtn");
   Control* min = FindControl("minbtn");
-  Control* max = FindControl("maxbtn");
-  Control* restore = FindControl("restorebtn");
   if (IsButton(close)) {
     close->AttachClick(ToWeakCallback([this](const EventArgs&) {
       Close(1);
@@ -110,30 +108,28 @@ void WindowImplBase::AttachReservedButtons() {
     }));
   }
   // The pair swaps by name at click time, so a skin may give either button alone.
-  if (IsButton(max)) {
-    max->AttachClick(ToWeakCallback([this](const EventArgs&) {
-      Control* max_button = FindControl("maxbtn");
-      Control* restore_button = FindControl("restorebtn");
-      if (max_button && restore_button) {
-        max_button->SetFadeVisible(false);
-        restore_button->SetFadeVisible(true);
+  auto attach_size_button = [this](Control* button, bool maximize) {
+    if (!IsButton(button)) return;
+    button->AttachClick(ToWeakCallback([this, maximize](const EventArgs&) {
+      ShowSizeButtons(maximize);
+      if (maximize) {
+        Maximize();
+      } else {
+        Restore();
       }
-      Maximize();
       return true;
     }));
-  }
-  if (IsButton(restore)) {
-    restore->AttachClick(ToWeakCallback([this](const EventArgs&) {
-      Control* max_button = FindControl("maxbtn");
-      Control* restore_button = FindControl("restorebtn");
-      if (max_button && restore_button) {
-        max_button->SetFadeVisible(true);
-        restore_button->SetFadeVisible(false);
-      }
-      Restore();
-      return true;
-    }));
-  }
+  };
+  attach_size_button(FindControl("maxbtn"), true);
+  attach_size_button(FindControl("restorebtn"), false);
+}
+
+void WindowImplBase::ShowSizeButtons(bool maximized) {
+  Control* max_button = FindControl("maxbtn");
+  Control* restore_button = FindControl("restorebtn");
+  if (max_button == nullptr || restore_button == nullptr) return;
+  max_button->SetFadeVisible(!maximized);
+  restore_button->SetFadeVisible(maximized);
 }
 
 LResult WindowImplBase::HandleWindowMessage(MessageId msg, WParam wparam, LParam lparam) {

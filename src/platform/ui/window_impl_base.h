@@ -38,6 +38,9 @@ class WindowImplBase : public Window {
   void OnReady() override;
   void PrepareCreate(native::CreateParams& params) override;
   LResult HandleWindowMessage(MessageId msg, WParam wparam, LParam lparam) override;
+  // Shows the maximise button ("maxbtn") or the restore button ("restorebtn"), whichever fits a
+  // window that is `maximized`; a skin without both keeps them as they are.
+  void ShowSizeButtons(bool maximized);
 
  public:
   // Why the last build failed ("FILE:LINE:COL: text near ..."), for tools; empty after success.

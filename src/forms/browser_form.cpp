@@ -1,0 +1,36 @@
+#include "forms/browser_form.h"
+
+#include "components/engine/cef_manager.h"
+#include "components/engine/cef_native_control.h"
+#include "forms/show_message_box.h"
+
+std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_name) {
+  if (class_name != "CefControl") return nullptr;
+  // Browsers are always windowed here: the engine never renders off-screen.
+  return std::make_unique<components::CefNativeControl>();
+}
+
+std::string BrowserForm::GetSkinFolder() { return "cef"; }
+
+void BrowserForm::InitWindow() {
+  GetRoot()->AttachBubbledEvent(ui::kEventClick,
+                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
+  browser_ = dynamic_cast<components::CefControlBase*>(FindControl("cef_control"));
+  if (browser_ != nullptr) {
+    browser_->AttachLoadEnd(ToWeakCallback([this](int) {
+      RegisterShowMessageBox(*browser_, *this);
+      OnPageLoaded();
+    }));
+    browser_->AttachBeforeNavigate(
+        ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
+    browser_->AttachNewWindow(ToWeakCallback([this](const std::string& target) { return OnNewWindow(target); }));
+  }
+  InitBrowserWindow();
+}
+
+ui::LResult BrowserForm::OnClose(ui::MessageId, ui::WParam, ui::LParam, bool& handled) {
+  OnClosing();
+  components::CefManager::GetInstance()->QuitWhenBrowsersClosed(0);
+  handled = false;
+  return 0;
+}

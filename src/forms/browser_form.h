@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "components/kit/shadow_wnd.h"
+
+namespace components {
+class CefControlBase;
+struct BrowseRequest;
+}  // namespace components
+
+// A window of the program around one browser, the skin's "cef_control": its pages may call
+// ShowMessageBox from their first load end on, the browser's questions about navigations and new
+// windows go to the window, and closing it lets the program end once no browser is left.
+class BrowserForm : public components::ShadowWndBase {
+ public:
+  // Where the window's requests to the start window go; set before the window is created.
+  void SetStartWindow(ui::WindowHandle start_window) { start_window_ = start_window; }
+
+  void InitWindow() final;
+  std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) final;
+  ui::LResult OnClose(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) final;
+  std::string GetSkinFolder() final;
+
+ protected:
+  // The window's own start, once its browser (if the skin has one) answers to the window: the first
+  // page loads from here.
+  virtual void InitBrowserWindow() = 0;
+  // True cancels the navigation.
+  virtual bool OnBeforeNavigate(const components::BrowseRequest& request) = 0;
+  // True when the window has dealt with a page's new-window request; false loads it in place.
+  virtual bool OnNewWindow(const std::string& target) = 0;
+  // A page of the browser has finished loading.
+  virtual void OnPageLoaded() {}
+  // A click anywhere in the window.
+  virtual bool OnClicked(const ui::EventArgs& args) = 0;
+  // The window is closing; the quit that waits for the browsers comes after.
+  virtual void OnClosing() {}
+
+  // Null when the skin has no browser.
+  components::CefControlBase* browser() const { return browser_; }
+  ui::WindowHandle start_window() const { return start_window_; }
+
+ private:
+  components::CefControlBase* browser_ = nullptr;
+  ui::WindowHandle start_window_;
+};
