@@ -67,9 +67,9 @@ const std::string& TypicalLayout() {
 
 void SkinReader(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    skin::XmlParseResult parsed = skin::ParseSkinBytes(text);
-    if (parsed.error) state.SkipWithError(parsed.error->Describe().c_str());
-    benchmark::DoNotOptimize(parsed.document);
+    skin::Result<skin::XmlDocument> parsed = skin::ParseSkinBytes(text);
+    if (!parsed.ok()) state.SkipWithError(parsed.error().Describe().c_str());
+    benchmark::DoNotOptimize(parsed);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -90,7 +90,7 @@ void SkinBuildTypical(benchmark::State& state) {
   for (auto _ : state) {
     skin::RecordingContext context;
     skin::BuildResult result = skin::BuildLayoutFromText(globals, "typical.xml", TypicalLayout(), context);
-    if (!result.root) state.SkipWithError("no root");
+    if (!result.root.ok()) state.SkipWithError("no root");
     benchmark::DoNotOptimize(result.root);
   }
 }

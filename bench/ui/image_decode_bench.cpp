@@ -39,7 +39,7 @@ std::string GifBomb() {
 void Decode(benchmark::State& state, const std::string& bytes, bool accepted) {
   for (auto _ : state) {
     auto image = ui::ImageData::DecodeBytes(bytes);
-    if (static_cast<bool>(image) != accepted) state.SkipWithError("unexpected outcome");
+    if (image.ok() != accepted) state.SkipWithError("unexpected outcome");
     benchmark::DoNotOptimize(image);
   }
   state.counters["file_bytes"] = static_cast<double>(bytes.size());

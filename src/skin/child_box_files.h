@@ -5,12 +5,9 @@
 // filling boxes as they are placed is sure to end.
 
 #include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "skin/error.h"
 #include "skin/layout_builder.h"
 #include "skin/xml_document.h"
 
@@ -21,8 +18,9 @@ class GlobalResources;
 namespace skin::internal {
 
 struct ChildBoxFile {
-  std::shared_ptr<const XmlDocument> document;  // null when `error` is set
-  std::optional<Error> error;
+  explicit ChildBoxFile(Result<XmlDocument> file) : parsed(std::move(file)) {}
+
+  Result<XmlDocument> parsed;
 
   // What building the file makes: its items, the depth of its deepest control, and the child-box
   // files its boxes name with the depth of each box.
@@ -34,7 +32,7 @@ struct ChildBoxFile {
   size_t items = 0;
   int depth = 0;
   std::vector<Reference> references;
-  std::optional<Error> probe_error;  // building it went past a limit
+  Status probe;  // not ok: building it went past a limit
 
   // The file with every child box it leads to filled, worked out once.
   enum class Mark { kUnvisited, kVisiting, kDone };

@@ -30,7 +30,7 @@ LoadReport GlobalResources::LoadFrom(std::string theme_root, const std::string& 
 LoadReport GlobalResources::ReadResourceFile(const std::string& path) {
   BuildReport read = internal::ReadResourceFile(*this, path);
   LoadReport report;
-  report.global_error = std::move(read.error);
+  report.global = std::move(read.status);
   report.problems = std::move(read.problems);
   return report;
 }

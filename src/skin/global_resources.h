@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "skin/class_table.h"
-#include "skin/error.h"
+#include "skin/result.h"
 #include "skin/language_table.h"
 
 namespace skin {
@@ -38,8 +38,8 @@ class ChildBoxFiles;
 
 // What start-up met; the kit goes on in every case, the vorl-skin tool reports it.
 struct LoadReport {
-  std::optional<Error> global_error;  // the global resource file could not be read or parsed
-  std::vector<Error> problems;        // included files left out
+  Status global;                // not ok: the global resource file could not be read or parsed
+  std::vector<Error> problems;  // included files left out
   bool language_loaded = false;
 };
 

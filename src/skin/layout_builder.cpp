@@ -286,12 +286,12 @@ class Builder {
     if (files_.size() >= static_cast<size_t>(kMaxIncludeNesting)) return Problem(e, kIncludesTooDeep);
 
     // Read once for all `count` copies.
-    XmlParseResult parsed = LoadSkinFile(*path);
-    if (parsed.error) {
-      report_.problems.push_back(std::move(*parsed.error));
+    Result<XmlDocument> parsed = LoadSkinFile(*path);
+    if (!parsed.ok()) {
+      report_.problems.push_back(parsed.error());
       return;
     }
-    for (int i = 0; i < count && !stopped_; ++i) BuildFile(*parsed.document, *path, container, depth);
+    for (int i = 0; i < count && !stopped_; ++i) BuildFile(parsed.value(), *path, container, depth);
   }
 
   void AttachEvents(XmlElement e, SkinControl& control, bool bubbled) {
@@ -330,7 +330,7 @@ class Builder {
 
   void Fail(XmlElement at, const char* text) {
     stopped_ = true;
-    report_.error = ErrorAt(at, text);
+    report_.status = ErrorAt(at, text);
   }
 
   void Problem(XmlElement at, const char* text) { report_.problems.push_back(ErrorAt(at, text)); }
@@ -355,99 +355,73 @@ Error FileError(const std::string& file, const char* text) {
 
 BuildResult BuildDocument(GlobalResources& globals, const XmlDocument& doc, const std::string& path,
                           BuildContext& context) {
-  BuildResult result;
   Builder builder(globals, &context, Mode::kWindow);
-  result.root = builder.BuildFile(doc, path, nullptr, 1);
-  result.report = std::move(builder.report());
-  if (!result.root && !result.report.error) {
+  std::unique_ptr<SkinControl> root = builder.BuildFile(doc, path, nullptr, 1);
+  BuildReport& report = builder.report();
+  if (!report.status.ok()) return {report.status.error(), std::move(report.problems), std::move(report.warnings)};
+  if (!root) {
     Error error;
     error.file = path;
     error.text = kNoControl;
     Locate(error, doc.text(), doc.root().offset(), doc.text_start());
-    result.report.error = std::move(error);
+    return {std::move(error), std::move(report.problems), std::move(report.warnings)};
   }
-  return result;
+  return {std::move(root), std::move(report.problems), std::move(report.warnings)};
 }
 
 }  // namespace
 
 BuildResult BuildLayout(GlobalResources& globals, std::string_view path, BuildContext& context) {
-  BuildResult result;
   std::optional<std::string> full = ResolveSkinPath(globals.theme_root(), "", path);
-  if (!full) {
-    result.report.error = FileError(std::string(path), kOutsideTheme);
-    return result;
-  }
-  XmlParseResult parsed = LoadSkinFile(*full);
-  if (parsed.error) {
-    result.report.error = std::move(parsed.error);
-    return result;
-  }
-  return BuildDocument(globals, *parsed.document, *full, context);
+  if (!full) return {FileError(std::string(path), kOutsideTheme), {}, {}};
+  Result<XmlDocument> parsed = LoadSkinFile(*full);
+  if (!parsed.ok()) return {parsed.error(), {}, {}};
+  return BuildDocument(globals, parsed.value(), *full, context);
 }
 
 BuildResult BuildLayoutFromText(GlobalResources& globals, std::string_view path, std::string_view text,
                                 BuildContext& context) {
   std::string label = ResolveSkinPath(globals.theme_root(), "", path).value_or(std::string(path));
-  XmlParseResult parsed = ParseSkinBytes(text, label);
-  if (parsed.error) {
-    BuildResult result;
-    result.report.error = std::move(parsed.error);
-    return result;
-  }
-  return BuildDocument(globals, *parsed.document, label, context);
+  Result<XmlDocument> parsed = ParseSkinBytes(text, label);
+  if (!parsed.ok()) return {parsed.error(), {}, {}};
+  return BuildDocument(globals, parsed.value(), label, context);
 }
 
 BuildReport BuildChildBox(GlobalResources& globals, std::string_view xmlfile, BuildContext& context,
                           SkinControl& box) {
-  BuildReport report;
   std::optional<std::string> path = ResolveSkinPath(globals.theme_root(), "", xmlfile);
-  if (!path) {
-    report.error = FileError(std::string(xmlfile), kOutsideTheme);
-    return report;
-  }
+  if (!path) return {FileError(std::string(xmlfile), kOutsideTheme), {}, {}};
   const internal::ChildBoxFile& file = globals.child_box_files().Get(globals, *path);
-  if (file.error) {
-    report.error = file.error;
-  } else if (file.probe_error) {
-    report.error = file.probe_error;
-  } else if (file.leads_to_cycle) {
-    report.error = FileError(*path, kChildBoxCycle);
-  } else if (file.expanded_items > kMaxBuildItems) {
-    report.error = FileError(*path, kTooManyItems);
-  } else if (file.expanded_depth > kMaxNestingDepth) {
-    report.error = FileError(*path, kNestedTooDeeply);
-  }
-  if (report.error) return report;
+  if (!file.parsed.ok()) return {file.parsed.error(), {}, {}};
+  if (!file.probe.ok()) return {file.probe, {}, {}};
+  if (file.leads_to_cycle) return {FileError(*path, kChildBoxCycle), {}, {}};
+  if (file.expanded_items > kMaxBuildItems) return {FileError(*path, kTooManyItems), {}, {}};
+  if (file.expanded_depth > kMaxNestingDepth) return {FileError(*path, kNestedTooDeeply), {}, {}};
 
   Builder builder(globals, &context, Mode::kChildBox);
-  builder.BuildFile(*file.document, *path, &box, 1);
+  builder.BuildFile(file.parsed.value(), *path, &box, 1);
   return std::move(builder.report());
 }
 
 namespace internal {
 
 ChildBoxFile& ChildBoxFiles::Load(const std::string& path) {
-  auto [it, added] = files_.try_emplace(path);
-  if (added) {
-    XmlParseResult parsed = LoadSkinFile(path);
-    it->second.document = std::move(parsed.document);
-    it->second.error = std::move(parsed.error);
-  }
-  return it->second;
+  auto found = files_.find(path);
+  if (found == files_.end()) found = files_.emplace(path, LoadSkinFile(path)).first;
+  return found->second;
 }
 
 void ChildBoxFiles::Probe(GlobalResources& globals, const std::string& path, ChildBoxFile& file) {
   file.probed = true;
-  if (!file.document) return;
+  if (!file.parsed.ok()) return;
   // Built as the kit will build it, into controls that only record, to learn which files its own
   // boxes will ask for.
   RecordingContext context(/*window_classes=*/false);
   RecordingControl box("ChildBox", FindElement("ChildBox"));
   Builder builder(globals, &context, Mode::kChildBox);
-  builder.BuildFile(*file.document, path, &box, 1);
+  builder.BuildFile(file.parsed.value(), path, &box, 1);
   file.items = builder.items();
-  file.probe_error = builder.report().error;
+  file.probe = builder.report().status;
 
   std::function<void(const RecordingControl&, int)> walk = [&](const RecordingControl& control, int depth) {
     for (const auto& child : control.children()) {
@@ -498,7 +472,7 @@ void ChildBoxFiles::Expand(GlobalResources& globals, const std::string& path) {
       const ChildBoxFile& next = files_.find(reference.path)->second;
       file.leads_to_cycle |= next.leads_to_cycle;
       // A file that cannot be built leaves its boxes empty: it adds nothing.
-      if (next.error || next.probe_error) continue;
+      if (!next.parsed.ok() || !next.probe.ok()) continue;
       file.expanded_items = std::min(file.expanded_items + next.expanded_items, kMaxBuildItems + 1);
       file.expanded_depth = std::max(file.expanded_depth,
                                      std::min(reference.box_depth + next.expanded_depth, kMaxNestingDepth + 1));
@@ -515,19 +489,11 @@ const ChildBoxFile& ChildBoxFiles::Get(GlobalResources& globals, const std::stri
 }
 
 BuildReport ReadResourceFile(GlobalResources& globals, const std::string& path) {
-  if (!StaysInsideRoot(globals.theme_root(), path)) {
-    BuildReport report;
-    report.error = FileError(path, kOutsideTheme);
-    return report;
-  }
-  XmlParseResult parsed = LoadSkinFile(path);
-  if (parsed.error) {
-    BuildReport report;
-    report.error = std::move(parsed.error);
-    return report;
-  }
+  if (!StaysInsideRoot(globals.theme_root(), path)) return {FileError(path, kOutsideTheme), {}, {}};
+  Result<XmlDocument> parsed = LoadSkinFile(path);
+  if (!parsed.ok()) return {parsed.error(), {}, {}};
   Builder builder(globals, nullptr, Mode::kResources);
-  builder.BuildFile(*parsed.document, path, nullptr, 1);
+  builder.BuildFile(parsed.value(), path, nullptr, 1);
   return std::move(builder.report());
 }
 

@@ -3,30 +3,29 @@
 // Turning layout files into controls through the kit's BuildContext.
 
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "skin/build_interface.h"
-#include "skin/error.h"
+#include "skin/result.h"
 
 namespace skin {
 
 class GlobalResources;
 
 struct BuildReport {
-  std::optional<Error> error;   // the build failed as a whole
+  Status status;                // not ok: the build failed as a whole
   std::vector<Error> problems;  // parts left out (an included file that cannot be built); the rest stands
   // Attributes of built-in elements that no class of the element takes, and values their syntax
   // refuses, at the element that set them. They change nothing in the build: such an attribute is
   // ignored or read leniently, as always.
   std::vector<Error> warnings;
-  bool ok() const { return !error.has_value(); }
 };
 
 struct BuildResult {
-  std::unique_ptr<SkinControl> root;  // null exactly when report.error is set
-  BuildReport report;
+  Result<std::unique_ptr<SkinControl>> root;  // never a null control
+  std::vector<Error> problems;                // as in BuildReport, also when the build failed
+  std::vector<Error> warnings;                // as in BuildReport
 };
 
 // Limits that keep a hostile or broken skin from hanging the program or exhausting its memory. Going

@@ -116,8 +116,8 @@ class XmlParser {
   explicit XmlParser(XmlDocument& doc)
       : doc_(doc), begin_(doc.buffer_.get()), end_(begin_ + doc.size_) {}
 
-  // Null on success, else the error text with error_at() set.
-  const char* Parse() {
+  // False with error() and error_at() set when the text is refused.
+  bool Parse() {
     doc_.elements_.reserve(doc_.size_ / 64 + 16);
     doc_.attributes_.reserve(doc_.size_ / 32 + 16);
     const char* p = begin_;
@@ -125,27 +125,32 @@ class XmlParser {
     while (true) {
       p = SkipMisc(p);
       if (p == end_) {
-        if (have_root) return nullptr;
-        return Fail(p, kExpectedStartTag);
+        if (have_root) return true;
+        Fail(p, kExpectedStartTag);
+        return false;
       }
       // Elements after the root are checked like the root and then left out.
-      if (*p != '<' || p[1] == '/') return Fail(p, kExpectedStartTag);
+      if (*p != '<' || p[1] == '/') {
+        Fail(p, kExpectedStartTag);
+        return false;
+      }
       p = ParseElement(p);
-      if (!p) return error_;
+      if (!p) return false;
       have_root = true;
     }
   }
 
+  const char* error() const { return error_; }
   size_t error_at() const { return error_at_; }
 
   // A document over its own copy of `text`, followed by a NUL that stops every scan, and padding.
-  static std::unique_ptr<XmlDocument> NewDocument(std::string_view text, size_t text_start) {
-    std::unique_ptr<XmlDocument> doc(new XmlDocument());
-    doc->buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + 1 + kPadding);
-    std::memcpy(doc->buffer_.get(), text.data(), text.size());
-    std::memset(doc->buffer_.get() + text.size(), 0, 1 + kPadding);
-    doc->size_ = text.size();
-    doc->text_start_ = text_start;
+  static XmlDocument NewDocument(std::string_view text, size_t text_start) {
+    XmlDocument doc;
+    doc.buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + 1 + kPadding);
+    std::memcpy(doc.buffer_.get(), text.data(), text.size());
+    std::memset(doc.buffer_.get() + text.size(), 0, 1 + kPadding);
+    doc.size_ = text.size();
+    doc.text_start_ = text_start;
     return doc;
   }
 
@@ -155,10 +160,9 @@ class XmlParser {
     uint32_t last_child;
   };
 
-  const char* Fail(const char* at, const char* text) {
+  void Fail(const char* at, const char* text) {
     error_at_ = static_cast<size_t>(at - begin_);
     error_ = text;
-    return text;
   }
   // Fail() for the parsing functions, which return the position they reached.
   const char* FailAt(const char* at, const char* text) {
@@ -434,47 +438,33 @@ Error MakeError(std::string_view file, const char* message) {
 
 }  // namespace
 
-XmlParseResult ParseXml(std::string_view text, std::string_view file, size_t text_start) {
-  XmlParseResult result;
-  if (text.size() >= UINT32_MAX) {  // offsets are 32 bits
-    result.error = MakeError(file, kFileTooLarge);
-    return result;
-  }
-  std::unique_ptr<XmlDocument> doc = XmlParser::NewDocument(text, text_start);
-  XmlParser parser(*doc);
-  if (const char* message = parser.Parse()) {
-    Error error = MakeError(file, message);
+Result<XmlDocument> ParseXml(std::string_view text, std::string_view file, size_t text_start) {
+  if (text.size() >= UINT32_MAX) return MakeError(file, kFileTooLarge);  // offsets are 32 bits
+  XmlDocument doc = XmlParser::NewDocument(text, text_start);
+  XmlParser parser(doc);
+  if (!parser.Parse()) {
+    Error error = MakeError(file, parser.error());
     Locate(error, text, parser.error_at(), text_start);
-    result.error = std::move(error);
-    return result;
+    return error;
   }
-  result.document = std::move(doc);
-  return result;
+  return doc;
 }
 
-XmlParseResult ParseSkinBytes(std::string_view bytes, std::string_view file) {
-  XmlParseResult result;
-  if (bytes.empty()) {
-    result.error = MakeError(file, kFileEmpty);
-    return result;
-  }
-  if (bytes.size() > kMaxSkinFileSize) {
-    result.error = MakeError(file, kFileTooLarge);
-    return result;
-  }
+Result<XmlDocument> ParseSkinBytes(std::string_view bytes, std::string_view file) {
+  if (bytes.empty()) return MakeError(file, kFileEmpty);
+  if (bytes.size() > kMaxSkinFileSize) return MakeError(file, kFileTooLarge);
   size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::string_view text = bytes.substr(start);
   size_t bad = FindIllFormedUtf8(text);
   if (bad != std::string_view::npos) {
     Error error = MakeError(file, kInvalidUtf8);
     Locate(error, text, bad, start);
-    result.error = std::move(error);
-    return result;
+    return error;
   }
   return ParseXml(text, file, start);
 }
 
-XmlParseResult LoadSkinFile(const std::string& path) {
+Result<XmlDocument> LoadSkinFile(const std::string& path) {
   std::string bytes;
   const char* message = nullptr;
   switch (base::ReadRegularFile(path, kMaxSkinFileSize, bytes)) {
@@ -484,9 +474,7 @@ XmlParseResult LoadSkinFile(const std::string& path) {
     case base::ReadStatus::kTooLarge: message = kFileTooLarge; break;
     case base::ReadStatus::kShortRead: message = "Could not read file"; break;
   }
-  XmlParseResult result;
-  result.error = MakeError(path, message);
-  return result;
+  return MakeError(path, message);
 }
 
 }  // namespace skin

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/error.h"
+#include "skin/result.h"
 
 namespace skin {
 
@@ -90,8 +90,12 @@ class XmlElement {
   uint32_t index_ = 0;
 };
 
+// Element handles point at their document: moving a document leaves the handles taken from it before
+// the move dangling.
 class XmlDocument {
  public:
+  XmlDocument(XmlDocument&&) noexcept = default;
+  XmlDocument& operator=(XmlDocument&&) noexcept = default;
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
@@ -129,22 +133,17 @@ class XmlDocument {
   std::vector<Attribute> attributes_;
 };
 
-struct XmlParseResult {
-  std::unique_ptr<XmlDocument> document;  // null when `error` is set
-  std::optional<Error> error;
-};
-
 // Elements may nest this deep; deeper documents are refused, since every tree walk after the parse (the
 // kit's layout, painting, destruction) would otherwise have to be written without recursion too.
 inline constexpr int kMaxNestingDepth = 256;
 
 // Parses `text` (UTF-8, no byte-order mark). `file` and `text_start` only label errors.
-XmlParseResult ParseXml(std::string_view text, std::string_view file = {}, size_t text_start = 0);
+Result<XmlDocument> ParseXml(std::string_view text, std::string_view file = {}, size_t text_start = 0);
 
 // A skin file as the reader loads it: 1 byte to 4 MiB, an optional UTF-8 byte-order mark, well-formed
 // UTF-8 (anything else is refused, never guessed), then parsed.
 inline constexpr size_t kMaxSkinFileSize = 4u << 20;
-XmlParseResult ParseSkinBytes(std::string_view bytes, std::string_view file = {});
-XmlParseResult LoadSkinFile(const std::string& path);
+Result<XmlDocument> ParseSkinBytes(std::string_view bytes, std::string_view file = {});
+Result<XmlDocument> LoadSkinFile(const std::string& path);
 
 }  // namespace skin

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,13 @@ class DefaultTheme : public testing::Test {
  protected:
   void SetUp() override {
     skin::LoadReport report = globals_.Load(kResources, "themes/default", "lang/zh_CN");
-    ASSERT_FALSE(report.global_error.has_value()) << report.global_error->Describe();
+    ASSERT_TRUE(report.global.ok()) << report.global.error().Describe();
     ASSERT_TRUE(report.language_loaded);
   }
 
   struct Built {
     skin::RecordingContext context;
-    skin::BuildResult result;
+    std::optional<skin::BuildResult> result;  // built into `context`
     std::map<std::string, const skin::RecordingControl*> named;
     std::vector<const skin::RecordingControl*> all;
   };
@@ -47,8 +48,10 @@ class DefaultTheme : public testing::Test {
   std::unique_ptr<Built> Build(const Layout& layout) {
     auto built = std::make_unique<Built>();
     if (layout.browser) built->context.AddFactoryElement("CefControl");
-    built->result = skin::BuildLayout(globals_, layout.path, built->context);
-    if (built->result.root) Collect(*built, static_cast<const skin::RecordingControl&>(*built->result.root));
+    built->result.emplace(skin::BuildLayout(globals_, layout.path, built->context));
+    if (built->result->root.ok()) {
+      Collect(*built, static_cast<const skin::RecordingControl&>(*built->result->root.value()));
+    }
     return built;
   }
 
@@ -70,9 +73,8 @@ TEST_F(DefaultTheme, GlobalsDefineTheDefaultFontAndTextColours) {
 TEST_F(DefaultTheme, EveryLayoutBuildsWhole) {
   for (const Layout& layout : kLayouts) {
     auto built = Build(layout);
-    ASSERT_TRUE(built->result.report.ok()) << built->result.report.error->Describe();
-    EXPECT_TRUE(built->result.report.problems.empty()) << layout.path;
-    EXPECT_NE(built->result.root, nullptr) << layout.path;
+    ASSERT_TRUE(built->result->root.ok()) << built->result->root.error().Describe();
+    EXPECT_TRUE(built->result->problems.empty()) << layout.path;
   }
 }
 

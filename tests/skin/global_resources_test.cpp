@@ -13,7 +13,7 @@ TEST(GlobalResources, StartUpReadsTheGlobalFileAndTheStringsFile) {
   GlobalResources globals;
   // Folder names written the Windows way work as well.
   LoadReport report = globals.Load(kResources, "themes\\default", "lang\\zh_CN");
-  EXPECT_FALSE(report.global_error);
+  EXPECT_TRUE(report.global.ok());
   EXPECT_TRUE(report.language_loaded);
   EXPECT_EQ(globals.theme_root(), kResources + "themes/default/");
 
@@ -71,15 +71,15 @@ TEST(GlobalResources, MissingOrBrokenFilesLeaveEmptyTables) {
               "<Class name=\"k\" value=\"\"/></Globl>");
   GlobalResources globals;
   LoadReport broken = globals.Load(theme.root(), "themes/a", "lang/none");
-  ASSERT_TRUE(broken.global_error);
-  EXPECT_EQ(broken.global_error->text, "Unmatched closing tag");
+  ASSERT_FALSE(broken.global.ok());
+  EXPECT_EQ(broken.global.error().text, "Unmatched closing tag");
   EXPECT_FALSE(broken.language_loaded);
   EXPECT_TRUE(globals.fonts().empty());
   EXPECT_TRUE(globals.colors().empty());
   EXPECT_EQ(globals.default_text_color(), "textdefaultcolor");
 
   LoadReport missing = globals.Load(theme.root(), "themes/none", "lang/none");
-  EXPECT_EQ(missing.global_error->text, "Error opening file");
+  EXPECT_EQ(missing.global.error().text, "Error opening file");
   EXPECT_EQ(globals.theme_root(), theme.root() + "themes/none/");
 }
 
@@ -91,7 +91,7 @@ TEST(GlobalResources, IncludedGlobalFilesAddToTheTables) {
   theme.Write("fonts/more.xml", "<Global disabledfontcolor=\"grey\"><Font id=\"b\" name=\"B\" default=\"true\"/></Global>");
   GlobalResources globals;
   LoadReport report = globals.LoadFrom(theme.root(), "");
-  EXPECT_FALSE(report.global_error);
+  EXPECT_TRUE(report.global.ok());
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_EQ(report.problems[0].file, theme.root() + "missing.xml");
   EXPECT_EQ(globals.fonts().size(), 2u);

@@ -44,10 +44,12 @@ class LayoutBuilderTest : public testing::Test {
 
   BuildResult Build(std::string_view path) {
     BuildResult result = BuildLayout(globals, path, context);
-    context.set_root(result.root.get());
+    context.set_root(result.root.ok() ? result.root.value().get() : nullptr);
     return result;
   }
-  static RecordingControl& Root(BuildResult& result) { return *static_cast<RecordingControl*>(result.root.get()); }
+  static RecordingControl& Root(BuildResult& result) {
+    return *static_cast<RecordingControl*>(result.root.value().get());
+  }
 
   TempTheme theme;
   GlobalResources globals;
@@ -72,8 +74,8 @@ TEST_F(LayoutBuilderTest, WindowLayoutGivesItsAttributesClassesAndFirstControl) 
 </Window>)");
   context.AddFactoryElement("CefControl");
   BuildResult result = Build("cef/main.xml");
-  ASSERT_TRUE(result.root) << result.report.error->Describe();
-  EXPECT_TRUE(result.report.problems.empty());
+  ASSERT_TRUE(result.root.ok()) << result.root.error().Describe();
+  EXPECT_TRUE(result.problems.empty());
   EXPECT_EQ(context.window_attributes(),
             (Items{{"size", "800,600"}, {"shadowattached", "false"}, {"textid", "title"}}));
   EXPECT_EQ(context.window_classes().entries().size(), 2u);
@@ -93,7 +95,7 @@ TEST_F(LayoutBuilderTest, GlobalClassesComeFirstAndLaterAttributesOverride) {
   <Label width="1" class="shared hollow" width="3"/>
 </Window>)");
   BuildResult result = Build("w.xml");
-  ASSERT_TRUE(result.root);
+  ASSERT_TRUE(result.root.ok());
   EXPECT_EQ(Root(result).attributes(), (Items{{"width", "1"}, {"text", "global"}, {"text", "window"}, {"width", "3"}}));
 }
 
@@ -107,9 +109,9 @@ TEST_F(LayoutBuilderTest, AttributesAnElementDoesNotTakeAreWarnedAtTheElementAnd
 </Window>)");
   context.AddFactoryElement("CefControl");
   BuildResult result = Build("w.xml");
-  ASSERT_TRUE(result.root);
+  ASSERT_TRUE(result.root.ok());
   std::vector<std::string> warnings;
-  for (const Error& warning : result.report.warnings) {
+  for (const Error& warning : result.warnings) {
     warnings.push_back(std::to_string(warning.line) + ":" + std::to_string(warning.column) + " " + warning.text);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{
@@ -120,7 +122,7 @@ TEST_F(LayoutBuilderTest, AttributesAnElementDoesNotTakeAreWarnedAtTheElementAnd
                           R"(3:5 "width" wants a length, stretch or auto, not "wide")",
                       }));
   // The build itself is as it was: the control got every attribute, the failure list is empty.
-  EXPECT_TRUE(result.report.problems.empty());
+  EXPECT_TRUE(result.problems.empty());
   EXPECT_EQ(Root(result).attributes(), (Items{{"padding", "1,2,3"}, {"columns", "3"}, {"width", "9"}}));
   EXPECT_EQ(context.window_attributes(), (Items{{"size", "800"}, {"colour", "red"}}));
 }
@@ -135,7 +137,7 @@ TEST_F(LayoutBuilderTest, AControlThatHoldsNoChildrenStopsReadingItsElement) {
   <Control name="after"/>
 </VBox></Window>)");
   BuildResult result = Build("w.xml");
-  ASSERT_TRUE(result.root);
+  ASSERT_TRUE(result.root.ok());
   EXPECT_EQ(Outline(Root(result)), "VBox[Label:l Control:after]");
   EXPECT_EQ(Find(Root(result), "l").reactions().size(), 1u);
 }
@@ -157,8 +159,8 @@ TEST_F(LayoutBuilderTest, IncludesAddTheirControlsToTheContainerCountTimes) {
   <Include source="parts/row.xml"/>
 </Window>)");
   BuildResult result = Build("cef/main.xml");
-  ASSERT_TRUE(result.root);
-  EXPECT_TRUE(result.report.problems.empty());
+  ASSERT_TRUE(result.root.ok());
+  EXPECT_TRUE(result.problems.empty());
   EXPECT_EQ(Outline(Root(result)),
             "VBox:list[Label:first Label:r Button:r2 Label:r Button:r2 Label:r Button:r2 Label:last]");
   // Each copy applies the included window attributes again; the root-level include builds and drops.
@@ -191,9 +193,9 @@ TEST_F(LayoutBuilderTest, AnIncludeThatCannotBeBuiltIsLeftOutWithARecord) {
   };
   for (const auto& c : cases) {
     BuildResult result = Build(c.file);
-    EXPECT_TRUE(result.root) << c.file;
-    ASSERT_EQ(result.report.problems.size(), 1u) << c.file;
-    const Error& problem = result.report.problems[0];
+    EXPECT_TRUE(result.root.ok()) << c.file;
+    ASSERT_EQ(result.problems.size(), 1u) << c.file;
+    const Error& problem = result.problems[0];
     EXPECT_EQ(problem.text, c.error) << c.file;
     EXPECT_EQ(problem.file, theme.root() + c.error_file) << c.file;
     EXPECT_EQ(problem.line, c.line) << c.file;
@@ -222,20 +224,18 @@ TEST_F(LayoutBuilderTest, RunawayLayoutsStopWithAnError) {
   }
 
   BuildResult flood = Build("flood.xml");
-  EXPECT_FALSE(flood.root);
-  ASSERT_TRUE(flood.report.error);
-  EXPECT_EQ(flood.report.error->text, "Layout builds too many controls");
+  EXPECT_FALSE(flood.root.ok());
+  EXPECT_EQ(flood.root.error().text, "Layout builds too many controls");
 
   BuildResult deep = Build("deep.xml");
-  EXPECT_FALSE(deep.root);
-  ASSERT_TRUE(deep.report.error);
-  EXPECT_EQ(deep.report.error->text, "Elements nested too deeply");
-  EXPECT_EQ(deep.report.error->file, theme.root() + "deep2.xml");
+  EXPECT_FALSE(deep.root.ok());
+  EXPECT_EQ(deep.root.error().text, "Elements nested too deeply");
+  EXPECT_EQ(deep.root.error().file, theme.root() + "deep2.xml");
 
   BuildResult chain = Build("chain0.xml");
-  EXPECT_TRUE(chain.root);
-  ASSERT_EQ(chain.report.problems.size(), 1u);
-  EXPECT_EQ(chain.report.problems[0].text, "Includes nested too deeply");
+  EXPECT_TRUE(chain.root.ok());
+  ASSERT_EQ(chain.problems.size(), 1u);
+  EXPECT_EQ(chain.problems[0].text, "Includes nested too deeply");
 }
 
 TEST_F(LayoutBuilderTest, EventReactionsFindTheirReceiverWhenTheyFire) {
@@ -258,7 +258,7 @@ TEST_F(LayoutBuilderTest, EventReactionsFindTheirReceiverWhenTheyFire) {
   </Control>
 </VBox></Window>)");
   BuildResult result = Build("w.xml");
-  ASSERT_TRUE(result.root);
+  ASSERT_TRUE(result.root.ok());
   RecordingControl& root = Root(result);
   EXPECT_EQ(root.reactions().size(), 4u);
   EXPECT_TRUE(Find(root, "target").reactions().empty());  // bubbled events need a container
@@ -291,14 +291,13 @@ TEST_F(LayoutBuilderTest, LayoutsThatGiveNoRootFail) {
   };
   for (const auto& c : cases) {
     BuildResult result = Build(c.path);
-    EXPECT_FALSE(result.root) << c.path;
-    ASSERT_TRUE(result.report.error) << c.path;
-    EXPECT_EQ(result.report.error->text, c.error) << c.path;
+    ASSERT_FALSE(result.root.ok()) << c.path;
+    EXPECT_EQ(result.root.error().text, c.error) << c.path;
   }
   context = RecordingContext();
   BuildResult other = Build("other_root.xml");
-  ASSERT_TRUE(other.root);
-  EXPECT_EQ(other.root->GetName(), "l");
+  ASSERT_TRUE(other.root.ok());
+  EXPECT_EQ(other.root.value()->GetName(), "l");
   EXPECT_TRUE(context.window_attributes().empty());
 }
 
@@ -313,7 +312,7 @@ TEST_F(LayoutBuilderTest, ChildBoxFilesAreParsedOnceAndKnowOnlyBuiltInElementsAn
   context.AddFactoryElement("CefControl");
   RecordingControl first("ChildBox", FindElement("ChildBox"));
   BuildReport report = BuildChildBox(globals, "box.xml", context, first);
-  ASSERT_TRUE(report.ok()) << report.error->Describe();
+  ASSERT_TRUE(report.status.ok()) << report.status.error().Describe();
   EXPECT_EQ(Outline(first), "ChildBox[Label:one Button:two]");
   EXPECT_EQ(first.children()[0]->attributes(), (Items{{"name", "one"}, {"text", "global"}}));
   EXPECT_TRUE(context.window_attributes().empty());
@@ -321,7 +320,7 @@ TEST_F(LayoutBuilderTest, ChildBoxFilesAreParsedOnceAndKnowOnlyBuiltInElementsAn
 
   theme.Write("box.xml", "<Window><Label name=\"changed\"/></Window>");
   RecordingControl second("ChildBox", FindElement("ChildBox"));
-  EXPECT_TRUE(BuildChildBox(globals, "box.xml", context, second).ok());
+  EXPECT_TRUE(BuildChildBox(globals, "box.xml", context, second).status.ok());
   EXPECT_EQ(Outline(second), "ChildBox[Label:one Button:two]");
 }
 
@@ -370,7 +369,7 @@ TEST_F(LayoutBuilderTest, ChildBoxFilesThatLeadBackToThemselvesOrExplodeAreRefus
   for (const auto& c : cases) {
     RecordingControl box("ChildBox", FindElement("ChildBox"));
     BuildReport report = BuildChildBox(globals, c.file, context, box);
-    EXPECT_EQ(report.error ? report.error->text : "", c.error) << c.file;
+    EXPECT_EQ(report.status.ok() ? "" : report.status.error().text, c.error) << c.file;
     EXPECT_EQ(box.children().empty(), !c.error.empty()) << c.file;
   }
 }

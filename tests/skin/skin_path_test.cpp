@@ -67,17 +67,17 @@ TEST_F(SymlinkedTheme, ReadersRefuseLinksOutOfTheirRoot) {
   GlobalResources globals;
   globals.LoadFrom(Root(), "");
   RecordingContext context;
-  EXPECT_TRUE(BuildLayout(globals, "cef/in.xml", context).root);
+  EXPECT_TRUE(BuildLayout(globals, "cef/in.xml", context).root.ok());
   BuildResult out = BuildLayout(globals, "cef/out.xml", context);
-  ASSERT_TRUE(out.report.error);
-  EXPECT_EQ(out.report.error->text, "Path leads out of the theme folder");
+  ASSERT_FALSE(out.root.ok());
+  EXPECT_EQ(out.root.error().text, "Path leads out of the theme folder");
 
   // The global file and the strings file, linked out, are not read.
   Link(files.root() + "secret/passwd", "resources/themes/default/global.xml");
   Link(files.root() + "secret/passwd", "resources/lang/zh_CN/gdstrings.ini");
   LoadReport report = globals.Load(Resources(), "themes/default", "lang/zh_CN");
-  ASSERT_TRUE(report.global_error);
-  EXPECT_EQ(report.global_error->text, "Path leads out of the theme folder");
+  ASSERT_FALSE(report.global.ok());
+  EXPECT_EQ(report.global.error().text, "Path leads out of the theme folder");
   EXPECT_FALSE(report.language_loaded);
 
   // Linked within the resource folder, the strings file is read.

@@ -29,9 +29,9 @@ TEST(XmlDocument, ReadsElementsAndAttributesInOrderSkippingCommentsDeclarationsA
       "  <ns:Item_2/>\n"
       "</Window>\n"
       "<!-- tail -->\n";
-  XmlParseResult parsed = ParseXml(text);
-  ASSERT_FALSE(parsed.error) << parsed.error->Describe();
-  XmlElement root = parsed.document->root();
+  Result<XmlDocument> parsed = ParseXml(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Describe();
+  XmlElement root = parsed->root();
   EXPECT_EQ(root.name(), "Window");
   ASSERT_EQ(root.attributes().size(), 2u);
   EXPECT_EQ(root.attributes()[0].name, "size");
@@ -77,24 +77,23 @@ TEST(XmlDocument, ReportsTheFirstErrorWithItsPlace) {
       {"<A>\n中文 <B c='1'/></A>", "Expected attribute value", 2, 9, "'1'/></A>"},
   };
   for (const Case& c : cases) {
-    XmlParseResult parsed = ParseXml(c.text, "f.xml");
-    ASSERT_TRUE(parsed.error) << c.text;
-    EXPECT_EQ(parsed.error->text, c.error) << c.text;
-    EXPECT_EQ(parsed.error->line, c.line) << c.text;
-    EXPECT_EQ(parsed.error->column, c.column) << c.text;
-    EXPECT_EQ(parsed.error->excerpt, c.excerpt) << c.text;
-    EXPECT_EQ(parsed.error->file, "f.xml");
+    Result<XmlDocument> parsed = ParseXml(c.text, "f.xml");
+    ASSERT_FALSE(parsed.ok()) << c.text;
+    EXPECT_EQ(parsed.error().text, c.error) << c.text;
+    EXPECT_EQ(parsed.error().line, c.line) << c.text;
+    EXPECT_EQ(parsed.error().column, c.column) << c.text;
+    EXPECT_EQ(parsed.error().excerpt, c.excerpt) << c.text;
+    EXPECT_EQ(parsed.error().file, "f.xml");
   }
 }
 
 TEST(XmlDocument, ExcerptIsFortyNineUtf16UnitsWithoutSplittingAPair) {
   std::string tail;
   for (int i = 0; i < 48; ++i) tail += "中";
-  XmlParseResult parsed = ParseXml("<A b='" + tail + "\U0001F600 and more");
-  ASSERT_TRUE(parsed.error);
+  Result<XmlDocument> parsed = ParseXml("<A b='" + tail + "\U0001F600 and more");
+  ASSERT_FALSE(parsed.ok());
   // "'" and 48 characters make 49 units; the emoji would take two more.
-  EXPECT_EQ(parsed.error->excerpt, "'" + tail);
-  EXPECT_EQ(parsed.document, nullptr);
+  EXPECT_EQ(parsed.error().excerpt, "'" + tail);
 }
 
 TEST(XmlDocument, DeepNestingIsRefusedWithoutExhaustingTheStack) {
@@ -104,26 +103,26 @@ TEST(XmlDocument, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     for (int i = 0; i < depth; ++i) text += "</B>";
     return text;
   };
-  EXPECT_FALSE(ParseXml(nested(kMaxNestingDepth)).error);
-  XmlParseResult deep = ParseXml(nested(100000));
-  ASSERT_TRUE(deep.error);
-  EXPECT_EQ(deep.error->text, "Elements nested too deeply");
-  EXPECT_EQ(deep.error->offset, 3u * kMaxNestingDepth);
+  EXPECT_TRUE(ParseXml(nested(kMaxNestingDepth)).ok());
+  Result<XmlDocument> deep = ParseXml(nested(100000));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error().text, "Elements nested too deeply");
+  EXPECT_EQ(deep.error().offset, 3u * kMaxNestingDepth);
   // An empty element one level too deep is refused as well.
   std::string text = nested(kMaxNestingDepth);
   text.insert(3 * kMaxNestingDepth, "<C/>");
-  EXPECT_TRUE(ParseXml(text).error);
+  EXPECT_FALSE(ParseXml(text).ok());
 }
 
 TEST(XmlDocument, SkinBytesSkipTheByteOrderMarkAndRefuseWhatIsNotUtf8) {
-  XmlParseResult with_bom = ParseSkinBytes("\xEF\xBB\xBF<A b=\"1\"/>");
-  ASSERT_FALSE(with_bom.error);
-  EXPECT_EQ(with_bom.document->root().Attribute("b"), "1");
+  Result<XmlDocument> with_bom = ParseSkinBytes("\xEF\xBB\xBF<A b=\"1\"/>");
+  ASSERT_TRUE(with_bom.ok());
+  EXPECT_EQ(with_bom->root().Attribute("b"), "1");
 
-  XmlParseResult bad_after_bom = ParseSkinBytes("\xEF\xBB\xBF<A b='1'/>");
-  ASSERT_TRUE(bad_after_bom.error);
-  EXPECT_EQ(bad_after_bom.error->offset, 8u);  // counted from the start of the file
-  EXPECT_EQ(bad_after_bom.error->column, 6);
+  Result<XmlDocument> bad_after_bom = ParseSkinBytes("\xEF\xBB\xBF<A b='1'/>");
+  ASSERT_FALSE(bad_after_bom.ok());
+  EXPECT_EQ(bad_after_bom.error().offset, 8u);  // counted from the start of the file
+  EXPECT_EQ(bad_after_bom.error().column, 6);
 
   struct Case {
     std::string bytes;
@@ -137,14 +136,14 @@ TEST(XmlDocument, SkinBytesSkipTheByteOrderMarkAndRefuseWhatIsNotUtf8) {
       {std::string(kMaxSkinFileSize + 1, ' '), "File too large", 0},
   };
   for (const Case& c : cases) {
-    XmlParseResult parsed = ParseSkinBytes(c.bytes, "f.xml");
-    ASSERT_TRUE(parsed.error) << c.error;
-    EXPECT_EQ(parsed.error->text, c.error);
-    EXPECT_EQ(parsed.error->line, c.line) << c.error;
+    Result<XmlDocument> parsed = ParseSkinBytes(c.bytes, "f.xml");
+    ASSERT_FALSE(parsed.ok()) << c.error;
+    EXPECT_EQ(parsed.error().text, c.error);
+    EXPECT_EQ(parsed.error().line, c.line) << c.error;
   }
 
   std::string largest = "<A>" + std::string(kMaxSkinFileSize - 7, ' ') + "</A>";
-  EXPECT_FALSE(ParseSkinBytes(largest).error);
+  EXPECT_TRUE(ParseSkinBytes(largest).ok());
 }
 
 TEST(XmlDocument, FilesThatCannotBeReadSayWhy) {
@@ -152,14 +151,14 @@ TEST(XmlDocument, FilesThatCannotBeReadSayWhy) {
   theme.Write("empty.xml", "");
   theme.Write("folder/x.xml", "<A/>");
   theme.Write("ok.xml", "\xEF\xBB\xBF<A/>");
-  EXPECT_EQ(LoadSkinFile(theme.root() + "missing.xml").error->text, "Error opening file");
-  EXPECT_EQ(LoadSkinFile(theme.root() + "folder").error->text, "Error opening file");
+  EXPECT_EQ(LoadSkinFile(theme.root() + "missing.xml").error().text, "Error opening file");
+  EXPECT_EQ(LoadSkinFile(theme.root() + "folder").error().text, "Error opening file");
   ASSERT_EQ(mkfifo((theme.root() + "fifo.xml").c_str(), 0600), 0);
-  EXPECT_EQ(LoadSkinFile(theme.root() + "fifo.xml").error->text, "Error opening file") << "no writer ever comes";
-  EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error->text, "File is empty");
-  EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error->file, theme.root() + "empty.xml");
-  ASSERT_FALSE(LoadSkinFile(theme.root() + "ok.xml").error);
-  EXPECT_EQ(LoadSkinFile(theme.root() + "ok.xml").document->root().name(), "A");
+  EXPECT_EQ(LoadSkinFile(theme.root() + "fifo.xml").error().text, "Error opening file") << "no writer ever comes";
+  EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error().text, "File is empty");
+  EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error().file, theme.root() + "empty.xml");
+  ASSERT_TRUE(LoadSkinFile(theme.root() + "ok.xml").ok());
+  EXPECT_EQ(LoadSkinFile(theme.root() + "ok.xml")->root().name(), "A");
 }
 
 }  // namespace

@@ -83,19 +83,19 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
       report_text(file, "Path leads out of the theme folder");
       continue;
     }
-    skin::XmlParseResult parsed = skin::LoadSkinFile(*full);
-    if (parsed.error) {
-      report(*parsed.error);
+    skin::Result<skin::XmlDocument> parsed = skin::LoadSkinFile(*full);
+    if (!parsed.ok()) {
+      report(parsed.error());
       continue;
     }
-    if (parsed.document->root().name() == "Global") {
+    if (parsed->root().name() == "Global") {
       skin::LoadReport global = globals.ReadResourceFile(*full);
-      if (global.global_error) report(*global.global_error);
+      if (!global.global.ok()) report(global.global.error());
       for (const skin::Error& problem : global.problems) report(problem);
       continue;
     }
     std::unique_ptr<BuiltLayout> layout = BuildLayout(globals, relative);
-    if (layout->result.report.error) report(*layout->result.report.error);
+    if (!layout->result.root.ok()) report(layout->result.root.error());
     for (const skin::Error& problem : layout->problems) report(problem);
     // Warnings go beside the verdict, not into it: the client builds such a window all the same.
     for (skin::Error warning : layout->warnings) {
@@ -107,11 +107,11 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     // The check decodes it as the kit would.
     for (const auto& [written, image] : NamedImages(theme_root, relative, *layout)) {
       struct stat info {};
-      std::string problem;
       if (!image) {
         report_text(written, "Path leads out of the theme folder");
-      } else if (lstat(image->c_str(), &info) == 0 && !ui::ImageData::Decode(*image, &problem)) {
-        report_text(*image, problem.c_str());
+      } else if (lstat(image->c_str(), &info) == 0) {
+        auto decoded = ui::ImageData::Decode(*image);
+        if (!decoded.ok()) report_text(*image, decoded.error().text.c_str());
       }
     }
   }

@@ -142,8 +142,8 @@ int RunDump(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   path += positional[2];
   std::unique_ptr<BuiltLayout> layout = BuildLayout(globals, path);
-  if (layout->result.report.error) {
-    err << layout->result.report.error->Describe() << "\n";
+  if (!layout->result.root.ok()) {
+    err << layout->result.root.error().Describe() << "\n";
     return 1;
   }
   RectCursor rects;

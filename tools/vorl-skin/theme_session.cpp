@@ -14,6 +14,12 @@ constexpr std::string_view kProgramFactoryElements[] = {"CefControl"};
 // Guards the tool against a window full of boxes that each expand to the limit.
 constexpr size_t kMaxChildBoxFills = 10000;
 
+skin::BuildResult BuildWithProgramElements(skin::GlobalResources& globals, std::string_view path,
+                                           skin::RecordingContext& context) {
+  for (std::string_view element : kProgramFactoryElements) context.AddFactoryElement(std::string(element));
+  return skin::BuildLayout(globals, path, context);
+}
+
 }  // namespace
 
 std::string ThemeRootArgument(std::string_view argument) {
@@ -33,13 +39,12 @@ std::string ThemeRelativePath(const std::string& theme_root, const std::string& 
   return file;
 }
 
+BuiltLayout::BuiltLayout(skin::GlobalResources& globals, std::string_view path)
+    : result(BuildWithProgramElements(globals, path, context)), problems(result.problems), warnings(result.warnings) {}
+
 std::unique_ptr<BuiltLayout> BuildLayout(skin::GlobalResources& globals, std::string_view path) {
-  auto layout = std::make_unique<BuiltLayout>();
-  for (std::string_view element : kProgramFactoryElements) layout->context.AddFactoryElement(std::string(element));
-  layout->result = skin::BuildLayout(globals, path, layout->context);
-  layout->context.set_root(layout->result.root.get());
-  layout->problems = layout->result.report.problems;
-  layout->warnings = layout->result.report.warnings;
+  auto layout = std::make_unique<BuiltLayout>(globals, path);
+  layout->context.set_root(layout->root());
   if (!layout->root()) return layout;
 
   // Breadth first, as boxes are placed: each filled box may hold more boxes.
@@ -53,7 +58,7 @@ std::unique_ptr<BuiltLayout> BuildLayout(skin::GlobalResources& globals, std::st
         !xmlfile->empty()) {
       if (++fills > kMaxChildBoxFills) break;
       skin::BuildReport report = skin::BuildChildBox(globals, *xmlfile, layout->context, *control);
-      if (report.error) layout->problems.push_back(*report.error);
+      if (!report.status.ok()) layout->problems.push_back(report.status.error());
       layout->problems.insert(layout->problems.end(), report.problems.begin(), report.problems.end());
       layout->warnings.insert(layout->warnings.end(), report.warnings.begin(), report.warnings.end());
     }

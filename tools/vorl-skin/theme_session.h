@@ -22,11 +22,15 @@ std::string ThemeRootArgument(std::string_view argument);
 std::string ThemeRelativePath(const std::string& theme_root, const std::string& file);
 
 struct BuiltLayout {
+  BuiltLayout(skin::GlobalResources& globals, std::string_view path);
+
   skin::RecordingContext context;  // reactions point at it: the layout is never moved
-  skin::BuildResult result;
+  skin::BuildResult result;        // built into `context`, so made after it
   std::vector<skin::Error> problems;  // of the layout and of its child boxes
   std::vector<skin::Error> warnings;  // attributes of both that their elements do not take
-  skin::RecordingControl* root() const { return static_cast<skin::RecordingControl*>(result.root.get()); }
+  skin::RecordingControl* root() const {
+    return result.root.ok() ? static_cast<skin::RecordingControl*>(result.root.value().get()) : nullptr;
+  }
 };
 
 std::unique_ptr<BuiltLayout> BuildLayout(skin::GlobalResources& globals, std::string_view path);

@@ -18,10 +18,14 @@ ImageCache::~ImageCache() = default;
 std::shared_ptr<const ImageData> ImageCache::Get(const std::string& path) {
   auto found = images_.find(path);
   if (found != images_.end()) return found->second;
-  std::string problem;
-  std::shared_ptr<const ImageData> data = ImageData::Decode(path, &problem);
+  auto decoded = ImageData::Decode(path);
+  std::shared_ptr<const ImageData> data;
   // Once per file: a failure is remembered with the file and not tried again.
-  if (!data) g_message("image %s not shown: %s", path.c_str(), problem.c_str());
+  if (decoded.ok()) {
+    data = std::move(decoded).value();
+  } else {
+    g_message("image %s not shown: %s", path.c_str(), decoded.error().text.c_str());
+  }
   images_.emplace(path, data);
   return data;
 }

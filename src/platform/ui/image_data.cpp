@@ -261,21 +261,28 @@ void ImageData::AddFrame(cairo_surface_t* surface, int delay_ms) {
   delays_.push_back(std::max(kMinFrameDelayMs, delay_ms));
 }
 
-std::unique_ptr<ImageData> ImageData::Decode(const std::string& path, std::string* problem) {
+skin::Result<std::unique_ptr<ImageData>> ImageData::Decode(const std::string& path) {
   std::string bytes;
-  std::string why;
+  skin::Error error;
+  error.file = path;
   switch (base::ReadRegularFile(path, kMaxImageFileSize, bytes)) {
-    case base::ReadStatus::kOk: return DecodeBytes(bytes, problem);
-    case base::ReadStatus::kCannotOpen: why = "no regular file to read"; break;
-    case base::ReadStatus::kEmpty: why = "file is empty"; break;
-    case base::ReadStatus::kTooLarge: why = "file larger than " + std::to_string(kMaxImageFileSize) + " bytes"; break;
-    case base::ReadStatus::kShortRead: why = "file could not be read"; break;
+    case base::ReadStatus::kOk: {
+      auto decoded = DecodeBytes(bytes);
+      if (decoded.ok()) return decoded;
+      error.text = decoded.error().text;
+      return error;
+    }
+    case base::ReadStatus::kCannotOpen: error.text = "no regular file to read"; break;
+    case base::ReadStatus::kEmpty: error.text = "file is empty"; break;
+    case base::ReadStatus::kTooLarge:
+      error.text = "file larger than " + std::to_string(kMaxImageFileSize) + " bytes";
+      break;
+    case base::ReadStatus::kShortRead: error.text = "file could not be read"; break;
   }
-  if (problem) *problem = std::move(why);
-  return nullptr;
+  return error;
 }
 
-std::unique_ptr<ImageData> ImageData::DecodeBytes(std::string_view bytes, std::string* problem) {
+skin::Result<std::unique_ptr<ImageData>> ImageData::DecodeBytes(std::string_view bytes) {
   std::string why;
   std::unique_ptr<ImageData> data;
   const char* format = FormatOf(bytes);
@@ -326,8 +333,9 @@ std::unique_ptr<ImageData> ImageData::DecodeBytes(std::string_view bytes, std::s
     }
   }
   if (data) return data;
-  if (problem) *problem = std::move(why);
-  return nullptr;
+  skin::Error error;
+  error.text = std::move(why);
+  return error;
 }
 
 }  // namespace ui

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "skin/result.h"
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
@@ -39,11 +41,10 @@ class ImageData {
   void AddFrame(cairo_surface_t* surface, int delay_ms);
 
   // Reads a regular file (bounded in size, never blocking) and decodes it: PNG with alpha, JPEG, BMP,
-  // GIF with all its frames. nullptr when it cannot be read or decoded or is over the bounds above;
-  // `problem`, when given, then receives why.
-  static std::unique_ptr<ImageData> Decode(const std::string& path, std::string* problem = nullptr);
-  // The same for the bytes of a file already in memory.
-  static std::unique_ptr<ImageData> DecodeBytes(std::string_view bytes, std::string* problem = nullptr);
+  // GIF with all its frames. An error says why it cannot be read or decoded, or which bound it is over.
+  static skin::Result<std::unique_ptr<ImageData>> Decode(const std::string& path);
+  // The same for the bytes of a file already in memory; the error names no file.
+  static skin::Result<std::unique_ptr<ImageData>> DecodeBytes(std::string_view bytes);
 
  private:
   int width_;

@@ -66,15 +66,15 @@ bool WindowImplBase::BuildContent() {
   build_error_.clear();
   if (!build_context_) build_context_ = std::make_unique<BuildContext>(*this);
   skin::BuildResult result = skin::BuildLayout(GlobalManager::Resources(), path, *build_context_);
-  auto* root = dynamic_cast<Control*>(result.root.get());
-  if (!result.report.ok() || !root) {
-    build_error_ = result.report.error ? result.report.error->Describe() : path + ": no root control";
+  auto* root = result.root.ok() ? dynamic_cast<Control*>(result.root.value().get()) : nullptr;
+  if (!root) {
+    build_error_ = result.root.ok() ? path + ": no root control" : result.root.error().Describe();
     if (!IsOffscreen()) {
       native::ShowMessageBox("Failed to load xml file " + path, "Skin error", native::MessageBoxIcon::kError);
     }
     return false;
   }
-  result.root.release();
+  result.root.value().release();
   AttachRoot(std::unique_ptr<Control>(root));
   return true;
 }

@@ -51,17 +51,16 @@ std::string Animation(int side, int frames, int frame_side = 1) {
 
 TEST(ImageData, DecodesTheFormatsSkinsUse) {
   for (const char* format : {"png", "bmp", "jpeg"}) {
-    std::string problem;
-    auto image = ImageData::DecodeBytes(Encode(7, 5, format), &problem);
-    ASSERT_TRUE(image) << format << ": " << problem;
-    EXPECT_EQ(image->width(), 7);
-    EXPECT_EQ(image->height(), 5);
-    EXPECT_EQ(cairo_surface_status(image->frame(0)), CAIRO_STATUS_SUCCESS);
+    auto image = ImageData::DecodeBytes(Encode(7, 5, format));
+    ASSERT_TRUE(image.ok()) << format << ": " << image.error().text;
+    EXPECT_EQ(image.value()->width(), 7);
+    EXPECT_EQ(image.value()->height(), 5);
+    EXPECT_EQ(cairo_surface_status(image.value()->frame(0)), CAIRO_STATUS_SUCCESS);
   }
   auto animation = ImageData::DecodeBytes(Animation(16, 4));
-  ASSERT_TRUE(animation);
-  ASSERT_GE(animation->frame_count(), 4);
-  EXPECT_EQ(animation->delay(3), 50);  // the fourth frame's own delay: 5 centiseconds
+  ASSERT_TRUE(animation.ok());
+  ASSERT_GE(animation.value()->frame_count(), 4);
+  EXPECT_EQ(animation.value()->delay(3), 50);  // the fourth frame's own delay: 5 centiseconds
 }
 
 TEST(ImageData, RefusesImagesOverTheBoundsOrUnreadable) {
@@ -90,12 +89,12 @@ TEST(ImageData, RefusesImagesOverTheBoundsOrUnreadable) {
       {"empty", "", "not a PNG"},
   };
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(ImageData::DecodeBytes(c.bytes, &problem)) << c.name;
-    EXPECT_TRUE(problem.starts_with(c.problem)) << c.name << ": " << problem;
+    auto image = ImageData::DecodeBytes(c.bytes);
+    ASSERT_FALSE(image.ok()) << c.name;
+    EXPECT_TRUE(image.error().text.starts_with(c.problem)) << c.name << ": " << image.error().text;
   }
   // The widest image allowed still decodes.
-  EXPECT_TRUE(ImageData::DecodeBytes(Encode(kMaxImageSide, 1, "png")));
+  EXPECT_TRUE(ImageData::DecodeBytes(Encode(kMaxImageSide, 1, "png")).ok());
 }
 
 TEST(ImageData, FilesAreReadOnlyWhenRegular) {
@@ -103,11 +102,12 @@ TEST(ImageData, FilesAreReadOnlyWhenRegular) {
   const std::string folder = mkdtemp(pattern);
   const std::string fifo = folder + "/fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string problem;
-  EXPECT_FALSE(ImageData::Decode(fifo, &problem));  // returns at once: no writer ever comes
-  EXPECT_EQ(problem, "no regular file to read");
-  EXPECT_FALSE(ImageData::Decode(folder, &problem));
-  EXPECT_FALSE(ImageData::Decode("/dev/zero", &problem));
+  auto from_fifo = ImageData::Decode(fifo);  // returns at once: no writer ever comes
+  ASSERT_FALSE(from_fifo.ok());
+  EXPECT_EQ(from_fifo.error().text, "no regular file to read");
+  EXPECT_EQ(from_fifo.error().file, fifo);
+  EXPECT_FALSE(ImageData::Decode(folder).ok());
+  EXPECT_FALSE(ImageData::Decode("/dev/zero").ok());
   unlink(fifo.c_str());
   rmdir(folder.c_str());
 }

@@ -143,15 +143,16 @@ TEST(RepaintTest, InvalidatesOnlyWhatChanged) {
 
 TEST(ImageTest, DecodesEveryFrameOfAnAnimationWithItsDelay) {
   ScopedTheme theme;
-  auto data = ui::ImageData::Decode(theme.theme_root() + "public/anim.gif");
-  ASSERT_TRUE(data);
+  auto decoded = ui::ImageData::Decode(theme.theme_root() + "public/anim.gif");
+  ASSERT_TRUE(decoded.ok());
+  const auto& data = decoded.value();
   ASSERT_EQ(data->frame_count(), 3);
   EXPECT_EQ(data->delay(0), 100);
   EXPECT_EQ(data->delay(1), 200);
   EXPECT_EQ(data->delay(2), 300);
-  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/red10.png")->frame_count(), 1);
-  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/broken.png"), nullptr);
-  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/missing.png"), nullptr);
+  EXPECT_EQ(ui::ImageData::Decode(theme.theme_root() + "public/red10.png").value()->frame_count(), 1);
+  EXPECT_FALSE(ui::ImageData::Decode(theme.theme_root() + "public/broken.png").ok());
+  EXPECT_FALSE(ui::ImageData::Decode(theme.theme_root() + "public/missing.png").ok());
 }
 
 TEST(ImageTest, PlayCountStopsOnTheLastFrame) {

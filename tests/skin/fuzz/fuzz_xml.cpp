@@ -32,25 +32,26 @@ void FireAll(skin::RecordingControl& control) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  skin::XmlParseResult parsed = skin::ParseSkinBytes(bytes, "fuzz.xml");
-  if (parsed.error) {
-    CheckError(*parsed.error);
-    Check(parsed.error->offset <= size);
+  skin::Result<skin::XmlDocument> parsed = skin::ParseSkinBytes(bytes, "fuzz.xml");
+  if (!parsed.ok()) {
+    CheckError(parsed.error());
+    Check(parsed.error().offset <= size);
     return 0;
   }
-  Check(!parsed.document->root().name().empty());
+  Check(!parsed->root().name().empty());
 
   // No theme on disk: includes and child boxes fail fast, and are checked for what they record.
   skin::GlobalResources globals;
   globals.LoadFrom("/nonexistent-vorl-fuzz-theme/", "");
   skin::RecordingContext context;
   skin::BuildResult result = skin::BuildLayoutFromText(globals, "fuzz.xml", bytes, context);
-  Check((result.root == nullptr) == result.report.error.has_value());
-  if (result.report.error) CheckError(*result.report.error);
-  for (const skin::Error& problem : result.report.problems) CheckError(problem);
-  if (result.root) {
-    context.set_root(result.root.get());
-    FireAll(*static_cast<skin::RecordingControl*>(result.root.get()));
+  for (const skin::Error& problem : result.problems) CheckError(problem);
+  if (!result.root.ok()) {
+    CheckError(result.root.error());
+    return 0;
   }
+  Check(result.root.value() != nullptr);
+  context.set_root(result.root.value().get());
+  FireAll(*static_cast<skin::RecordingControl*>(result.root.value().get()));
   return 0;
 }

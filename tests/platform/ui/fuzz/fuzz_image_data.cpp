@@ -9,8 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  auto image = ui::ImageData::DecodeBytes(bytes);
-  if (!image) return 0;
+  auto decoded = ui::ImageData::DecodeBytes(bytes);
+  if (!decoded.ok()) return 0;
+  const auto& image = decoded.value();
   if (image->width() > ui::kMaxImageSide || image->height() > ui::kMaxImageSide || image->frame_count() < 1) {
     __builtin_trap();
   }
