@@ -13,19 +13,19 @@ constexpr char kSuccess[] = R"({ "message": "Success." })";
 }  // namespace
 
 components::Toast* MessageToasts::Show(std::string_view page_text) {
-  std::erase_if(shown_, [](const Shown& shown) { return shown.alive.expired(); });
+  std::erase_if(shown_, [](const ui::WindowRef<components::Toast>& shown) { return !shown; });
   const std::string text = MessageText(page_text);
   while (shown_.size() >= kMaxShown) {
-    Shown oldest = shown_.front();
+    components::Toast* oldest = shown_.front().get();
     shown_.pop_front();
     // One whose time ran out meanwhile is hidden already and goes on its own.
-    if (oldest.toast->Restart(text)) {
-      shown_.push_back(oldest);
-      return oldest.toast;
+    if (oldest->Restart(text)) {
+      shown_.emplace_back(oldest);
+      return oldest;
     }
   }
   components::Toast* toast = components::Toast::Show(text, &owner_, duration_);
-  if (toast) shown_.push_back({toast->GetWeakFlag(), toast});
+  if (toast) shown_.emplace_back(toast);
   return toast;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "components/kit/toast.h"
+#include "ui/window_ref.h"
 
 namespace components {
 class CefControlBase;
@@ -28,13 +29,9 @@ class MessageToasts {
   components::Toast* Show(std::string_view page_text);
 
  private:
-  struct Shown {
-    std::weak_ptr<const void> alive;
-    components::Toast* toast;
-  };
   ui::Window& owner_;
   const std::chrono::milliseconds duration_;
-  std::deque<Shown> shown_;  // oldest first
+  std::deque<ui::WindowRef<components::Toast>> shown_;  // oldest first
 };
 
 // Lets the pages of `browser` call "ShowMessageBox": its text appears in a toast over `window`, and

@@ -1,15 +1,21 @@
 #include "components/kit/toast.h"
 
+#include <memory>
+#include <utility>
+
 #include "ui/rich_edit.h"
+#include "ui/window_ref.h"
 
 namespace components {
 
 Toast::Toast(std::string text, std::chrono::milliseconds duration) : text_(std::move(text)), duration_(duration) {}
 
 Toast* Toast::Show(std::string_view text, ui::Window* owner, std::chrono::milliseconds duration) {
-  auto* toast = new Toast(std::string(text), duration);
+  std::unique_ptr<Toast> made(new Toast(std::string(text), duration));
+  const std::string class_name = made->GetWindowClassName();
   // Layered for the soft edges of its shadow; a message that asks for nothing takes no focus.
-  if (!toast->Create(owner, toast->GetWindowClassName(), 0, ui::WS_EX_TOOLWINDOW, true)) return nullptr;
+  Toast* toast = ui::CreateWindow(std::move(made), owner, class_name, 0, ui::WS_EX_TOOLWINDOW, true).get();
+  if (toast == nullptr) return nullptr;
   toast->CenterWindow();
   toast->ShowWindow(true, false);
   return toast;
