@@ -21,7 +21,11 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const std::string kHostile = "127.0.0.4:47810";
+// On the port of this build's hosts, so that runs of builds made for different ports do not meet.
+const std::string kHostile = [] {
+  const std::string operator_host = build_config::kOperatorHost;
+  return "127.0.0.4" + operator_host.substr(operator_host.rfind(':'));
+}();
 const std::string kToken = "tok-3f9a71c2";
 const std::string kCookie = "demo-session-cookie";
 
@@ -78,13 +82,8 @@ class HostileFrameTest : public testing::Test {
       ASSERT_TRUE(beacon) << attack << " never ran";
       attacks_began_ = std::min(attacks_began_, beacon->at);
     }
-    const std::string asks = "/__remote/next?role=" + arrives_as + "&page=";
     // Long enough for a page held up by a flood in its frames.
-    ASSERT_TRUE(site_->WaitForRequest(
-        [&](const demo::RequestRecord& r) {
-          return r.at >= since && r.url.find(asks) != std::string::npos && !r.url.ends_with("=" + left->page);
-        },
-        90s))
+    ASSERT_TRUE(WaitForNewPage(*site_, arrives_as, left->page, since, 90s))
         << "the " << arrives_as << " page never came alive";
   }
 
