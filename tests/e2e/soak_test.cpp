@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -320,13 +321,19 @@ TEST_F(SoakTest, ALongSessionLeavesNothingBehind) {
   ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   const TreeFigures at_start = Settled();
 
+  // The engine gives memory back in large steps now and then (a long run swings between about 185
+  // and 270 MiB with no trend), so one figure is no baseline: the warm-up's highest is.
+  long warm_peak_kb = 0;
+  TreeFigures warm;
   for (int i = 0; i < size.warm_up_rounds; ++i) {
     ASSERT_NO_FATAL_FAILURE(GameRoundTrip()) << "warm-up round " << i;
     ASSERT_NO_FATAL_FAILURE(ReloadLoginPage()) << "warm-up round " << i;
+    warm = Settled();
+    warm_peak_kb = std::max(warm_peak_kb, warm.pss_kb);
   }
-  const TreeFigures warm = Settled();
-  std::printf("soak (%s form): start %s; after %d warm-up rounds %s\n", LongForm() ? "long" : "short",
-              Describe(at_start).c_str(), size.warm_up_rounds, Describe(warm).c_str());
+  std::printf("soak (%s form): start %s; after %d warm-up rounds %s, at most %ld MiB PSS\n",
+              LongForm() ? "long" : "short", Describe(at_start).c_str(), size.warm_up_rounds, Describe(warm).c_str(),
+              warm_peak_kb / 1024);
 
   for (int i = 0; i < size.game_cycles; ++i) {
     ASSERT_NO_FATAL_FAILURE(GameRoundTrip()) << "game round " << i;
@@ -343,9 +350,11 @@ TEST_F(SoakTest, ALongSessionLeavesNothingBehind) {
   const TreeFigures after_loops = Settled();
   std::printf("soak: after %d game rounds and %d reloads %s\n", size.game_cycles, size.reloads,
               Describe(after_loops).c_str());
-  // Measured against the warmed-up figure, not the first one: what the engine builds up once (its
-  // caches, a second web process's share) is not a leak; what every round adds shows past 5%.
-  EXPECT_LT(after_loops.pss_kb, warm.pss_kb * 105 / 100) << "memory grew by 5% or more";
+  // Measured against the warm-up, not the start: what the engine builds up once (its caches, a second
+  // web process's share) is not a leak. The settled figure is the lowest of a few samples and the
+  // warm-up's the highest, so a step given back is not taken for growth; what every round adds
+  // still lifts the lowest figure past the highest before it.
+  EXPECT_LT(after_loops.pss_kb, warm_peak_kb * 105 / 100) << "memory grew by 5% or more";
   EXPECT_LE(after_loops.fds, warm.fds) << "file descriptors left open";
   EXPECT_LE(after_loops.processes, warm.processes) << "child processes left behind";
   EXPECT_EQ(after_loops.zombies, 0u);
