@@ -523,7 +523,8 @@ DemoSite::~DemoSite() { Stop(); }
 bool DemoSite::Start(std::string* error) {
   if (thread_.joinable()) return true;
   if (!options_.log_path.empty()) {
-    impl_->log = std::fopen(options_.log_path.c_str(), "a");
+    // "e": a client a test starts must not inherit the site's log.
+    impl_->log = std::fopen(options_.log_path.c_str(), "ae");
     if (impl_->log == nullptr) {
       *error = "cannot write the request log " + options_.log_path;
       return false;
