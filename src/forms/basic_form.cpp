@@ -28,7 +28,7 @@ std::string BasicForm::GetSkinFile() { return "basic.xml"; }
 
 void BasicForm::InitWindow() {
   SetWindowText(build_config::kProductName);
-  GetRoot()->AttachBubbledEvent(ui::kEventClick,
+  GetRoot()->AttachBubbledEvent(ui::EventType::kClick,
                                 ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
 
   if (login_window_) return;

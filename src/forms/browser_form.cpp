@@ -13,7 +13,7 @@ std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_n
 std::string BrowserForm::GetSkinFolder() { return "cef"; }
 
 void BrowserForm::InitWindow() {
-  GetRoot()->AttachBubbledEvent(ui::kEventClick,
+  GetRoot()->AttachBubbledEvent(ui::EventType::kClick,
                                 ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
   browser_ = dynamic_cast<components::CefControlBase*>(FindControl("cef_control"));
   if (browser_ != nullptr) {

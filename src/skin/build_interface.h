@@ -9,40 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "skin/control_vocabulary.h"
+
 namespace skin {
 
 class ClassTable;
-
-// The events that `Event` and `BubbledEvent` elements can name ("all", "keydown", ... "windowclose").
-// kNone is what an unknown name selects: a reaction attached to it never fires.
-enum class EventType {
-  kNone,
-  kAll,
-  kKeyDown,
-  kKeyUp,
-  kChar,
-  kSysKey,
-  kSetFocus,
-  kKillFocus,
-  kSetCursor,
-  kMouseMove,
-  kMouseEnter,
-  kMouseLeave,
-  kMouseHover,
-  kButtonDown,
-  kButtonUp,
-  kRButtonDown,
-  kDoubleClick,
-  kSelect,
-  kUnselect,
-  kMenu,
-  kScrollWheel,
-  kScrollChange,
-  kValueChange,
-  kReturn,
-  kTab,
-  kWindowClose,
-};
 
 // A control as the reader sees it.
 class SkinControl {

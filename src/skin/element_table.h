@@ -22,21 +22,16 @@ enum class LayoutKind {
   kTab,         // one child at a time
 };
 
-struct DefaultLength {
-  enum class Mode { kStretch, kAuto, kFixed };
-  Mode mode = Mode::kStretch;
-  int pixels = 0;  // for kFixed
-};
-
 struct ElementInfo {
   std::string_view element;    // "Option"
   std::string_view kit_class;  // the kit's class for it, e.g. "Option", "Box", "ListBox"
   bool container = false;
   LayoutKind layout = LayoutKind::kNone;
   const ControlClass* control_class;  // the attributes it takes
-  DefaultLength width;
-  // For a scroll bar these are the vertical bar's; `hor` swaps them.
-  DefaultLength height;
+  // Default lengths: pixels, kLengthStretch or kLengthAuto. For a scroll bar these are the vertical
+  // bar's; `hor` swaps them.
+  int width = kLengthStretch;
+  int height = kLengthStretch;
   // Label family: the default text style (skin::text_style bits); 0 for the others.
   uint32_t text_style = 0;
   bool has_text_style = false;

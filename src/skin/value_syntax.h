@@ -9,19 +9,14 @@
 #include <optional>
 #include <string_view>
 
+#include "base/geometry.h"
 #include "skin/build_interface.h"
+#include "skin/control_vocabulary.h"
 
 namespace skin {
 
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const Rect&) const = default;
-};
-
-struct Size {
-  int width = 0, height = 0;
-  bool operator==(const Size&) const = default;
-};
+using base::Rect;
+using base::Size;
 
 // Optional leading whitespace, optional sign, decimal digits; stops at the first other character.
 // No digits gives 0; values past the int range saturate.
@@ -50,35 +45,18 @@ std::string_view SkipLeadingWhitespace(std::string_view value);
 EventType ParseEventType(std::string_view name);
 std::string_view EventTypeName(EventType type);  // "" for kNone
 
-enum class ControlState { kNormal, kHot, kPushed, kDisabled };
 // "normal", "hot", "pushed", "disabled"; nullopt for anything else (the attribute changes nothing).
 std::optional<ControlState> ParseStateName(std::string_view name);
 
 // `width` and `height`: a fixed length (0 or more), kLengthStretch ("stretch" or -1), kLengthAuto ("auto" or -2);
 // nullopt for other negative numbers, which leave the length as it was.
-inline constexpr int kLengthStretch = -1;
-inline constexpr int kLengthAuto = -2;
 std::optional<int> ParseLength(std::string_view value);
-
-// Text style bits of labels (and the default styles in the element table).
-namespace text_style {
-inline constexpr uint32_t kLeft = 0;
-inline constexpr uint32_t kTop = 0;
-inline constexpr uint32_t kCenter = 1u << 0;
-inline constexpr uint32_t kRight = 1u << 1;
-inline constexpr uint32_t kVCenter = 1u << 2;
-inline constexpr uint32_t kBottom = 1u << 3;
-inline constexpr uint32_t kSingleLine = 1u << 4;
-inline constexpr uint32_t kEndEllipsis = 1u << 5;
-}  // namespace text_style
 
 // A label's `align`: the keywords left, center, right, top, vcenter, bottom are searched as substrings,
 // in that order, each changing `style`. "vcenter" contains "center", so it also centres horizontally.
 uint32_t ApplyLabelAlign(uint32_t style, std::string_view value);
 
 // A rich-edit's `align`: the same search with "hcenter" for horizontal centring.
-enum class HorizontalAlign { kLeft, kCenter, kRight };
-enum class VerticalAlign { kTop, kCenter, kBottom };
 struct EditAlign {
   HorizontalAlign horizontal = HorizontalAlign::kLeft;
   VerticalAlign vertical = VerticalAlign::kTop;

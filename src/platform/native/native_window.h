@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "geometry.h"
+#include "base/geometry.h"
 #include "window_message.h"
 #include "window_style.h"
 
@@ -18,6 +18,10 @@ typedef struct _cairo cairo_t;
 typedef struct _GdkEventButton GdkEventButton;
 
 namespace native {
+
+using base::Point;
+using base::Rect;
+using base::Size;
 
 // What a point of the client area is to the window manager.
 enum class HitTest {

@@ -64,7 +64,7 @@ class AttributeTable {
     if (Setter set = setters_[match->index]) {
       set(control, value);
     } else if (StateSetter state_set = state_setters_[match->index]) {
-      state_set(control, value, static_cast<ControlState>(match->state));
+      state_set(control, value, match->state);
     }
     return true;
   }

@@ -6,7 +6,6 @@
 
 #include "animation.h"
 #include "global_manager.h"
-#include "image.h"
 #include "skin/global_resources.h"
 #include "skin/layout_builder.h"
 #include "skin/value_syntax.h"
@@ -30,7 +29,7 @@ const AttributeTable<Box> Box::kAttributes{
     {
         {"padding",
          [](Box& b, std::string_view v) {
-           b.layout_->set_padding(ToRect(skin::ParseRect(v)));
+           b.layout_->set_padding(skin::ParseRect(v));
            b.Arrange();
          }},
         {"childmargin",
@@ -112,7 +111,7 @@ void Box::DetachBubbledEvent(EventType type) {
 bool Box::FireBubbledHandlers(const EventArgs& args) {
   auto alive = GetWeakFlag();
   for (size_t i = 0; i < bubbled_.size(); ++i) {
-    if (bubbled_[i].type != args.type && bubbled_[i].type != kEventAll) continue;
+    if (bubbled_[i].type != args.type && bubbled_[i].type != EventType::kAll) continue;
     EventHandler handler = bubbled_[i].handler;
     if (!handler(args) || alive.expired()) return false;
   }

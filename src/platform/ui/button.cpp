@@ -20,9 +20,9 @@ template <typename InheritType>
 void ButtonTemplate<InheritType>::HandleEvent(const EventArgs& args) {
   // A click is a left press and release over the button; the window sends the release to the
   // control that was pressed, wherever the mouse went meanwhile.
-  bool click = args.type == kEventButtonUp && args.button == 1 && this->IsEnabled() &&
+  bool click = args.type == EventType::kButtonUp && args.button == 1 && this->IsEnabled() &&
                this->GetState() == ControlState::kPushed && this->GetPos().Contains(args.mouse);
-  bool key = args.type == kEventKeyDown && (args.key == GDK_KEY_Return || args.key == GDK_KEY_KP_Enter ||
+  bool key = args.type == EventType::kKeyDown && (args.key == GDK_KEY_Return || args.key == GDK_KEY_KP_Enter ||
                                             args.key == GDK_KEY_space);
   auto alive = this->GetWeakFlag();
   LabelTemplate<InheritType>::HandleEvent(args);
@@ -32,7 +32,7 @@ void ButtonTemplate<InheritType>::HandleEvent(const EventArgs& args) {
 template <typename InheritType>
 void ButtonTemplate<InheritType>::Activate() {
   if (!this->IsEnabled()) return;
-  this->FireEvent(kEventClick);
+  this->FireEvent(EventType::kClick);
 }
 
 template class ButtonTemplate<Control>;

@@ -73,7 +73,7 @@ void CheckBoxTemplate<InheritType>::Selected(bool selected, bool trigger_event) 
   if (selected == selected_) return;
   selected_ = selected;
   this->Invalidate();
-  if (trigger_event) this->FireEvent(selected ? kEventSelect : kEventUnselect);
+  if (trigger_event) this->FireEvent(selected ? EventType::kSelect : EventType::kUnselect);
 }
 
 template <typename InheritType>

@@ -25,7 +25,7 @@ const AttributeTable<Combo> Combo::kAttributes{
            c.drop_box_attributes_ = v;
            c.list_->ApplyAttributeList(v);
          }},
-        {"dropboxsize", [](Combo& c, std::string_view v) { c.drop_box_size_ = ToSize(skin::ParseSize(v)); }},
+        {"dropboxsize", [](Combo& c, std::string_view v) { c.drop_box_size_ = skin::ParseSize(v); }},
         {"popuptop", [](Combo& c, std::string_view v) { c.popup_top_ = skin::ParseBool(v); }},
     }};
 

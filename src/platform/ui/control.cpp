@@ -19,24 +19,7 @@
 
 namespace ui {
 
-static_assert(static_cast<int>(skin::EventType::kWindowClose) == kEventWindowClose &&
-                  static_cast<int>(skin::EventType::kMouseEnter) == kEventMouseEnter,
-              "skin event names map onto the kit's events one to one");
-static_assert(static_cast<int>(skin::ControlState::kDisabled) == static_cast<int>(ControlState::kDisabled));
-
 namespace {
-
-int LengthFromDefault(const skin::DefaultLength& length) {
-  switch (length.mode) {
-    case skin::DefaultLength::Mode::kAuto:
-      return kAuto;
-    case skin::DefaultLength::Mode::kFixed:
-      return length.pixels;
-    case skin::DefaultLength::Mode::kStretch:
-      break;
-  }
-  return kStretch;
-}
 
 int StateIndex(ControlState state) { return static_cast<int>(state); }
 
@@ -54,8 +37,8 @@ std::string_view Control::GetType() const { return "Control"; }
 void Control::ApplyElementDefaults(std::string_view element) {
   const skin::ElementInfo* info = skin::FindElement(element);
   if (!info) return;
-  fixed_width_ = LengthFromDefault(info->width);
-  fixed_height_ = LengthFromDefault(info->height);
+  fixed_width_ = info->width;
+  fixed_height_ = info->height;
 }
 
 // --- skin ------------------------------------------------------------------------------------------
@@ -88,18 +71,18 @@ const AttributeTable<Control> Control::kAttributes{
          }},
         {"maxwidth", [](Control& c, std::string_view v) { c.SetMaxWidth(skin::ParseInt(v)); }},
         {"maxheight", [](Control& c, std::string_view v) { c.SetMaxHeight(skin::ParseInt(v)); }},
-        {"margin", [](Control& c, std::string_view v) { c.SetMargin(ToRect(skin::ParseRect(v))); }},
+        {"margin", [](Control& c, std::string_view v) { c.SetMargin(skin::ParseRect(v)); }},
         {"halign",
          [](Control& c, std::string_view v) {
-           if (v == "left") c.SetHorAlign(HorAlign::kLeft);
-           if (v == "center") c.SetHorAlign(HorAlign::kCenter);
-           if (v == "right") c.SetHorAlign(HorAlign::kRight);
+           if (v == "left") c.SetHorAlign(HorizontalAlign::kLeft);
+           if (v == "center") c.SetHorAlign(HorizontalAlign::kCenter);
+           if (v == "right") c.SetHorAlign(HorizontalAlign::kRight);
          }},
         {"valign",
          [](Control& c, std::string_view v) {
-           if (v == "top") c.SetVerAlign(VerAlign::kTop);
-           if (v == "center") c.SetVerAlign(VerAlign::kCenter);
-           if (v == "bottom") c.SetVerAlign(VerAlign::kBottom);
+           if (v == "top") c.SetVerAlign(VerticalAlign::kTop);
+           if (v == "center") c.SetVerAlign(VerticalAlign::kCenter);
+           if (v == "bottom") c.SetVerAlign(VerticalAlign::kBottom);
          }},
         {"float", [](Control& c, std::string_view v) { c.SetFloat(skin::ParseBool(v)); }},
         {"visible", [](Control& c, std::string_view v) { c.SetVisible(skin::ParseBool(v)); }},
@@ -114,7 +97,7 @@ const AttributeTable<Control> Control::kAttributes{
         {"alpha", [](Control& c, std::string_view v) { c.SetAlpha(skin::ParseInt(v)); }},
         {"state",
          [](Control& c, std::string_view v) {
-           if (auto state = skin::ParseStateName(v)) c.SetState(static_cast<ControlState>(*state));
+           if (auto state = skin::ParseStateName(v)) c.SetState(*state);
          }},
         {"cursortype",
          [](Control& c, std::string_view v) {
@@ -122,7 +105,7 @@ const AttributeTable<Control> Control::kAttributes{
            if (v == "hand") c.SetCursorType(native::Cursor::kHand);
            if (v == "ibeam") c.SetCursorType(native::Cursor::kIBeam);
          }},
-        {"renderoffset", [](Control& c, std::string_view v) { c.SetRenderOffset(ToSize(skin::ParseSize(v))); }},
+        {"renderoffset", [](Control& c, std::string_view v) { c.SetRenderOffset(skin::ParseSize(v)); }},
         {"bkcolor", [](Control& c, std::string_view v) { c.SetBkColor(skin::SkipLeadingWhitespace(v)); }},
         {"bkcolor1", [](Control& c, std::string_view v) { c.SetBkColor1(skin::SkipLeadingWhitespace(v)); }},
         {"bkimage", [](Control& c, std::string_view v) { c.SetBkImage(v); }},
@@ -133,7 +116,7 @@ const AttributeTable<Control> Control::kAttributes{
         {"bordersize",
          [](Control& c, std::string_view v) {
            if (v.find(',') != std::string_view::npos) {
-             c.SetBorderSize(ToRect(skin::ParseRect(v)));
+             c.SetBorderSize(skin::ParseRect(v));
            } else {
              c.SetBorderSize(skin::ParseInt(v));
            }
@@ -143,7 +126,7 @@ const AttributeTable<Control> Control::kAttributes{
         {"rightbordersize", [](Control& c, std::string_view v) { c.SetBorderSide(&Rect::right, skin::ParseInt(v)); }},
         {"bottombordersize",
          [](Control& c, std::string_view v) { c.SetBorderSide(&Rect::bottom, skin::ParseInt(v)); }},
-        {"borderround", [](Control& c, std::string_view v) { c.SetBorderRound(ToSize(skin::ParseSize(v))); }},
+        {"borderround", [](Control& c, std::string_view v) { c.SetBorderRound(skin::ParseSize(v)); }},
         {"tooltiptext", [](Control& c, std::string_view v) { c.SetToolTipText(v); }},
         {"tooltiptextid", [](Control& c, std::string_view v) { c.SetToolTipTextId(v); }},
         {"dataid", [](Control& c, std::string_view v) { c.SetDataID(v); }},
@@ -181,7 +164,7 @@ skin::SkinControl* Control::FindDescendant(std::string_view name) {
 }
 
 void Control::AttachEventReaction(skin::EventType type, bool bubbled, std::function<void()> reaction) {
-  auto event = static_cast<EventType>(type);
+  EventType event = type;
   EventHandler handler = [reaction = std::move(reaction)](const EventArgs&) {
     reaction();
     return true;
@@ -233,10 +216,10 @@ Size Control::EstimateSize(Size available) {
     if (auto w = animations_->width()) width = *w;
     if (auto h = animations_->height()) height = *h;
   }
-  if (width == kAuto || height == kAuto) {
+  if (width == kLengthAuto || height == kLengthAuto) {
     Size content = EstimateContent(available);
-    if (width == kAuto) width = content.cx;
-    if (height == kAuto) height = content.cy;
+    if (width == kLengthAuto) width = content.cx;
+    if (height == kLengthAuto) height = content.cy;
   }
   if (width >= 0) {
     if (min_width_ >= 0) width = std::max(width, min_width_);
@@ -255,7 +238,7 @@ Size Control::EstimateContent(Size available) {
   if (bk_image_ && window_) {
     if (bk_image_->Load(GlobalManager::GetThemeRoot(), window_->skin_folder(), GlobalManager::Images())) {
       const auto& description = bk_image_->description();
-      if (description.HasSource()) return ToRect(description.source).GetSize();
+      if (description.HasSource()) return description.source.GetSize();
       return Size{bk_image_->data()->width(), bk_image_->data()->height()};
     }
   }
@@ -263,13 +246,13 @@ Size Control::EstimateContent(Size available) {
 }
 
 void Control::SetFixedWidth(int width) {
-  if ((width < 0 && width != kStretch && width != kAuto) || width == fixed_width_) return;
+  if ((width < 0 && width != kLengthStretch && width != kLengthAuto) || width == fixed_width_) return;
   fixed_width_ = width;
   Arrange();
 }
 
 void Control::SetFixedHeight(int height) {
-  if ((height < 0 && height != kStretch && height != kAuto) || height == fixed_height_) return;
+  if ((height < 0 && height != kLengthStretch && height != kLengthAuto) || height == fixed_height_) return;
   fixed_height_ = height;
   Arrange();
 }
@@ -304,12 +287,12 @@ void Control::SetMargin(const Rect& margin) {
   Arrange();
 }
 
-void Control::SetHorAlign(HorAlign align) {
+void Control::SetHorAlign(HorizontalAlign align) {
   hor_align_ = align;
   Arrange();
 }
 
-void Control::SetVerAlign(VerAlign align) {
+void Control::SetVerAlign(VerticalAlign align) {
   ver_align_ = align;
   Arrange();
 }
@@ -511,7 +494,7 @@ bool Control::RaiseWithoutBubbling(EventType type, const EventArgs& args) {
   auto alive = GetWeakFlag();
   // By index, on copies: a handler may attach or detach handlers of this control.
   for (size_t i = 0; i < handlers_.size(); ++i) {
-    if (handlers_[i].type != type && handlers_[i].type != kEventAll) continue;
+    if (handlers_[i].type != type && handlers_[i].type != EventType::kAll) continue;
     EventHandler handler = handlers_[i].handler;
     if (!handler(args)) return false;
     if (alive.expired()) return false;
@@ -538,17 +521,17 @@ bool Control::FireEvent(EventType type, EventArgs args) {
 void Control::HandleEvent(const EventArgs& args) {
   bool interactive = enabled_ && mouse_enabled_;
   switch (args.type) {
-    case kEventMouseEnter:
+    case EventType::kMouseEnter:
       if (interactive && state_ != ControlState::kPushed) SetState(ControlState::kHot);
       break;
-    case kEventMouseLeave:
+    case EventType::kMouseLeave:
       if (interactive && state_ != ControlState::kPushed) SetState(ControlState::kNormal);
       break;
-    case kEventButtonDown:
-    case kEventDoubleClick:
+    case EventType::kButtonDown:
+    case EventType::kDoubleClick:
       if (interactive) SetState(ControlState::kPushed);
       break;
-    case kEventButtonUp:
+    case EventType::kButtonUp:
       if (interactive) SetState(rect_.Contains(args.mouse) ? ControlState::kHot : ControlState::kNormal);
       break;
     default:

@@ -77,12 +77,12 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // Called by the layout. Controls hosting native widgets override it to move them along.
   virtual void SetPos(const Rect& rect);
   // The size the control wants within `available`: fixed lengths as they are, auto lengths from
-  // the content, stretch lengths as kStretch. Min and max limits applied.
+  // the content, stretch lengths as kLengthStretch. Min and max limits applied.
   virtual Size EstimateSize(Size available);
 
   int GetFixedWidth() const { return fixed_width_; }
   int GetFixedHeight() const { return fixed_height_; }
-  // A length in pixels, kStretch or kAuto; the layout is redone only when the value changes.
+  // A length in pixels, kLengthStretch or kLengthAuto; the layout is redone only when the value changes.
   void SetFixedWidth(int width);
   void SetFixedHeight(int height);
   int GetMinWidth() const { return min_width_; }
@@ -95,10 +95,10 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   void SetMaxHeight(int height);
   const Rect& GetMargin() const { return margin_; }
   void SetMargin(const Rect& margin);
-  HorAlign GetHorAlign() const { return hor_align_; }
-  VerAlign GetVerAlign() const { return ver_align_; }
-  void SetHorAlign(HorAlign align);
-  void SetVerAlign(VerAlign align);
+  HorizontalAlign GetHorAlign() const { return hor_align_; }
+  VerticalAlign GetVerAlign() const { return ver_align_; }
+  void SetHorAlign(HorizontalAlign align);
+  void SetVerAlign(VerticalAlign align);
   bool IsFloat() const { return float_; }
   void SetFloat(bool is_float);
   Size GetRenderOffset() const { return render_offset_; }
@@ -163,7 +163,7 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
 
   // --- events ------------------------------------------------------------------------------------
   void AttachEvent(EventType type, EventHandler handler);
-  void AttachClick(EventHandler handler) { AttachEvent(kEventClick, std::move(handler)); }
+  void AttachClick(EventHandler handler) { AttachEvent(EventType::kClick, std::move(handler)); }
   void DetachEvent(EventType type);
   // Raises `type` on this control: its own handlers, then the bubbled handlers of it and of every
   // container up to the root, until a handler answers false. False when one stopped it.
@@ -226,7 +226,7 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // Advances an animated background image.
   void StartBkAnimation();
   // Colour and image slots per state; the index is the ControlState.
-  static constexpr int kStateCount = 4;
+  static constexpr int kStateCount = skin::kStateCount;
   using StateImages = std::array<std::unique_ptr<Image>, kStateCount>;
   static void SetImageSlot(std::unique_ptr<Image>& slot, std::string_view description);
   // Asks the window to lay out again (from the nearest container whose size does not depend on
@@ -254,15 +254,15 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   std::string name_;
   std::string data_id_;
   Rect rect_;
-  int fixed_width_ = kStretch;
-  int fixed_height_ = kStretch;
+  int fixed_width_ = kLengthStretch;
+  int fixed_height_ = kLengthStretch;
   int min_width_ = -1;
   int min_height_ = -1;
   int max_width_ = 9999999;
   int max_height_ = 9999999;
   Rect margin_;
-  HorAlign hor_align_ = HorAlign::kLeft;
-  VerAlign ver_align_ = VerAlign::kTop;
+  HorizontalAlign hor_align_ = HorizontalAlign::kLeft;
+  VerticalAlign ver_align_ = VerticalAlign::kTop;
   bool float_ = false;
   Size render_offset_;
 

@@ -47,8 +47,8 @@ NinePatch* Image::Patch() {
   if (patches_.size() != static_cast<size_t>(data_->frame_count())) patches_.resize(static_cast<size_t>(data_->frame_count()));
   auto& patch = patches_[static_cast<size_t>(frame_)];
   if (!patch) {
-    Rect source = description_.HasSource() ? ToRect(description_.source) : Rect{0, 0, data_->width(), data_->height()};
-    patch = std::make_unique<NinePatch>(data_->frame(frame_), source, ToRect(description_.corner));
+    Rect source = description_.HasSource() ? description_.source : Rect{0, 0, data_->width(), data_->height()};
+    patch = std::make_unique<NinePatch>(data_->frame(frame_), source, description_.corner);
   }
   return patch.get();
 }

@@ -92,7 +92,4 @@ class Image {
 void FillRect(cairo_t* cr, const Rect& rect, std::uint32_t argb, double alpha = 1.0);
 void SetSourceArgb(cairo_t* cr, std::uint32_t argb, double alpha = 1.0);
 
-inline Rect ToRect(const skin::Rect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
-inline Size ToSize(const skin::Size& s) { return Size{s.width, s.height}; }
-
 }  // namespace ui

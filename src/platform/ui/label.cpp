@@ -46,13 +46,13 @@ const AttributeTable<LabelTemplate<InheritType>> LabelTemplate<InheritType>::kAt
         {"align", [](LabelTemplate& l, std::string_view v) { l.SetTextStyle(skin::ApplyLabelAlign(l.text_style_, v)); }},
         {"endellipsis",
          [](LabelTemplate& l, std::string_view v) {
-           l.SetTextStyle(skin::ParseBool(v) ? l.text_style_ | kTextEndEllipsis : l.text_style_ & ~kTextEndEllipsis);
+           l.SetTextStyle(skin::ParseBool(v) ? l.text_style_ | text_style::kEndEllipsis : l.text_style_ & ~text_style::kEndEllipsis);
          }},
         {"singleline", [](LabelTemplate& l, std::string_view v) { l.SetSingleLine(skin::ParseBool(v)); }},
         {"linelimit", [](LabelTemplate& l, std::string_view v) { l.SetLineLimit(skin::ParseBool(v)); }},
         {"*textcolor",
          [](LabelTemplate& l, std::string_view v, ControlState state) { l.SetStateTextColor(state, v); }},
-        {"textpadding", [](LabelTemplate& l, std::string_view v) { l.SetTextPadding(ToRect(skin::ParseRect(v))); }},
+        {"textpadding", [](LabelTemplate& l, std::string_view v) { l.SetTextPadding(skin::ParseRect(v)); }},
     }};
 
 template <typename InheritType>
@@ -68,7 +68,7 @@ std::string LabelTemplate<InheritType>::GetText() const {
 
 template <typename InheritType>
 void LabelTemplate<InheritType>::TextChanged() {
-  if (this->GetFixedWidth() == kAuto || this->GetFixedHeight() == kAuto) this->Arrange();
+  if (this->GetFixedWidth() == kLengthAuto || this->GetFixedHeight() == kLengthAuto) this->Arrange();
   this->Invalidate();
 }
 
@@ -133,7 +133,7 @@ void LabelTemplate<InheritType>::SetTextPadding(const Rect& padding) {
 template <typename InheritType>
 unsigned LabelTemplate<InheritType>::EffectiveTextStyle() const {
   // `singleline` decides wrapping, whatever `align` said about it.
-  return single_line_ ? text_style_ | kTextSingleLine : text_style_ & ~kTextSingleLine;
+  return single_line_ ? text_style_ | text_style::kSingleLine : text_style_ & ~text_style::kSingleLine;
 }
 
 template <typename InheritType>

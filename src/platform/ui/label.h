@@ -7,7 +7,7 @@
 
 #include "box.h"
 #include "control.h"
-#include "text_style.h"
+#include "ui_types.h"
 
 namespace ui {
 

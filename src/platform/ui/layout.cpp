@@ -69,7 +69,7 @@ void ArrangeLinear(Box& box, const Rect& inner, int child_margin, const std::vec
     Size available{inner.Width() - m.left - m.right, inner.Height() - m.top - m.bottom};
     Slot slot{child, child->EstimateSize(available)};
     fixed_total += axis.horizontal ? m.left + m.right : m.top + m.bottom;
-    if (axis.Main(slot.estimate) == kStretch) {
+    if (axis.Main(slot.estimate) == kLengthStretch) {
       slot.stretch = true;
       ++stretch_count;
     } else {
@@ -117,12 +117,12 @@ void ArrangeLinear(Box& box, const Rect& inner, int child_margin, const std::vec
     int cross_after = axis.horizontal ? m.bottom : m.right;
     int cross_room = std::max(0, cross_space - cross_before - cross_after);
     int cross = axis.Cross(slot.estimate);
-    bool cross_auto = (axis.horizontal ? child.GetFixedHeight() : child.GetFixedWidth()) == kAuto;
+    bool cross_auto = (axis.horizontal ? child.GetFixedHeight() : child.GetFixedWidth()) == kLengthAuto;
     if (cross_auto && slot.main != axis.Main(slot.estimate)) {
       // Text that wraps is as tall as the width it finally gets makes it.
       cross = axis.Cross(child.EstimateSize(axis.Make(slot.main, cross_room)));
     }
-    if (cross == kStretch) cross = Clamp(cross_room, axis.CrossMin(child), axis.CrossMax(child));
+    if (cross == kLengthStretch) cross = Clamp(cross_room, axis.CrossMin(child), axis.CrossMax(child));
     int cross_start = axis.CrossStart(inner) + cross_before;
     int where = axis.horizontal ? VerWhere(child) : HorWhere(child);
     cross_start = Align(cross_start, cross_start + cross_room, cross, where);
@@ -146,7 +146,7 @@ Size MeasureLinear(Box& box, Size available, int child_margin, const Rect& paddi
     const Rect& m = child.GetMargin();
     fixed += axis.horizontal ? m.left + m.right : m.top + m.bottom;
     int length = axis.horizontal ? child.GetFixedWidth() : child.GetFixedHeight();
-    if (length == kStretch) {
+    if (length == kLengthStretch) {
       ++stretch_count;
     } else {
       fixed += axis.Main(child.EstimateSize(Size{available.cx - m.left - m.right, available.cy - m.top - m.bottom}));
@@ -162,13 +162,13 @@ Size MeasureLinear(Box& box, Size available, int child_margin, const Rect& paddi
     if (!child.IsVisible() || child.IsFloat()) continue;
     const Rect& m = child.GetMargin();
     Size room{available.cx - m.left - m.right, available.cy - m.top - m.bottom};
-    bool stretch = (axis.horizontal ? child.GetFixedWidth() : child.GetFixedHeight()) == kStretch;
+    bool stretch = (axis.horizontal ? child.GetFixedWidth() : child.GetFixedHeight()) == kLengthStretch;
     if (stretch) room = axis.Make(share, axis.Cross(room));
     Size estimate = child.EstimateSize(room);
     int child_main = axis.Main(estimate);
     int child_cross = axis.Cross(estimate);
-    if (child_main == kStretch) child_main = std::max(0, axis.MainMin(child));
-    if (child_cross == kStretch) child_cross = std::max(0, axis.CrossMin(child));
+    if (child_main == kLengthStretch) child_main = std::max(0, axis.MainMin(child));
+    if (child_cross == kLengthStretch) child_cross = std::max(0, axis.CrossMin(child));
     main += child_main + (axis.horizontal ? m.left + m.right : m.top + m.bottom);
     cross = std::max(cross, child_cross + (axis.horizontal ? m.top + m.bottom : m.left + m.right));
     ++count;
@@ -200,9 +200,9 @@ Rect Layout::PlaceInSpace(Control& control, const Rect& space) {
   Rect room = space.Deflate(m);
   Size available{std::max(0, room.Width()), std::max(0, room.Height())};
   Size estimate = control.EstimateSize(available);
-  int width = estimate.cx == kStretch ? Clamp(available.cx, control.GetMinWidth(), control.GetMaxWidth()) : estimate.cx;
+  int width = estimate.cx == kLengthStretch ? Clamp(available.cx, control.GetMinWidth(), control.GetMaxWidth()) : estimate.cx;
   int height =
-      estimate.cy == kStretch ? Clamp(available.cy, control.GetMinHeight(), control.GetMaxHeight()) : estimate.cy;
+      estimate.cy == kLengthStretch ? Clamp(available.cy, control.GetMinHeight(), control.GetMaxHeight()) : estimate.cy;
   int x = Align(room.left, room.left + available.cx, width, HorWhere(control));
   int y = Align(room.top, room.top + available.cy, height, VerWhere(control));
   return Rect::FromXYWH(x, y, width, height);
@@ -230,8 +230,8 @@ Size Layout::Measure(Box& box, Size available) {
     const Rect& m = child.GetMargin();
     Size estimate =
         child.EstimateSize(Size{inner_available.cx - m.left - m.right, inner_available.cy - m.top - m.bottom});
-    if (estimate.cx == kStretch) estimate.cx = std::max(0, child.GetMinWidth());
-    if (estimate.cy == kStretch) estimate.cy = std::max(0, child.GetMinHeight());
+    if (estimate.cx == kLengthStretch) estimate.cx = std::max(0, child.GetMinWidth());
+    if (estimate.cy == kLengthStretch) estimate.cy = std::max(0, child.GetMinHeight());
     size.cx = std::max(size.cx, estimate.cx + m.left + m.right);
     size.cy = std::max(size.cy, estimate.cy + m.top + m.bottom);
   }
@@ -261,7 +261,7 @@ Size VLayout::Measure(Box& box, Size available) {
 const AttributeTable<TileLayout> TileLayout::kAttributes{
     skin::attributes::kTileLayout,
     {
-        {"itemsize", [](TileLayout& l, std::string_view v) { l.item_size_ = ToSize(skin::ParseSize(v)); }},
+        {"itemsize", [](TileLayout& l, std::string_view v) { l.item_size_ = skin::ParseSize(v); }},
         {"columns", [](TileLayout& l, std::string_view v) { l.set_columns(skin::ParseInt(v)); }},
     }};
 

@@ -53,7 +53,7 @@ void Progress::SetValue(double value) {
   if (value == value_) return;
   value_ = value;
   Invalidate();
-  FireEvent(kEventValueChange);
+  FireEvent(EventType::kValueChange);
 }
 
 void Progress::SetRange(int min_value, int max_value) {
@@ -116,12 +116,12 @@ const AttributeTable<Slider> Slider::kAttributes{
         {"step", [](Slider& s, std::string_view v) { s.step_ = skin::ParseInt(v); }},
         {"thumbsize",
          [](Slider& s, std::string_view v) {
-           s.thumb_size_ = ToSize(skin::ParseSize(v));
+           s.thumb_size_ = skin::ParseSize(v);
            s.Invalidate();
          }},
         {"progressbarpadding",
          [](Slider& s, std::string_view v) {
-           s.bar_padding_ = ToRect(skin::ParseRect(v));
+           s.bar_padding_ = skin::ParseRect(v);
            s.Invalidate();
          }},
     }};

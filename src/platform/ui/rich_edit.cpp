@@ -7,7 +7,7 @@
 #include "image.h"
 #include "skin/value_syntax.h"
 #include "text.h"
-#include "text_style.h"
+#include "ui_types.h"
 
 namespace ui {
 namespace {
@@ -16,19 +16,19 @@ constexpr size_t kMaxTextUnits = 32767;
 
 unsigned StyleFromEditAlign(const skin::EditAlign& align) {
   unsigned style = 0;
-  if (align.horizontal == skin::HorizontalAlign::kCenter) style |= kTextCenter;
-  if (align.horizontal == skin::HorizontalAlign::kRight) style |= kTextRight;
-  if (align.vertical == skin::VerticalAlign::kCenter) style |= kTextVCenter;
-  if (align.vertical == skin::VerticalAlign::kBottom) style |= kTextBottom;
+  if (align.horizontal == skin::HorizontalAlign::kCenter) style |= text_style::kCenter;
+  if (align.horizontal == skin::HorizontalAlign::kRight) style |= text_style::kRight;
+  if (align.vertical == skin::VerticalAlign::kCenter) style |= text_style::kVCenter;
+  if (align.vertical == skin::VerticalAlign::kBottom) style |= text_style::kBottom;
   return style;
 }
 
 skin::EditAlign EditAlignFromStyle(unsigned style) {
   skin::EditAlign align;
-  if (style & kTextCenter) align.horizontal = skin::HorizontalAlign::kCenter;
-  if (style & kTextRight) align.horizontal = skin::HorizontalAlign::kRight;
-  if (style & kTextVCenter) align.vertical = skin::VerticalAlign::kCenter;
-  if (style & kTextBottom) align.vertical = skin::VerticalAlign::kBottom;
+  if (style & text_style::kCenter) align.horizontal = skin::HorizontalAlign::kCenter;
+  if (style & text_style::kRight) align.horizontal = skin::HorizontalAlign::kRight;
+  if (style & text_style::kVCenter) align.vertical = skin::VerticalAlign::kCenter;
+  if (style & text_style::kBottom) align.vertical = skin::VerticalAlign::kBottom;
   return align;
 }
 
@@ -126,9 +126,9 @@ void RichEdit::SetText(std::string_view text) {
                                                   : std::string(text);
   if (kept == text_) return;
   text_ = std::move(kept);
-  if (GetFixedHeight() == kAuto || GetFixedWidth() == kAuto) Arrange();
+  if (GetFixedHeight() == kLengthAuto || GetFixedWidth() == kLengthAuto) Arrange();
   Invalidate();
-  FireEvent(kEventTextChange);
+  FireEvent(EventType::kTextChange);
 }
 
 void RichEdit::SetFont(std::string_view font_id) {
@@ -169,7 +169,7 @@ std::string RichEdit::DisplayText() const {
 }
 
 TextLayout& RichEdit::SyncText() {
-  unsigned style = align_ | (multi_line_ ? 0u : static_cast<unsigned>(kTextSingleLine));
+  unsigned style = align_ | (multi_line_ ? 0u : static_cast<unsigned>(text_style::kSingleLine));
   layout_->Set(DisplayText(), font_id_, style, false);
   return *layout_;
 }
@@ -210,7 +210,7 @@ void RichEdit::PaintText(cairo_t* cr) {
     std::string prompt = prompt_text_.empty() ? GlobalManager::GetLanguageText(prompt_text_id_) : prompt_text_;
     if (read_only_ || prompt.empty() || prompt_color_.empty()) return;
     TextLayout prompt_layout;
-    prompt_layout.Set(prompt, font_id_, align_ | (multi_line_ ? 0u : static_cast<unsigned>(kTextSingleLine)), false);
+    prompt_layout.Set(prompt, font_id_, align_ | (multi_line_ ? 0u : static_cast<unsigned>(text_style::kSingleLine)), false);
     prompt_layout.Draw(cr, area, GlobalManager::GetColor(prompt_color_), 1.0);
     return;
   }

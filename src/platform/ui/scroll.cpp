@@ -151,7 +151,7 @@ const AttributeTable<ScrollBox> ScrollBox::kAttributes{
            b.EnableScrollBar(b.vbar_ != nullptr, true);
            b.hbar_->ApplyAttributeList(v);
          }},
-        {"scrollbarpadding", [](ScrollBox& b, std::string_view v) { b.bar_padding_ = ToRect(skin::ParseRect(v)); }},
+        {"scrollbarpadding", [](ScrollBox& b, std::string_view v) { b.bar_padding_ = skin::ParseRect(v); }},
         {"vscrollunit", [](ScrollBox& b, std::string_view v) { b.vscroll_unit_ = skin::ParseInt(v); }},
         {"hscrollunit", [](ScrollBox& b, std::string_view v) { b.hscroll_unit_ = skin::ParseInt(v); }},
         {"scrollbarfloat", [](ScrollBox& b, std::string_view v) { b.bar_float_ = skin::ParseBool(v); }},
@@ -238,7 +238,7 @@ void ScrollBox::SetScrollPos(Size pos) {
   scroll_ = pos;
   SetPos(GetPos());
   Invalidate();
-  FireEvent(kEventScrollChange);
+  FireEvent(EventType::kScrollChange);
 }
 
 bool ScrollBox::ScrollByWheel(int wheel_delta) {

@@ -8,7 +8,7 @@
 #include "image.h"
 #include "native/desktop.h"
 #include "skin/global_resources.h"
-#include "text_style.h"
+#include "ui_types.h"
 
 namespace ui {
 namespace {
@@ -122,8 +122,8 @@ void TextLayout::Configure(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  bool single_line = style_ & kTextSingleLine;
-  bool ellipsis = style_ & kTextEndEllipsis;
+  bool single_line = style_ & text_style::kSingleLine;
+  bool ellipsis = style_ & text_style::kEndEllipsis;
   if (width < 0) {
     pango_layout_set_width(layout, -1);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
@@ -150,9 +150,9 @@ void TextLayout::Configure(int width, int height) {
   }
   // Horizontal centring wins over right alignment when a style has both.
   PangoAlignment alignment = PANGO_ALIGN_LEFT;
-  if (style_ & kTextCenter) {
+  if (style_ & text_style::kCenter) {
     alignment = PANGO_ALIGN_CENTER;
-  } else if (style_ & kTextRight) {
+  } else if (style_ & text_style::kRight) {
     alignment = PANGO_ALIGN_RIGHT;
   }
   pango_layout_set_alignment(layout, alignment);
@@ -160,7 +160,7 @@ void TextLayout::Configure(int width, int height) {
 
 Size TextLayout::Measure(int max_width) {
   if (text_.empty()) return Size{};
-  bool single_line = style_ & kTextSingleLine;
+  bool single_line = style_ & text_style::kSingleLine;
   int layout_width = single_line ? -1 : max_width;
   if (layout_width != measured_width_ || !layout_) {
     Configure(layout_width, -1);
@@ -182,7 +182,7 @@ void TextLayout::Draw(cairo_t* cr, const Rect& rect, std::uint32_t argb, double 
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
 
   int visible_height = rect.Height();
-  if (line_limit_ && !(style_ & kTextSingleLine)) {
+  if (line_limit_ && !(style_ & text_style::kSingleLine)) {
     // Only whole lines: the text stops at the last line that ends inside the box.
     int fitted = 0;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -198,17 +198,17 @@ void TextLayout::Draw(cairo_t* cr, const Rect& rect, std::uint32_t argb, double 
   }
   int text_height = std::min(logical.height, visible_height);
   int y = rect.top;
-  if (style_ & kTextVCenter) {
+  if (style_ & text_style::kVCenter) {
     y = rect.top + (rect.Height() - text_height) / 2;
-  } else if (style_ & kTextBottom) {
+  } else if (style_ & text_style::kBottom) {
     y = rect.bottom - text_height;
   }
   int x = rect.left;
   if (pango_layout_get_width(layout) < 0) {
     // An unwrapped layout has no box to align in; place it by hand.
-    if (style_ & kTextCenter) {
+    if (style_ & text_style::kCenter) {
       x = rect.left + (rect.Width() - logical.width) / 2;
-    } else if (style_ & kTextRight) {
+    } else if (style_ & text_style::kRight) {
       x = rect.right - logical.width;
     }
     x -= logical.x;

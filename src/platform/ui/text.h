@@ -59,7 +59,7 @@ class TextLayout {
   TextLayout();
   ~TextLayout();
 
-  // `style` holds the kText* bits; kTextSingleLine decides wrapping.
+  // `style` holds the kText* bits; text_style::kSingleLine decides wrapping.
   void Set(std::string_view text, std::string_view font_id, unsigned style, bool line_limit);
   bool empty() const { return text_.empty(); }
 

@@ -1,17 +1,19 @@
 #pragma once
 
-// The geometry and window-message vocabulary of the kit: the native layer's types, named in `ui` so
-// code built on the kit writes ui::Rect and ui::WM_SIZE.
+// The vocabulary of the kit, named in `ui` so code built on the kit writes ui::Rect, ui::WM_SIZE and
+// ui::ControlState: the program's geometry, the native layer's window messages and the control words
+// the skin shares with the kit.
 
-#include "native/geometry.h"
+#include "base/geometry.h"
 #include "native/window_message.h"
+#include "skin/control_vocabulary.h"
 #include "native/window_style.h"
 
 namespace ui {
 
-using native::Point;
-using native::Rect;
-using native::Size;
+using base::Point;
+using base::Rect;
+using base::Size;
 
 using native::LParam;
 using native::LResult;
@@ -59,14 +61,12 @@ using native::WS_OVERLAPPEDWINDOW;
 using native::WS_POPUP;
 using native::WS_VISIBLE;
 
-// A length that is not a number of pixels: the control takes the space its container gives it
-// (stretch) or the size of its content (auto).
-inline constexpr int kStretch = -1;
-inline constexpr int kAuto = -2;
-
-enum class HorAlign { kLeft, kCenter, kRight };
-enum class VerAlign { kTop, kCenter, kBottom };
-
-enum class ControlState { kNormal, kHot, kPushed, kDisabled };
+using skin::ControlState;
+using skin::EventType;
+using skin::HorizontalAlign;
+using skin::kLengthAuto;
+using skin::kLengthStretch;
+using skin::VerticalAlign;
+namespace text_style = skin::text_style;
 
 }  // namespace ui

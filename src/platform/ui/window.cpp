@@ -136,8 +136,8 @@ void Window::AttachRoot(std::unique_ptr<Control> root) {
 
 void Window::ApplyAutoSize() {
   if (!skin_root_) return;
-  bool auto_width = skin_root_->GetFixedWidth() == kAuto;
-  bool auto_height = skin_root_->GetFixedHeight() == kAuto;
+  bool auto_width = skin_root_->GetFixedWidth() == kLengthAuto;
+  bool auto_height = skin_root_->GetFixedHeight() == kLengthAuto;
   if (!auto_width && !auto_height) return;
   Size estimate = skin_root_->EstimateSize(Size{99999, 99999});
   Rect shadow = GetShadowCorner();
@@ -278,19 +278,19 @@ Size Window::WithShadow(Size content) const {
 const AttributeTable<Window> Window::kAttributes{
     skin::attributes::kWindow,
     {
-        {"size", [](Window& w, std::string_view v) { w.SetInitSize(ToSize(skin::ParseSize(v))); }},
+        {"size", [](Window& w, std::string_view v) { w.SetInitSize(skin::ParseSize(v)); }},
         {"heightpercent", [](Window& w, std::string_view v) { w.SetHeightFraction(skin::ParseFraction(v)); }},
-        {"sizebox", [](Window& w, std::string_view v) { w.SetSizeBox(ToRect(skin::ParseRect(v))); }},
-        {"caption", [](Window& w, std::string_view v) { w.SetCaptionRect(ToRect(skin::ParseRect(v))); }},
+        {"sizebox", [](Window& w, std::string_view v) { w.SetSizeBox(skin::ParseRect(v)); }},
+        {"caption", [](Window& w, std::string_view v) { w.SetCaptionRect(skin::ParseRect(v)); }},
         {"textid", [](Window& w, std::string_view v) { w.SetWindowText(GlobalManager::GetLanguageText(v)); }},
-        {"roundcorner", [](Window& w, std::string_view v) { w.SetRoundCorner(ToSize(skin::ParseSize(v))); }},
-        {"mininfo", [](Window& w, std::string_view v) { w.SetMinInfo(ToSize(skin::ParseSize(v))); }},
-        {"maxinfo", [](Window& w, std::string_view v) { w.SetMaxInfo(ToSize(skin::ParseSize(v))); }},
+        {"roundcorner", [](Window& w, std::string_view v) { w.SetRoundCorner(skin::ParseSize(v)); }},
+        {"mininfo", [](Window& w, std::string_view v) { w.SetMinInfo(skin::ParseSize(v)); }},
+        {"maxinfo", [](Window& w, std::string_view v) { w.SetMaxInfo(skin::ParseSize(v)); }},
         {"shadowattached", [](Window& w, std::string_view v) { w.SetShadowAttached(skin::ParseBool(v)); }},
         {"shadowimage", [](Window& w, std::string_view v) { w.SetShadowImage(v); }},
-        {"shadowcorner", [](Window& w, std::string_view v) { w.SetShadowCorner(ToRect(skin::ParseRect(v))); }},
-        {"alphafixcorner", [](Window& w, std::string_view v) { w.SetAlphaFixCorner(ToRect(skin::ParseRect(v))); }},
-        {"custom_shadow", [](Window& w, std::string_view v) { w.SetAlphaFixCorner(ToRect(skin::ParseRect(v))); }},
+        {"shadowcorner", [](Window& w, std::string_view v) { w.SetShadowCorner(skin::ParseRect(v)); }},
+        {"alphafixcorner", [](Window& w, std::string_view v) { w.SetAlphaFixCorner(skin::ParseRect(v)); }},
+        {"custom_shadow", [](Window& w, std::string_view v) { w.SetAlphaFixCorner(skin::ParseRect(v)); }},
     }};
 
 void Window::SetAttribute(std::string_view name, std::string_view value) { kAttributes.Apply(*this, name, value); }
@@ -371,13 +371,13 @@ void Window::SetFocus(Control* control) {
   focus_ = control;
   if (old) {
     EventArgs args;
-    args.type = kEventKillFocus;
+    args.type = EventType::kKillFocus;
     args.sender = old;
     old->HandleEvent(args);
   }
   if (control && focus_ == control) {
     EventArgs args;
-    args.type = kEventSetFocus;
+    args.type = EventType::kSetFocus;
     args.sender = control;
     control->HandleEvent(args);
   }
@@ -527,8 +527,8 @@ void Window::SetHot(Control* control, const native::MouseEvent& event) {
   if (control == hot_) return;
   Control* old = hot_;
   hot_ = control;
-  if (old) DispatchMouse(old, kEventMouseLeave, event);
-  if (control && hot_ == control) DispatchMouse(control, kEventMouseEnter, event);
+  if (old) DispatchMouse(old, EventType::kMouseLeave, event);
+  if (control && hot_ == control) DispatchMouse(control, EventType::kMouseEnter, event);
   if (hover_timer_) hover_timer_->Stop();
 }
 
@@ -536,7 +536,7 @@ void Window::UpdateCursor(Control* control, Point point) {
   if (control) {
     // Handlers of "setcursor" may change the control's cursor before it is shown.
     EventArgs args;
-    args.type = kEventSetCursor;
+    args.type = EventType::kSetCursor;
     args.sender = control;
     args.mouse = point;
     auto alive = control->GetWeakFlag();
@@ -561,12 +561,12 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
           captured->SetState(captured->GetPos().Contains(event.point) ? ControlState::kPushed
                                                                      : ControlState::kNormal);
         }
-        DispatchMouse(captured, kEventMouseMove, event);
+        DispatchMouse(captured, EventType::kMouseMove, event);
         return;
       }
       Control* target = FindControl(event.point);
       SetHot(target, event);
-      if (target && hot_ == target) DispatchMouse(target, kEventMouseMove, event);
+      if (target && hot_ == target) DispatchMouse(target, EventType::kMouseMove, event);
       UpdateCursor(hot_, event.point);
       if (hot_) {
         if (!hover_timer_) hover_timer_ = std::make_unique<Timer>();
@@ -575,7 +575,7 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
           DispatchScope hover_scope(this);
           native::MouseEvent hover;
           hover.point = last_mouse_;
-          DispatchMouse(hot_, kEventMouseHover, hover);
+          DispatchMouse(hot_, EventType::kMouseHover, hover);
         });
       }
       return;
@@ -590,17 +590,17 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
       if (event.button == 1) {
         if (target->IsKeyboardEnabled() && !target->IsNoFocus() && target->IsEnabled()) SetFocus(target);
         pushed_ = target;
-        DispatchMouse(target, event.type == Type::kDoubleClick ? kEventDoubleClick : kEventButtonDown, event);
+        DispatchMouse(target, event.type == Type::kDoubleClick ? EventType::kDoubleClick : EventType::kButtonDown, event);
       } else if (event.button == 3 && event.type == Type::kButtonDown) {
-        DispatchMouse(target, kEventRButtonDown, event);
-        if (target->IsContextMenuUsed()) DispatchMouse(target, kEventMenu, event);
+        DispatchMouse(target, EventType::kRButtonDown, event);
+        if (target->IsContextMenuUsed()) DispatchMouse(target, EventType::kMenu, event);
       }
       return;
     }
     case Type::kButtonUp: {
       if (event.button != 1 || !pushed_) return;
       Control* released = std::exchange(pushed_, nullptr);
-      DispatchMouse(released, kEventButtonUp, event);
+      DispatchMouse(released, EventType::kButtonUp, event);
       Control* target = FindControl(event.point);
       SetHot(target, event);
       UpdateCursor(hot_, event.point);
@@ -610,7 +610,7 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
       Control* target = hot_ ? hot_ : FindControl(event.point);
       if (!target) return;
       auto alive = target->GetWeakFlag();
-      DispatchMouse(target, kEventScrollWheel, event);
+      DispatchMouse(target, EventType::kScrollWheel, event);
       // The turn then scrolls the nearest container around the mouse that can still scroll.
       for (Control* c = alive.expired() ? nullptr : target; c; c = c->GetParent()) {
         auto* scroll = dynamic_cast<ScrollBox*>(c);
@@ -635,12 +635,12 @@ bool Window::OnNativeKey(const native::KeyEvent& event) {
   args.sender = target;
   args.key = event.keyval;
   args.modifiers = event.modifiers;
-  args.type = down ? ((event.modifiers & native::kModAlt) ? kEventSysKey : kEventKeyDown) : kEventKeyUp;
+  args.type = down ? ((event.modifiers & native::kModAlt) ? EventType::kSysKey : EventType::kKeyDown) : EventType::kKeyUp;
   auto alive = target->GetWeakFlag();
   target->HandleEvent(args);
   if (down && !event.text.empty() && !alive.expired()) {
     EventArgs typed = args;
-    typed.type = kEventChar;
+    typed.type = EventType::kChar;
     typed.character = g_utf8_get_char_validated(event.text.c_str(), static_cast<gssize>(event.text.size()));
     target->HandleEvent(typed);
   }
@@ -726,9 +726,9 @@ void Window::FireWindowClose() {
   if (!root_) return;
   auto raise = [&](auto&& self, Control* control) -> void {
     EventArgs args;
-    args.type = kEventWindowClose;
+    args.type = EventType::kWindowClose;
     args.sender = control;
-    control->RaiseWithoutBubbling(kEventWindowClose, args);
+    control->RaiseWithoutBubbling(EventType::kWindowClose, args);
     if (auto* box = dynamic_cast<Box*>(control)) {
       box->FireBubbledHandlers(args);
       for (size_t i = 0; i < box->items().size(); ++i) self(self, box->items()[i].get());

@@ -51,7 +51,7 @@ TEST(ClickTest, BubblesFromTheClickedControlToTheRoot) {
     seen.push_back("own:" + args.sender->GetName());
     return true;
   });
-  window->GetRoot()->AttachBubbledEvent(ui::kEventClick, [&](const EventArgs& args) {
+  window->GetRoot()->AttachBubbledEvent(ui::EventType::kClick, [&](const EventArgs& args) {
     seen.push_back("root:" + args.sender->GetName());
     return true;
   });
@@ -67,7 +67,7 @@ TEST(ClickTest, AHandlerAnsweringFalseStopsTheEvent) {
   ASSERT_TRUE(window);
   bool root_saw = false;
   window->FindControl("ok")->AttachClick([](const EventArgs&) { return false; });
-  window->GetRoot()->AttachBubbledEvent(ui::kEventClick, [&](const EventArgs&) { return root_saw = true; });
+  window->GetRoot()->AttachBubbledEvent(ui::EventType::kClick, [&](const EventArgs&) { return root_saw = true; });
   Click(*window, 10, 10);
   EXPECT_FALSE(root_saw);
 }
@@ -77,7 +77,7 @@ TEST(ClickTest, NeedsPressAndReleaseOverTheSameEnabledButton) {
   auto window = BuildOffscreen(theme, kButtons);
   ASSERT_TRUE(window);
   int clicks = 0;
-  window->GetRoot()->AttachBubbledEvent(ui::kEventClick, [&](const EventArgs&) {
+  window->GetRoot()->AttachBubbledEvent(ui::EventType::kClick, [&](const EventArgs&) {
     ++clicks;
     return true;
   });
@@ -120,11 +120,11 @@ TEST(HoverTest, EnterAndLeaveFollowTheMouse) {
   std::vector<std::string> seen;
   for (const char* name : {"ok", "other"}) {
     ui::Control* control = window->FindControl(name);
-    control->AttachEvent(ui::kEventMouseEnter, [&seen, name](const EventArgs&) {
+    control->AttachEvent(ui::EventType::kMouseEnter, [&seen, name](const EventArgs&) {
       seen.push_back(std::string("enter:") + name);
       return true;
     });
-    control->AttachEvent(ui::kEventMouseLeave, [&seen, name](const EventArgs&) {
+    control->AttachEvent(ui::EventType::kMouseLeave, [&seen, name](const EventArgs&) {
       seen.push_back(std::string("leave:") + name);
       return true;
     });
@@ -170,7 +170,7 @@ TEST(SelectionTest, OptionsOfAGroupExcludeEachOther) {
   auto* check = dynamic_cast<ui::CheckBox*>(window->FindControl("check"));
   ASSERT_TRUE(a && b && c && check);
   std::vector<std::string> events;
-  a->AttachEvent(ui::kEventUnselect, [&](const EventArgs&) {
+  a->AttachEvent(ui::EventType::kUnselect, [&](const EventArgs&) {
     events.push_back("a unselected");
     return true;
   });
@@ -222,10 +222,10 @@ TEST(MouseEventTest, RightClickWheelAndDoubleClick) {
   };
   for (const char* name : {"menu", "plain"}) {
     ui::Control* control = window->FindControl(name);
-    control->AttachEvent(ui::kEventMenu, record("menu"));
-    control->AttachEvent(ui::kEventRButtonDown, record("rbutton"));
-    control->AttachEvent(ui::kEventDoubleClick, record("double"));
-    control->AttachEvent(ui::kEventScrollWheel, record("wheel"));
+    control->AttachEvent(ui::EventType::kMenu, record("menu"));
+    control->AttachEvent(ui::EventType::kRButtonDown, record("rbutton"));
+    control->AttachEvent(ui::EventType::kDoubleClick, record("double"));
+    control->AttachEvent(ui::EventType::kScrollWheel, record("wheel"));
   }
   Mouse(*window, MouseEvent::Type::kButtonDown, 10, 10, 3);
   Mouse(*window, MouseEvent::Type::kButtonDown, 100, 10, 3);

@@ -129,12 +129,12 @@ TEST(LabelTest, AlignKeywordsAndEllipsis) {
       <VBox><Label name="a" align="right,vcenter" endellipsis="yes"/><Button name="b"/></VBox></Window>)");
   ASSERT_TRUE(window);
   auto* a = dynamic_cast<ui::Label*>(window->FindControl("a"));
-  EXPECT_EQ(a->GetTextStyle() & (ui::kTextRight | ui::kTextCenter | ui::kTextVCenter),
-            ui::kTextRight | ui::kTextCenter | ui::kTextVCenter);
-  EXPECT_EQ(a->GetTextStyle() & ui::kTextEndEllipsis, 0u);
+  EXPECT_EQ(a->GetTextStyle() & (ui::text_style::kRight | ui::text_style::kCenter | ui::text_style::kVCenter),
+            ui::text_style::kRight | ui::text_style::kCenter | ui::text_style::kVCenter);
+  EXPECT_EQ(a->GetTextStyle() & ui::text_style::kEndEllipsis, 0u);
   auto* b = dynamic_cast<ui::Label*>(window->FindControl("b"));
-  EXPECT_EQ(b->GetTextStyle() & (ui::kTextCenter | ui::kTextVCenter | ui::kTextEndEllipsis),
-            ui::kTextCenter | ui::kTextVCenter | ui::kTextEndEllipsis);
+  EXPECT_EQ(b->GetTextStyle() & (ui::text_style::kCenter | ui::text_style::kVCenter | ui::text_style::kEndEllipsis),
+            ui::text_style::kCenter | ui::text_style::kVCenter | ui::text_style::kEndEllipsis);
 }
 
 TEST(RichEditTest, FitsItsHeightToTheText) {

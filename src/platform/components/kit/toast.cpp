@@ -35,11 +35,11 @@ void Toast::InitWindow() {
   }
   // The close button shows while the mouse is anywhere over the toast.
   if (ui::Box* root = GetRoot()) {
-    root->AttachBubbledEvent(ui::kEventMouseEnter, ToWeakCallback([this](const ui::EventArgs&) {
+    root->AttachBubbledEvent(ui::EventType::kMouseEnter, ToWeakCallback([this](const ui::EventArgs&) {
       if (ui::Control* close = FindControl("close_btn")) close->SetFadeVisible(true);
       return true;
     }));
-    root->AttachBubbledEvent(ui::kEventMouseLeave, ToWeakCallback([this](const ui::EventArgs&) {
+    root->AttachBubbledEvent(ui::EventType::kMouseLeave, ToWeakCallback([this](const ui::EventArgs&) {
       ui::Control* close = FindControl("close_btn");
       if (close && !GetHotControl()) close->SetFadeVisible(false);
       return true;

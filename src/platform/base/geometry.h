@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-namespace native {
+// The one geometry of the program: the skin reads its rectangles and sizes into these, the kit lays out
+// and paints with them, the native layer moves windows by them.
+
+namespace base {
 
 struct Point {
   int x = 0;
@@ -62,4 +65,4 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-}  // namespace native
+}  // namespace base
