@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/callback_boundary.h"
+#include "base/scoped_source.h"
 #include "bridge/cef_js_bridge.h"
 #include "bridge/renderer/page_scripts.h"
 #include "bridge/user_message.h"
@@ -97,20 +98,14 @@ void LogDropped(const std::string& why) { Log("dropped a message from the client
 
 // Runs `task` once on a later turn of the web process's loop, skipped should the bridge be gone.
 void PostLater(std::weak_ptr<RendererBridge> bridge, std::function<void(RendererBridge&)> task) {
-  struct Posted {
-    std::weak_ptr<RendererBridge> bridge;
-    std::function<void(RendererBridge&)> task;
-  };
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) -> gboolean {
-        base::CatchAtBoundary("posted task", Log, [data] {
-          auto* posted = static_cast<Posted*>(data);
-          if (auto bridge = posted->bridge.lock()) posted->task(*bridge);
+  base::ScopedSource::Idle(
+      [weak = std::move(bridge), task = std::move(task)] {
+        base::CatchAtBoundary("posted task", Log, [&] {
+          if (auto alive = weak.lock()) task(*alive);
         });
-        return G_SOURCE_REMOVE;
       },
-      new Posted{std::move(bridge), std::move(task)}, [](gpointer data) { delete static_cast<Posted*>(data); });
+      {.priority = G_PRIORITY_DEFAULT_IDLE})
+      .Detach();
 }
 
 }  // namespace

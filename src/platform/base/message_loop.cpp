@@ -1,13 +1,10 @@
 #include "message_loop.h"
 
+#include "scoped_source.h"
+
 namespace base {
 namespace {
 thread_local MessageLoop* current_loop = nullptr;
-
-struct QuitRequest {
-  MessageLoop* loop;
-  int code;
-};
 }  // namespace
 
 MessageLoop::MessageLoop(MessageLoopKind kind)
@@ -40,20 +37,12 @@ void PostQuitMessage(int code) {
   if (!loop) return;
   // The idle source belongs to this thread's context; the loop outlives it because Run() only returns
   // after the quit itself has been dispatched.
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        auto* request = static_cast<QuitRequest*>(data);
-        if (MessageLoop::Current() == request->loop) request->loop->Quit(request->code);
-        return G_SOURCE_REMOVE;
+  ScopedSource::Idle(
+      [loop, code] {
+        if (MessageLoop::Current() == loop) loop->Quit(code);
       },
-      new QuitRequest{loop, code}, [](gpointer data) { delete static_cast<QuitRequest*>(data); });
-  GMainContext* context = g_main_context_ref_thread_default();
-  g_source_attach(source, context);
-  g_source_unref(source);
-  g_main_context_unref(context);
+      {}, g_main_context_get_thread_default())
+      .Detach();
 }
 
 }  // namespace base

@@ -3,11 +3,11 @@
 #include <glib.h>
 
 #include <map>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "own_dispatches.h"
+#include "scoped_source.h"
 
 namespace base {
 namespace {
@@ -23,27 +23,20 @@ std::map<int, Registration>& Registry() {
   return *registry;
 }
 
-gboolean RunTaskOnce(gpointer data) {
-  CountOwnDispatch();
-  (*static_cast<Task*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void DestroyTask(gpointer data) { delete static_cast<Task*>(data); }
-
 // Sources of one priority are dispatched in the order they were attached, which keeps posted tasks
 // in order; G_PRIORITY_DEFAULT puts them level with input events, as window messages are.
-bool Attach(int id, Task task, GSource* source) {
+constexpr SourceOptions kPostedTask{.priority = G_PRIORITY_DEFAULT, .repeat = false, .counted = true};
+
+// `delay` empty: as soon as the loop comes round.
+bool Attach(int id, Task task, std::optional<std::chrono::milliseconds> delay) {
   std::lock_guard lock(registry_mutex);
   auto found = Registry().find(id);
-  if (found == Registry().end() || !task) {
-    g_source_unref(source);
-    return false;
-  }
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(source, RunTaskOnce, new Task(std::move(task)), DestroyTask);
-  g_source_attach(source, found->second.context);
-  g_source_unref(source);
+  if (found == Registry().end() || !task) return false;
+  GMainContext* context = found->second.context;
+  ScopedSource source = delay ? ScopedSource::Timeout(*delay, std::move(task), kPostedTask, context)
+                              : ScopedSource::Idle(std::move(task), kPostedTask, context);
+  // Posted work is never taken back: it runs, or goes with the thread's context.
+  source.Detach();
   return true;
 }
 
@@ -71,11 +64,10 @@ void UnregisterThread() {
   }
 }
 
-bool PostTask(int id, Task task) { return Attach(id, std::move(task), g_idle_source_new()); }
+bool PostTask(int id, Task task) { return Attach(id, std::move(task), std::nullopt); }
 
 bool PostDelayedTask(int id, Task task, std::chrono::milliseconds delay) {
-  auto ms = delay.count() < 0 ? 0 : static_cast<guint>(delay.count());
-  return Attach(id, std::move(task), g_timeout_source_new(ms));
+  return Attach(id, std::move(task), delay);
 }
 
 }  // namespace base

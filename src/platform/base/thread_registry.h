@@ -1,11 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
+
+#include "task.h"
 
 namespace base {
-
-using Task = std::function<void()>;
 
 // Identifiers of the threads that tasks are posted to by name rather than by object.
 enum ThreadId : int {

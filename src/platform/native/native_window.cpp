@@ -405,7 +405,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
 
 NativeWindow::~NativeWindow() {
   UnregisterWindow(handle_);
-  if (size_message_source_) g_source_remove(size_message_source_);
+  size_message_source_.Reset();
   if (window_) {
     GtkWidget* window = std::exchange(window_, nullptr);
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), this);
@@ -436,7 +436,7 @@ void NativeWindow::HandleDestroyed() {
   in_destroy_ = true;
   delegate_.OnWindowMessage(WM_DESTROY, 0, 0);
   UnregisterWindow(handle_);
-  if (size_message_source_) g_source_remove(std::exchange(size_message_source_, 0u));
+  size_message_source_.Reset();
   if (gtk_widget_get_visible(window_)) RepaintOwnerUnder();
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -545,15 +545,9 @@ void NativeWindow::ScheduleSizeMessage() {
   // The window manager reports a maximise or a restore as a new size and a new state, in either
   // order; one message after both tells the window the truth, where two could tell it "restored"
   // on the way to maximised.
-  if (size_message_source_) return;
-  size_message_source_ = g_idle_add(
-      +[](gpointer data) -> gboolean {
-        auto* self = static_cast<NativeWindow*>(data);
-        self->size_message_source_ = 0;
-        self->SendSizeMessage();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  if (size_message_source_.IsActive()) return;
+  size_message_source_ =
+      base::ScopedSource::Idle([this] { SendSizeMessage(); }, {.priority = G_PRIORITY_DEFAULT_IDLE});
 }
 
 void NativeWindow::SendSizeMessage() {

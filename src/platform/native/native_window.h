@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/geometry.h"
+#include "base/scoped_source.h"
 #include "window_message.h"
 #include "window_style.h"
 
@@ -202,7 +203,7 @@ class NativeWindow {
   Size min_size_;
   Size max_size_;
   std::uint32_t window_state_ = 0;  // GdkWindowState bits
-  unsigned size_message_source_ = 0;
+  base::ScopedSource size_message_source_;
   WParam last_size_type_ = SIZE_RESTORED;
   Size last_size_;
   bool was_active_ = false;

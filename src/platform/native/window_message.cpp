@@ -30,10 +30,8 @@ namespace internal {
 
 bool PostOwnedMessage(WindowHandle window, MessageId msg, WParam wparam, std::unique_ptr<PayloadOwner> payload) {
   if (!window.IsWindow()) return false;
-  // Tasks are copyable functions; the shared holder lets the payload die with the task whether it
-  // runs or is dropped.
-  std::shared_ptr<PayloadOwner> owner(std::move(payload));
-  return base::PostTask(base::kThreadUI, [window, msg, wparam, owner] {
+  // The payload dies with the task, whether it runs or is dropped.
+  return base::PostTask(base::kThreadUI, [window, msg, wparam, owner = std::move(payload)] {
     Deliver(window, msg, wparam, owner ? owner->Address() : 0);
   });
 }

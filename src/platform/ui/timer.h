@@ -1,7 +1,8 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
+
+#include "base/scoped_source.h"
 
 namespace ui {
 
@@ -9,20 +10,13 @@ namespace ui {
 // can never outlive its owner. The callback may stop, restart or destroy the timer.
 class Timer {
  public:
-  Timer() = default;
-  ~Timer() { Stop(); }
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-
-  void Start(std::chrono::milliseconds interval, std::function<void()> tick);
-  void StartOnce(std::chrono::milliseconds delay, std::function<void()> done);
-  void Stop();
-  bool IsRunning() const { return source_ != 0; }
+  void Start(std::chrono::milliseconds interval, base::Task tick);
+  void StartOnce(std::chrono::milliseconds delay, base::Task done);
+  void Stop() { source_.Reset(); }
+  bool IsRunning() const { return source_.IsActive(); }
 
  private:
-  struct Callback;
-  static int Dispatch(void* data);
-  unsigned source_ = 0;
+  base::ScopedSource source_;
 };
 
 }  // namespace ui

@@ -27,16 +27,8 @@ bool IsInside(const Control* control, const Control* container) {
 
 // Runs a window's pending work at the priority just above the toolkit's redraw, so a layout asked
 // for in an event handler is done before the frame that shows it.
-template <typename F>
-unsigned IdleSource(F function) {
-  auto* callback = new F(std::move(function));
-  return g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE + 10,
-      [](gpointer data) -> gboolean {
-        (*static_cast<F*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      callback, [](gpointer data) { delete static_cast<F*>(data); });
+base::ScopedSource IdleWork(base::Task work) {
+  return base::ScopedSource::Idle(std::move(work), {.priority = G_PRIORITY_HIGH_IDLE + 10});
 }
 
 }  // namespace
@@ -46,8 +38,8 @@ Window::Window() : shadow_image_(kDefaultShadowImage) { GlobalManager::AddWindow
 Window::~Window() {
   GlobalManager::RemoveWindow(this);
   destroying_ = true;
-  if (layout_source_) g_source_remove(layout_source_);
-  if (graveyard_source_) g_source_remove(graveyard_source_);
+  layout_source_.Reset();
+  graveyard_source_.Reset();
   hover_timer_.reset();
   hot_ = pushed_ = focus_ = nullptr;
   graveyard_.clear();
@@ -439,9 +431,8 @@ void Window::NeedUpdate() {
 }
 
 void Window::ScheduleLayout() {
-  if (!native_ || layout_source_) return;
-  layout_source_ = IdleSource([this] {
-    layout_source_ = 0;
+  if (!native_ || layout_source_.IsActive()) return;
+  layout_source_ = IdleWork([this] {
     FlushLayout();
   });
 }
@@ -484,9 +475,8 @@ void Window::DeleteLater(std::unique_ptr<Control> control) {
   if (!control) return;
   if (dispatch_depth_ == 0 || destroying_) return;  // destroyed here, now
   graveyard_.push_back(std::move(control));
-  if (!graveyard_source_) {
-    graveyard_source_ = IdleSource([this] {
-      graveyard_source_ = 0;
+  if (!graveyard_source_.IsActive()) {
+    graveyard_source_ = IdleWork([this] {
       FlushGraveyard();
     });
   }
@@ -744,9 +734,9 @@ void Window::OnNativeDestroyed() {
   // The object belongs to its native window; it goes on a later turn, when no code of the window
   // (the destroy handler running now among it) is on the stack any more.
   auto alive = GetWeakFlag();
-  IdleSource([alive, this] {
+  IdleWork([alive, this] {
     if (!alive.expired()) delete this;
-  });
+  }).Detach();
 }
 
 }  // namespace ui

@@ -244,8 +244,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   Control* pushed_ = nullptr;
   Point last_mouse_;
   bool layout_pending_ = false;
-  unsigned layout_source_ = 0;
-  unsigned graveyard_source_ = 0;
+  base::ScopedSource layout_source_;
+  base::ScopedSource graveyard_source_;
   std::unique_ptr<Timer> hover_timer_;
   Rect invalid_;
   int dispatch_depth_ = 0;

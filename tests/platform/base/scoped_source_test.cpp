@@ -1,0 +1,93 @@
+#include "base/scoped_source.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "base/own_dispatches.h"
+
+namespace base {
+namespace {
+
+// A context of the test's own, turned by hand, so nothing else in the process dispatches here.
+class ScopedSourceTest : public testing::Test {
+ protected:
+  ~ScopedSourceTest() override { g_main_context_unref(context_); }
+  void RunPending() {
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+  }
+  ScopedSource Idle(Task task, SourceOptions options = {}) {
+    return ScopedSource::Idle(std::move(task), options, context_);
+  }
+
+  GMainContext* context_ = g_main_context_new();
+};
+
+TEST_F(ScopedSourceTest, ATaskOwnsWhatItCarriesAndAResetSourceDropsItUnrun) {
+  auto payload = std::make_unique<int>(7);
+  int ran_with = 0;
+  ScopedSource ran = Idle([&ran_with, payload = std::move(payload)] { ran_with = *payload; });
+  RunPending();
+  EXPECT_EQ(ran_with, 7);
+  EXPECT_FALSE(ran.IsActive());
+
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = token;
+  bool ran_after_reset = false;
+  ScopedSource dropped = Idle([&ran_after_reset, token = std::move(token)] { ran_after_reset = true; });
+  EXPECT_TRUE(dropped.IsActive());
+  dropped.Reset();
+  EXPECT_TRUE(watch.expired()) << "the task goes with its source at once";
+  RunPending();
+  EXPECT_FALSE(ran_after_reset);
+
+  {
+    ScopedSource gone_with_scope = Idle([&ran_after_reset] { ran_after_reset = true; });
+  }
+  RunPending();
+  EXPECT_FALSE(ran_after_reset);
+}
+
+TEST_F(ScopedSourceTest, AOneTimeSourceIsDoneWhenItsTaskStartsSoTheTaskMayStartItAgain) {
+  ScopedSource source;
+  int runs = 0;
+  bool active_inside = true;
+  std::function<void()> step = [&] {
+    active_inside = source.IsActive();
+    if (++runs < 3) source = Idle(Task(step));
+  };
+  source = Idle(Task(step));
+  RunPending();
+  EXPECT_EQ(runs, 3);
+  EXPECT_FALSE(active_inside);
+  EXPECT_FALSE(source.IsActive());
+}
+
+TEST_F(ScopedSourceTest, ARepeatingSourceRunsUntilItsOwnTaskResetsIt) {
+  ScopedSource source;
+  int runs = 0;
+  source = Idle([&] { if (++runs == 4) source.Reset(); }, {.repeat = true});
+  RunPending();
+  EXPECT_EQ(runs, 4);
+  EXPECT_FALSE(source.IsActive());
+}
+
+TEST_F(ScopedSourceTest, OnlySourcesThatWakeTheProgramByThemselvesAreCounted) {
+  std::uint64_t before = OwnDispatchCount();
+  ScopedSource counted = Idle([] {}, {.counted = true});
+  ScopedSource uncounted = Idle([] {});
+  RunPending();
+  EXPECT_EQ(OwnDispatchCount() - before, 1u);
+}
+
+TEST(Task, EmptyCallablesMakeEmptyTasks) {
+  EXPECT_FALSE(Task());
+  EXPECT_FALSE(Task(std::function<void()>()));
+  EXPECT_FALSE(Task(static_cast<void (*)()>(nullptr)));
+  EXPECT_TRUE(Task([] {}));
+}
+
+}  // namespace
+}  // namespace base
