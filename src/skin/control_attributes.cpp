@@ -7,7 +7,7 @@ namespace {
 
 using V = ValueSyntax;
 
-constexpr AttributeSpec kControlSpecs[] = {
+constexpr AttributeDeclaration kControlAttributes[] = {
     {"class", V::kText},
     {"name", V::kText},
     {"width", V::kLength},
@@ -59,27 +59,27 @@ constexpr AttributeSpec kControlSpecs[] = {
     {"receivepointer", V::kBool},
 };
 
-constexpr AttributeSpec kBoxSpecs[] = {
+constexpr AttributeDeclaration kBoxAttributes[] = {
     {"padding", V::kRect},
     {"childmargin", V::kInt},
     {"mousechild", V::kBool},
 };
 
-constexpr AttributeSpec kTileLayoutSpecs[] = {
+constexpr AttributeDeclaration kTileLayoutAttributes[] = {
     {"itemsize", V::kSize},
     {"columns", V::kInt},
 };
 
-constexpr AttributeSpec kTabBoxSpecs[] = {
+constexpr AttributeDeclaration kTabBoxAttributes[] = {
     {"selectedid", V::kInt},
     {"fadeswitch", V::kBool},
 };
 
-constexpr AttributeSpec kChildBoxSpecs[] = {
+constexpr AttributeDeclaration kChildBoxAttributes[] = {
     {"xmlfile", V::kText},
 };
 
-constexpr AttributeSpec kLabelSpecs[] = {
+constexpr AttributeDeclaration kLabelAttributes[] = {
     {"text", V::kText},
     {"textid", V::kKey},
     {"font", V::kFont},
@@ -91,7 +91,7 @@ constexpr AttributeSpec kLabelSpecs[] = {
     {"textpadding", V::kRect},
 };
 
-constexpr AttributeSpec kCheckBoxSpecs[] = {
+constexpr AttributeDeclaration kCheckBoxAttributes[] = {
     {"selected", V::kBool},
     {"selectedtextcolor", V::kColour},
     {"selectedfore*image", V::kImage},
@@ -99,11 +99,11 @@ constexpr AttributeSpec kCheckBoxSpecs[] = {
     {"selected*color", V::kColour},
 };
 
-constexpr AttributeSpec kOptionSpecs[] = {
+constexpr AttributeDeclaration kOptionAttributes[] = {
     {"group", V::kText},
 };
 
-constexpr AttributeSpec kScrollBarSpecs[] = {
+constexpr AttributeDeclaration kScrollBarAttributes[] = {
     {"button1*image", V::kImage},
     {"button2*image", V::kImage},
     {"thumb*image", V::kImage},
@@ -119,7 +119,7 @@ constexpr AttributeSpec kScrollBarSpecs[] = {
     {"autohidescroll", V::kBool},
 };
 
-constexpr AttributeSpec kScrollBoxSpecs[] = {
+constexpr AttributeDeclaration kScrollBoxAttributes[] = {
     {"vscrollbar", V::kBool},
     {"vscrollbarstyle", V::kList},
     {"hscrollbar", V::kBool},
@@ -131,15 +131,15 @@ constexpr AttributeSpec kScrollBoxSpecs[] = {
     {"holdend", V::kBool},
 };
 
-constexpr AttributeSpec kListBoxSpecs[] = {
+constexpr AttributeDeclaration kListBoxAttributes[] = {
     {"scrollselect", V::kBool},
 };
 
-constexpr AttributeSpec kTreeViewSpecs[] = {
+constexpr AttributeDeclaration kTreeViewAttributes[] = {
     {"indent", V::kInt},
 };
 
-constexpr AttributeSpec kRichEditSpecs[] = {
+constexpr AttributeDeclaration kRichEditAttributes[] = {
     {"vscrollbar", V::kBool},
     {"hscrollbar", V::kBool},
     {"autovscroll", V::kBool},
@@ -165,13 +165,13 @@ constexpr AttributeSpec kRichEditSpecs[] = {
     {"rich", V::kBool},
 };
 
-constexpr AttributeSpec kComboSpecs[] = {
+constexpr AttributeDeclaration kComboAttributes[] = {
     {"dropbox", V::kList},
     {"dropboxsize", V::kSize},
     {"popuptop", V::kBool},
 };
 
-constexpr AttributeSpec kProgressSpecs[] = {
+constexpr AttributeDeclaration kProgressAttributes[] = {
     {"hor", V::kBool},
     {"min", V::kInt},
     {"max", V::kInt},
@@ -181,14 +181,14 @@ constexpr AttributeSpec kProgressSpecs[] = {
     {"progresscolor", V::kColour},
 };
 
-constexpr AttributeSpec kSliderSpecs[] = {
+constexpr AttributeDeclaration kSliderAttributes[] = {
     {"thumb*image", V::kImage},
     {"step", V::kInt},
     {"thumbsize", V::kSize},
     {"progressbarpadding", V::kRect},
 };
 
-constexpr AttributeSpec kCircleProgressSpecs[] = {
+constexpr AttributeDeclaration kCircleProgressAttributes[] = {
     {"circular", V::kBool},
     {"circlewidth", V::kInt},
     {"indicator", V::kImage},
@@ -198,7 +198,7 @@ constexpr AttributeSpec kCircleProgressSpecs[] = {
     {"gradientcolor", V::kColour},
 };
 
-constexpr AttributeSpec kWindowSpecs[] = {
+constexpr AttributeDeclaration kWindowAttributes[] = {
     {"size", V::kSize},
     {"heightpercent", V::kFraction},
     {"sizebox", V::kRect},
@@ -214,14 +214,14 @@ constexpr AttributeSpec kWindowSpecs[] = {
     {"custom_shadow", V::kRect},
 };
 
-// `name` against a spec name with at most one "*" for a state name.
-std::optional<ControlState> MatchName(std::string_view spec, std::string_view name) {
-  size_t star = spec.find('*');
+// `name` against a declared name, `pattern`, with at most one "*" for a state name.
+std::optional<ControlState> MatchName(std::string_view pattern, std::string_view name) {
+  size_t star = pattern.find('*');
   if (star == std::string_view::npos) {
-    if (spec == name) return ControlState::kNormal;
+    if (pattern == name) return ControlState::kNormal;
     return std::nullopt;
   }
-  std::string_view prefix = spec.substr(0, star), suffix = spec.substr(star + 1);
+  std::string_view prefix = pattern.substr(0, star), suffix = pattern.substr(star + 1);
   if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
     return std::nullopt;
   }
@@ -237,7 +237,7 @@ std::optional<AttributeMatch> MatchAttribute(const AttributeSet& set, std::strin
   return std::nullopt;
 }
 
-const AttributeSpec* FindAttribute(const ControlClass& control_class, std::string_view name) {
+const AttributeDeclaration* FindAttribute(const ControlClass& control_class, std::string_view name) {
   for (const ControlClass* step = &control_class; step; step = step->base) {
     if (auto match = MatchAttribute(*step->own, name)) return &step->own->attributes[match->index];
   }
@@ -252,24 +252,24 @@ bool InheritsFrom(const ControlClass& control_class, const AttributeSet& set) {
 }
 
 namespace attributes {
-const AttributeSet kControl{"Control", kControlSpecs};
-const AttributeSet kBox{"Box", kBoxSpecs};
-const AttributeSet kTileLayout{"TileLayout", kTileLayoutSpecs};
-const AttributeSet kTabBox{"TabBox", kTabBoxSpecs};
-const AttributeSet kChildBox{"ChildBox", kChildBoxSpecs};
-const AttributeSet kLabel{"Label", kLabelSpecs};
-const AttributeSet kCheckBox{"CheckBox", kCheckBoxSpecs};
-const AttributeSet kOption{"Option", kOptionSpecs};
-const AttributeSet kScrollBar{"ScrollBar", kScrollBarSpecs};
-const AttributeSet kScrollBox{"ScrollBox", kScrollBoxSpecs};
-const AttributeSet kListBox{"ListBox", kListBoxSpecs};
-const AttributeSet kTreeView{"TreeView", kTreeViewSpecs};
-const AttributeSet kRichEdit{"RichEdit", kRichEditSpecs};
-const AttributeSet kCombo{"Combo", kComboSpecs};
-const AttributeSet kProgress{"Progress", kProgressSpecs};
-const AttributeSet kSlider{"Slider", kSliderSpecs};
-const AttributeSet kCircleProgress{"CircleProgress", kCircleProgressSpecs};
-const AttributeSet kWindow{"Window", kWindowSpecs};
+const AttributeSet kControl{"Control", kControlAttributes};
+const AttributeSet kBox{"Box", kBoxAttributes};
+const AttributeSet kTileLayout{"TileLayout", kTileLayoutAttributes};
+const AttributeSet kTabBox{"TabBox", kTabBoxAttributes};
+const AttributeSet kChildBox{"ChildBox", kChildBoxAttributes};
+const AttributeSet kLabel{"Label", kLabelAttributes};
+const AttributeSet kCheckBox{"CheckBox", kCheckBoxAttributes};
+const AttributeSet kOption{"Option", kOptionAttributes};
+const AttributeSet kScrollBar{"ScrollBar", kScrollBarAttributes};
+const AttributeSet kScrollBox{"ScrollBox", kScrollBoxAttributes};
+const AttributeSet kListBox{"ListBox", kListBoxAttributes};
+const AttributeSet kTreeView{"TreeView", kTreeViewAttributes};
+const AttributeSet kRichEdit{"RichEdit", kRichEditAttributes};
+const AttributeSet kCombo{"Combo", kComboAttributes};
+const AttributeSet kProgress{"Progress", kProgressAttributes};
+const AttributeSet kSlider{"Slider", kSliderAttributes};
+const AttributeSet kCircleProgress{"CircleProgress", kCircleProgressAttributes};
+const AttributeSet kWindow{"Window", kWindowAttributes};
 }  // namespace attributes
 
 namespace control_classes {

@@ -15,7 +15,7 @@ namespace skin {
 
 // One attribute. A "*" in the name stands for one of the state names ("*image" is normalimage,
 // hotimage, pushedimage and disabledimage).
-struct AttributeSpec {
+struct AttributeDeclaration {
   std::string_view name;
   ValueSyntax syntax;
 };
@@ -23,7 +23,7 @@ struct AttributeSpec {
 // The attributes one class adds to those of the class it builds on.
 struct AttributeSet {
   std::string_view owner;  // for messages: "Label", "ScrollBox"
-  std::span<const AttributeSpec> attributes;
+  std::span<const AttributeDeclaration> attributes;
 };
 
 // A kit class as the skin sees it: its own attributes over its base class's. The label family and
@@ -33,15 +33,15 @@ struct ControlClass {
   const ControlClass* base;  // nullptr for Control
 };
 
-// An attribute name matched against a set: which spec, and the state its "*" stood for.
+// An attribute name matched against a set: which declaration, and the state its "*" stood for.
 struct AttributeMatch {
   size_t index;  // into the set's attributes
   ControlState state = ControlState::kNormal;
 };
 std::optional<AttributeMatch> MatchAttribute(const AttributeSet& set, std::string_view name);
 
-// The spec of `name` along the class chain (most derived first); nullptr when no class knows it.
-const AttributeSpec* FindAttribute(const ControlClass& control_class, std::string_view name);
+// The declaration of `name` along the class chain (most derived first); nullptr when no class knows it.
+const AttributeDeclaration* FindAttribute(const ControlClass& control_class, std::string_view name);
 
 bool InheritsFrom(const ControlClass& control_class, const AttributeSet& set);
 

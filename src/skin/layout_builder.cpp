@@ -73,11 +73,11 @@ class AttributeJudge : public SkinControl {
 
   static void Judge(std::string_view element, const ControlClass& control_class, std::string_view name,
                     std::string_view value, const Report& report) {
-    const AttributeSpec* spec = FindAttribute(control_class, name);
-    if (!spec) {
+    const AttributeDeclaration* declared = FindAttribute(control_class, name);
+    if (!declared) {
       report(std::string(element) + " takes no attribute \"" + std::string(name) + "\"");
-    } else if (!ValueFits(spec->syntax, value)) {
-      report("\"" + std::string(name) + "\" wants " + std::string(DescribeSyntax(spec->syntax)) + ", not \"" +
+    } else if (!ValueFits(declared->syntax, value)) {
+      report("\"" + std::string(name) + "\" wants " + std::string(DescribeSyntax(declared->syntax)) + ", not \"" +
              std::string(value) + "\"");
     }
   }
