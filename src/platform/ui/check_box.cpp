@@ -5,6 +5,7 @@
 
 #include "global_manager.h"
 #include "image.h"
+#include "scroll.h"
 #include "skin/value_syntax.h"
 #include "window.h"
 
@@ -198,6 +199,23 @@ template class OptionTemplate<Box>;
 
 ListContainerElement::ListContainerElement() { ApplyLabelDefaults("ListContainerElement"); }
 std::string_view ListContainerElement::GetType() const { return "ListContainerElement"; }
+
+ListBox* ListContainerElement::OwnerList() const { return dynamic_cast<ListBox*>(GetParent()); }
+
+void ListContainerElement::Selected(bool selected, bool trigger_event) {
+  bool was_selected = IsSelected();
+  auto alive = GetWeakFlag();
+  OptionTemplate<Box>::Selected(selected, trigger_event);
+  if (alive.expired() || !selected || was_selected) return;
+  if (ListBox* list = OwnerList()) list->OnItemSelected(this);
+}
+
+void ListContainerElement::HandleEvent(const EventArgs& args) {
+  auto alive = GetWeakFlag();
+  OptionTemplate<Box>::HandleEvent(args);
+  if (args.type != EventType::kKeyDown || alive.expired()) return;
+  if (ListBox* list = OwnerList()) list->HandleListKey(args);
+}
 
 TreeNode::TreeNode() { ApplyLabelDefaults("TreeNode"); }
 std::string_view TreeNode::GetType() const { return "TreeNode"; }

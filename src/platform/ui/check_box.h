@@ -89,11 +89,19 @@ extern template class OptionTemplate<Box>;
 using Option = OptionTemplate<Control>;
 using OptionBox = OptionTemplate<Box>;
 
-// An item of a list box: an option container.
+class ListBox;
+
+// An item of a list box: an option container. Its list keeps one item selected at most, and takes
+// the keys that move the selection.
 class ListContainerElement : public OptionTemplate<Box> {
  public:
   ListContainerElement();
   std::string_view GetType() const override;
+  void Selected(bool selected, bool trigger_event = true) override;
+  void HandleEvent(const EventArgs& args) override;
+
+ private:
+  ListBox* OwnerList() const;
 };
 
 // An item of a tree view.

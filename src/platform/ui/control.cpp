@@ -698,8 +698,9 @@ int Control::HotAlpha() const {
   return state_ == ControlState::kHot ? 255 : 0;
 }
 
-void Control::PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw) {
-  ControlState state = PaintState();
+namespace {
+
+void PaintLayerFor(ControlState state, int hot_alpha, const std::function<bool(ControlState state, int alpha)>& draw) {
   switch (state) {
     case ControlState::kDisabled:
       if (!draw(ControlState::kDisabled, 255)) draw(ControlState::kNormal, 255);
@@ -710,12 +711,26 @@ void Control::PaintStateLayer(const std::function<bool(ControlState state, int a
     case ControlState::kHot:
     case ControlState::kNormal: {
       // The hot layer lies over the normal one; with `fadehot` its opacity follows the fade both ways.
-      int hot = HotAlpha();
       draw(ControlState::kNormal, 255);
-      if (hot > 0) draw(ControlState::kHot, hot);
+      if (hot_alpha > 0) draw(ControlState::kHot, hot_alpha);
       return;
     }
   }
+}
+
+}  // namespace
+
+void Control::PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw) {
+  PaintLayerFor(PaintState(), HotAlpha(), draw);
+}
+
+void Control::PaintPartStateLayer(bool pushed, bool hot,
+                                  const std::function<bool(ControlState state, int alpha)>& draw) {
+  ControlState state = !enabled_ ? ControlState::kDisabled
+                       : pushed  ? ControlState::kPushed
+                       : hot     ? ControlState::kHot
+                                 : ControlState::kNormal;
+  PaintLayerFor(state, state == ControlState::kHot ? 255 : 0, draw);
 }
 
 void Control::PaintStateColors(cairo_t* cr) {

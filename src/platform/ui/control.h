@@ -203,6 +203,9 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // to draw a state's entry at an opacity and answers whether that state has one. The normal entry
   // is the base under a hot, pushed or disabled state that has none of its own.
   void PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw);
+  // The same for a part of a composite control that keeps a state of its own (a scroll bar's thumb,
+  // a slider's thumb): pushed while held, hot under the mouse, disabled with the control.
+  void PaintPartStateLayer(bool pushed, bool hot, const std::function<bool(ControlState state, int alpha)>& draw);
 
   // Draws an image of the control over its rectangle (or the image's `dest` inside it), at
   // `extra_alpha` (0-255) on top of the image's own fade. False when the image could not be drawn.

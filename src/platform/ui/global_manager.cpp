@@ -52,7 +52,6 @@ constexpr char kListBox[] = "ListBox";
 constexpr char kHListBox[] = "HListBox";
 constexpr char kVListBox[] = "VListBox";
 constexpr char kTileListBox[] = "TileListBox";
-constexpr char kVirtualListBox[] = "VirtualListBox";
 
 const std::map<std::string_view, Maker>& Builtins() {
   static const std::map<std::string_view, Maker> builtins = {
@@ -80,7 +79,7 @@ const std::map<std::string_view, Maker>& Builtins() {
       {"HListBox", &MakeList<kHListBox>},
       {"VListBox", &MakeList<kVListBox>},
       {"TileListBox", &MakeList<kTileListBox>},
-      {"VirtualListBox", &MakeList<kVirtualListBox>},
+      {"VirtualListBox", &Make<VirtualListBox>},
       {"TreeView", &Make<TreeView>},
       {"Progress", &Make<Progress>},
       {"Slider", &Make<Slider>},

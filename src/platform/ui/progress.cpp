@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include <cairo.h>
+#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +84,10 @@ void Progress::PaintStateImages(cairo_t* cr) {
   PaintProgress(cr);
 }
 
-void Progress::PaintProgress(cairo_t* cr) {
-  Rect filled = ProgressRect(GetPos());
+void Progress::PaintProgress(cairo_t* cr) { PaintFill(cr, GetPos()); }
+
+void Progress::PaintFill(cairo_t* cr, const Rect& bar) {
+  Rect filled = ProgressRect(bar);
   if (filled.IsEmpty()) return;
   if (!progress_color_.empty()) FillRect(cr, filled, GlobalManager::GetColor(progress_color_));
   if (!progress_image_) return;
@@ -92,11 +95,10 @@ void Progress::PaintProgress(cairo_t* cr) {
     if (!DrawImageIn(cr, *progress_image_, filled) && progress_image_->failed()) progress_image_.reset();
     return;
   }
-  // Unstretched: the image lies over the whole bar and only its filled part shows.
   cairo_save(cr);
   cairo_rectangle(cr, filled.left, filled.top, filled.Width(), filled.Height());
   cairo_clip(cr);
-  if (!DrawImage(cr, *progress_image_) && progress_image_->failed()) progress_image_.reset();
+  if (!DrawImageIn(cr, *progress_image_, bar) && progress_image_->failed()) progress_image_.reset();
   cairo_restore(cr);
 }
 
@@ -145,15 +147,95 @@ Rect Slider::GetThumbRect() const {
   return Rect::FromXYWH(x, y, thumb_size_.cx, thumb_size_.cy);
 }
 
-void Slider::PaintProgress(cairo_t* cr) {
-  Rect filled = ProgressRect(BarRect());
-  if (!filled.IsEmpty() && !progress_color_.empty()) FillRect(cr, filled, GlobalManager::GetColor(progress_color_));
-  if (progress_image_ && !filled.IsEmpty()) {
-    if (!DrawImageIn(cr, *progress_image_, filled) && progress_image_->failed()) progress_image_.reset();
+SliderTrack Slider::Track() const { return SliderTrack{min_, max_, step_}; }
+
+int Slider::ValueAtPoint(Point point) const {
+  Rect bar = BarRect();
+  // A vertical slider fills from the bottom up.
+  int offset = horizontal_ ? point.x - grab_offset_ - bar.left : bar.bottom - (point.y - grab_offset_);
+  return Track().ValueAt(offset, horizontal_ ? bar.Width() : bar.Height());
+}
+
+void Slider::SetThumbHot(bool hot) {
+  if (hot == thumb_hot_) return;
+  thumb_hot_ = hot;
+  Invalidate();
+}
+
+void Slider::HandleEvent(const EventArgs& args) {
+  bool live = IsEnabled() && IsMouseEnabled();
+  auto alive = GetWeakFlag();
+  switch (args.type) {
+    case EventType::kMouseEnter:
+    case EventType::kMouseMove:
+      if (dragging_) {
+        SetValue(ValueAtPoint(args.mouse));
+      } else {
+        SetThumbHot(live && GetThumbRect().Contains(args.mouse));
+      }
+      break;
+    case EventType::kMouseLeave:
+      if (!dragging_) SetThumbHot(false);
+      break;
+    case EventType::kButtonDown:
+    case EventType::kDoubleClick: {
+      if (!live || args.button != 1) break;
+      Rect thumb = GetThumbRect();
+      // Grabbed on the thumb it keeps its place under the mouse; pressed elsewhere it jumps there.
+      if (thumb.Contains(args.mouse)) {
+        grab_offset_ = horizontal_ ? args.mouse.x - (thumb.left + thumb.right) / 2
+                                   : args.mouse.y - (thumb.top + thumb.bottom) / 2;
+      } else {
+        grab_offset_ = 0;
+        SetValue(ValueAtPoint(args.mouse));
+      }
+      dragging_ = true;
+      Invalidate();
+      break;
+    }
+    case EventType::kButtonUp:
+      if (!dragging_) break;
+      dragging_ = false;
+      thumb_hot_ = GetThumbRect().Contains(args.mouse);
+      Invalidate();
+      break;
+    case EventType::kKeyDown:
+      if (IsEnabled()) HandleKey(args.key);
+      break;
+    default:
+      break;
   }
+  if (!alive.expired()) Progress::HandleEvent(args);
+}
+
+void Slider::HandleKey(unsigned key) {
+  SliderTrack track = Track();
+  int value = static_cast<int>(std::lround(value_));
+  switch (key) {
+    case GDK_KEY_Left:
+    case GDK_KEY_Down:
+      SetValue(track.Move(value, -1));
+      return;
+    case GDK_KEY_Right:
+    case GDK_KEY_Up:
+      SetValue(track.Move(value, 1));
+      return;
+    case GDK_KEY_Home:
+      SetValue(track.min);
+      return;
+    case GDK_KEY_End:
+      SetValue(track.Snap(track.max));
+      return;
+    default:
+      return;
+  }
+}
+
+void Slider::PaintProgress(cairo_t* cr) {
+  PaintFill(cr, BarRect());
   Rect thumb = GetThumbRect();
-  PaintStateLayer([&](ControlState state, int alpha) {
-    std::unique_ptr<Image>& image = thumb_images_[static_cast<size_t>(state)];
+  PaintPartStateLayer(dragging_, thumb_hot_, [&](ControlState each, int alpha) {
+    std::unique_ptr<Image>& image = thumb_images_[static_cast<size_t>(each)];
     if (!image) return false;
     if (!DrawImageIn(cr, *image, thumb, alpha) && image->failed()) image.reset();
     return image != nullptr;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "label.h"
+#include "slider_track.h"
 
 namespace ui {
 
@@ -33,6 +34,9 @@ class Progress : public Label {
   // 0..1 of the way from min to max.
   double Fraction() const;
   virtual void PaintProgress(cairo_t* cr);
+  // Fills the part of the bar `bar` up to the value: the colour, then the image, stretched over the
+  // filled part or (`isstretchfore` false) lying over the whole bar and cut at the value.
+  void PaintFill(cairo_t* cr, const Rect& bar);
 
   bool horizontal_ = true;
   int min_ = 0;
@@ -46,13 +50,15 @@ class Progress : public Label {
   static const AttributeTable<Progress> kAttributes;
 };
 
-// A progress bar with a thumb at the value.
+// A progress bar with a thumb at the value that the player moves: dragging the thumb, pressing on
+// the bar (the thumb jumps there and follows the mouse) or with the arrow keys, in steps of `step`.
 class Slider : public Progress {
  public:
   Slider();
   ~Slider() override;
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
+  void HandleEvent(const EventArgs& args) override;
 
   int GetChangeStep() const { return step_; }
   Rect GetThumbRect() const;
@@ -63,11 +69,20 @@ class Slider : public Progress {
  private:
   static const AttributeTable<Slider> kAttributes;
   Rect BarRect() const;
+  SliderTrack Track() const;
+  // The value under the mouse at `point`, allowing for where the thumb was grabbed.
+  int ValueAtPoint(Point point) const;
+  void SetThumbHot(bool hot);
+  void HandleKey(unsigned key);
 
   int step_ = 1;
   Size thumb_size_{10, 10};
   Rect bar_padding_;
   StateImages thumb_images_;
+  bool thumb_hot_ = false;
+  bool dragging_ = false;
+  // How far from the thumb's centre it was grabbed, along the bar.
+  int grab_offset_ = 0;
 };
 
 // A progress drawn as an arc of a ring.

@@ -1,22 +1,42 @@
 #include "scroll.h"
 
 #include <cairo.h>
+#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
+#include "check_box.h"
 #include "image.h"
+#include "list_selection.h"
 #include "skin/value_syntax.h"
+#include "visible_rows.h"
 #include "window.h"
 
 namespace ui {
 namespace {
 
-constexpr int kBarThickness = 16;
+// A held button or rail steps once at the press, then again and again after a pause, as desktop
+// scroll bars do.
+constexpr std::chrono::milliseconds kRepeatDelay{350};
+constexpr std::chrono::milliseconds kRepeatInterval{50};
+
+// Whole notches of a wheel turn (120 each); a smaller turn still counts as one.
+int WheelSteps(int wheel_delta) {
+  int steps = wheel_delta / 120;
+  if (steps == 0 && wheel_delta != 0) steps = wheel_delta > 0 ? 1 : -1;
+  return steps;
+}
+
 }  // namespace
 
 // --- ScrollBar -------------------------------------------------------------------------------------
 
-ScrollBar::ScrollBar() { ApplyElementDefaults("ScrollBar"); }
+ScrollBar::ScrollBar() {
+  ApplyElementDefaults("ScrollBar");
+  default_thickness_ = GetFixedWidth();
+}
 ScrollBar::~ScrollBar() = default;
 
 std::string_view ScrollBar::GetType() const { return "ScrollBar"; }
@@ -45,7 +65,11 @@ const AttributeTable<ScrollBar> ScrollBar::kAttributes{
     }};
 
 void ScrollBar::SetAttribute(std::string_view name, std::string_view value) {
-  if (!kAttributes.Apply(*this, name, value)) Control::SetAttribute(name, value);
+  if (kAttributes.Apply(*this, name, value)) return;
+  // A length the skin writes stays whatever the direction; the others follow it (SetHorizontal).
+  if (name == "width") width_written_ = true;
+  if (name == "height") height_written_ = true;
+  Control::SetAttribute(name, value);
 }
 
 void ScrollBar::SetPartImage(Part part, ControlState state, std::string_view description) {
@@ -56,23 +80,40 @@ void ScrollBar::SetPartImage(Part part, ControlState state, std::string_view des
 void ScrollBar::SetHorizontal(bool horizontal) {
   if (horizontal == horizontal_) return;
   horizontal_ = horizontal;
-  // The thickness goes with the direction.
-  int width = GetFixedWidth();
-  SetFixedWidth(GetFixedHeight());
-  SetFixedHeight(width);
+  // The default thickness goes across the bar, the stretching length along it.
+  if (!width_written_) SetFixedWidth(horizontal ? kLengthStretch : default_thickness_);
+  if (!height_written_) SetFixedHeight(horizontal ? default_thickness_ : kLengthStretch);
+  Invalidate();
+}
+
+int ScrollBar::GetThickness() const {
+  int across = horizontal_ ? GetFixedHeight() : GetFixedWidth();
+  return across >= 0 ? across : default_thickness_;
 }
 
 void ScrollBar::SetScrollRange(int range) {
-  range_ = std::max(0, range);
-  value_ = std::clamp(value_, 0, range_);
+  range_.range = std::max(0, range);
+  range_.position = range_.Clamp(range_.position);
   Invalidate();
 }
 
 void ScrollBar::SetScrollPos(int value) {
-  value = std::clamp(value, 0, range_);
-  if (value == value_) return;
-  value_ = value;
+  value = range_.Clamp(value);
+  if (value == range_.position) return;
+  range_.position = value;
   Invalidate();
+}
+
+void ScrollBar::SetPageSize(int page) {
+  page = std::max(0, page);
+  if (page == range_.page) return;
+  range_.page = page;
+  Invalidate();
+}
+
+int ScrollBar::TrackLength() const {
+  Rect rail = PartRect(kRail);
+  return horizontal_ ? rail.Width() : rail.Height();
 }
 
 Rect ScrollBar::PartRect(Part part) const {
@@ -94,10 +135,8 @@ Rect ScrollBar::PartRect(Part part) const {
       return along(button1, length - button2);
     case kThumb: {
       int track = std::max(0, length - button1 - button2);
-      // The thumb shows how much of the content is in view: a track's worth per page.
-      int thumb = range_ > 0 ? std::max(std::min(thumb_min_length_, track), track * track / (track + range_)) : track;
-      int offset = range_ > 0 ? (track - thumb) * value_ / range_ : 0;
-      return along(button1 + offset, button1 + offset + thumb);
+      int offset = range_.ThumbOffset(track, thumb_min_length_);
+      return along(button1 + offset, button1 + offset + range_.ThumbLength(track, thumb_min_length_));
     }
     case kBackground:
     case kPartCount:
@@ -106,14 +145,164 @@ Rect ScrollBar::PartRect(Part part) const {
   return rect;
 }
 
+ScrollBar::Part ScrollBar::PartAt(Point point) const {
+  if (!GetPos().Contains(point)) return kNoPart;
+  if (range_.range > 0 && PartRect(kThumb).Contains(point)) return kThumb;
+  if (show_button1_ && PartRect(kButton1).Contains(point)) return kButton1;
+  if (show_button2_ && PartRect(kButton2).Contains(point)) return kButton2;
+  if (PartRect(kRail).Contains(point)) return kRail;
+  return kNoPart;
+}
+
+void ScrollBar::SetHotPart(Part part) {
+  if (part == hot_part_) return;
+  hot_part_ = part;
+  Invalidate();
+}
+
+void ScrollBar::HandleEvent(const EventArgs& args) {
+  bool live = IsEnabled() && IsMouseEnabled();
+  auto alive = GetWeakFlag();
+  switch (args.type) {
+    case EventType::kMouseEnter:
+    case EventType::kMouseMove:
+      last_mouse_ = args.mouse;
+      if (!live) break;
+      if (pressed_part_ == kThumb) {
+        int delta = AlongBar(args.mouse) - AlongBar(press_point_);
+        ScrollByPlayer(range_.DragPosition(drag_from_, delta, TrackLength(), thumb_min_length_));
+      } else if (pressed_part_ == kNoPart) {
+        SetHotPart(PartAt(args.mouse));
+      }
+      break;
+    case EventType::kMouseLeave:
+      if (pressed_part_ == kNoPart) SetHotPart(kNoPart);
+      break;
+    case EventType::kButtonDown:
+    case EventType::kDoubleClick:
+      if (live && args.button == 1) Press(args.mouse);
+      break;
+    case EventType::kButtonUp:
+      Release(args.mouse);
+      break;
+    case EventType::kScrollWheel:
+      // Inside a scrollable container the container takes the turn.
+      if (live && !scroll_handler_) ScrollByPlayer(range_.position - WheelSteps(args.wheel_delta) * std::max(1, line_size_));
+      break;
+    case EventType::kKeyDown:
+      if (IsEnabled()) HandleKey(args.key);
+      break;
+    default:
+      break;
+  }
+  if (!alive.expired()) Control::HandleEvent(args);
+}
+
+void ScrollBar::Press(Point point) {
+  Part part = PartAt(point);
+  pressed_part_ = part;
+  press_point_ = last_mouse_ = point;
+  drag_from_ = range_.position;
+  Invalidate();
+  if (part != kButton1 && part != kButton2 && part != kRail) return;
+  auto alive = GetWeakFlag();
+  StepHeldPart();
+  if (alive.expired() || pressed_part_ != part) return;
+  repeat_.StartOnce(kRepeatDelay, [this] { repeat_.Start(kRepeatInterval, [this] { StepHeldPart(); }); });
+}
+
+void ScrollBar::Release(Point point) {
+  repeat_.Stop();
+  if (pressed_part_ == kNoPart) return;
+  pressed_part_ = kNoPart;
+  hot_part_ = PartAt(point);
+  Invalidate();
+}
+
+void ScrollBar::StepHeldPart() {
+  // A held part whose mouse has wandered off waits for it to come back.
+  if (!PartRect(pressed_part_).Contains(last_mouse_)) return;
+  int line = std::max(1, line_size_);
+  switch (pressed_part_) {
+    case kButton1:
+      ScrollByPlayer(range_.position - line);
+      break;
+    case kButton2:
+      ScrollByPlayer(range_.position + line);
+      break;
+    case kRail: {
+      // Pages towards the mouse until the thumb reaches it.
+      Rect thumb = PartRect(kThumb);
+      int at = AlongBar(last_mouse_);
+      int page = range_.PageStep(TrackLength());
+      if (at < AlongBar(thumb.TopLeft())) {
+        ScrollByPlayer(range_.position - page);
+      } else if (at >= (horizontal_ ? thumb.right : thumb.bottom)) {
+        ScrollByPlayer(range_.position + page);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ScrollBar::HandleKey(unsigned key) {
+  int line = std::max(1, line_size_);
+  int page = range_.PageStep(TrackLength());
+  switch (key) {
+    case GDK_KEY_Up:
+    case GDK_KEY_Left:
+      ScrollByPlayer(range_.position - line);
+      return;
+    case GDK_KEY_Down:
+    case GDK_KEY_Right:
+      ScrollByPlayer(range_.position + line);
+      return;
+    case GDK_KEY_Page_Up:
+      ScrollByPlayer(range_.position - page);
+      return;
+    case GDK_KEY_Page_Down:
+      ScrollByPlayer(range_.position + page);
+      return;
+    case GDK_KEY_Home:
+      ScrollByPlayer(0);
+      return;
+    case GDK_KEY_End:
+      ScrollByPlayer(range_.range);
+      return;
+    default:
+      return;
+  }
+}
+
+void ScrollBar::ScrollByPlayer(int position) {
+  position = range_.Clamp(position);
+  if (position == range_.position) return;
+  range_.position = position;
+  Invalidate();
+  if (scroll_handler_) {
+    std::function<void(int)> handler = scroll_handler_;
+    handler(position);
+  } else {
+    FireEvent(EventType::kScrollChange);
+  }
+}
+
 void ScrollBar::PaintPart(cairo_t* cr, Part part, const Rect& rect) {
   PartImages& images = parts_[static_cast<size_t>(part)];
-  PaintStateLayer([&](ControlState state, int alpha) {
+  auto draw = [&](ControlState state, int alpha) {
     std::unique_ptr<Image>& image = images[static_cast<size_t>(state)];
     if (!image) return false;
     if (!DrawImageIn(cr, *image, rect, alpha) && image->failed()) image.reset();
     return image != nullptr;
-  });
+  };
+  // The background shows the whole bar's state; buttons, rail and thumb each their own.
+  if (part == kBackground) {
+    PaintStateLayer(draw);
+    return;
+  }
+  PaintPartStateLayer(part == pressed_part_, part == hot_part_, draw);
 }
 
 void ScrollBar::PaintStateImages(cairo_t* cr) {
@@ -122,7 +311,7 @@ void ScrollBar::PaintStateImages(cairo_t* cr) {
   if (show_button1_) PaintPart(cr, kButton1, PartRect(kButton1));
   if (show_button2_) PaintPart(cr, kButton2, PartRect(kButton2));
   PaintPart(cr, kRail, PartRect(kRail));
-  if (range_ > 0) PaintPart(cr, kThumb, PartRect(kThumb));
+  if (range_.range > 0) PaintPart(cr, kThumb, PartRect(kThumb));
 }
 
 Rect ScrollBar::GetThumbRect() const { return PartRect(kThumb); }
@@ -168,17 +357,25 @@ void ScrollBox::SetAttribute(std::string_view name, std::string_view value) {
 }
 
 void ScrollBox::EnableScrollBar(bool vertical, bool horizontal) {
+  auto make_bar = [this](bool along_x) {
+    auto bar = std::make_unique<ScrollBar>();
+    bar->SetHorizontal(along_x);
+    // The box keeps the keyboard focus: its keys scroll it, and a click on a bar must not take them.
+    bar->SetNoFocus();
+    bar->SetScrollHandler([this, along_x](int position) {
+      SetScrollPos(along_x ? Size{position, scroll_.cy} : Size{scroll_.cx, position});
+    });
+    bar->SetWindow(GetWindow(), this);
+    return bar;
+  };
   if (vertical && !vbar_) {
-    vbar_ = std::make_unique<ScrollBar>();
-    vbar_->SetWindow(GetWindow(), this);
+    vbar_ = make_bar(false);
   } else if (!vertical && vbar_) {
     if (Window* window = GetWindow()) window->ForgetControl(vbar_.get());
     vbar_.reset();
   }
   if (horizontal && !hbar_) {
-    hbar_ = std::make_unique<ScrollBar>();
-    hbar_->SetHorizontal(true);
-    hbar_->SetWindow(GetWindow(), this);
+    hbar_ = make_bar(true);
   } else if (!horizontal && hbar_) {
     if (Window* window = GetWindow()) window->ForgetControl(hbar_.get());
     hbar_.reset();
@@ -194,39 +391,49 @@ void ScrollBox::SetWindow(Window* window, Box* parent) {
 
 void ScrollBox::SetPos(const Rect& rect) {
   Control::SetPos(rect);
-  Rect view = rect;
+  view_ = rect;
   if (!bar_float_) {
-    if (vbar_) view.right -= kBarThickness;
-    if (hbar_) view.bottom -= kBarThickness;
+    if (vbar_) view_.right -= vbar_->GetThickness();
+    if (hbar_) view_.bottom -= hbar_->GetThickness();
   }
-  // Along a scrolling axis the content takes what it needs; along the others, the view.
-  Size measured = GetLayout().Measure(*this, Size{hbar_ ? 99999 : view.Width(), vbar_ ? 99999 : view.Height()});
-  Size content{hbar_ ? std::max(measured.cx, view.Width()) : view.Width(),
-               vbar_ ? std::max(measured.cy, view.Height()) : view.Height()};
+  Size content = MeasureContent(view_);
   Size old_range = range_;
-  range_ = Size{content.cx - view.Width(), content.cy - view.Height()};
+  range_ = Size{std::max(0, content.cx - view_.Width()), std::max(0, content.cy - view_.Height())};
   // A box held at its end stays there as its content grows.
   if (hold_end_ && scroll_.cy == old_range.cy) scroll_.cy = range_.cy;
   if (hold_end_ && scroll_.cx == old_range.cx) scroll_.cx = range_.cx;
   scroll_.cx = std::clamp(scroll_.cx, 0, range_.cx);
   scroll_.cy = std::clamp(scroll_.cy, 0, range_.cy);
-  GetLayout().Arrange(*this, Rect::FromXYWH(view.left - scroll_.cx, view.top - scroll_.cy, content.cx, content.cy));
+  ArrangeContent(view_, content);
   PlaceScrollBars();
 }
 
+Size ScrollBox::MeasureContent(const Rect& view) {
+  Size measured = GetLayout().Measure(*this, Size{hbar_ ? 99999 : view.Width(), vbar_ ? 99999 : view.Height()});
+  return Size{hbar_ ? std::max(measured.cx, view.Width()) : view.Width(),
+              vbar_ ? std::max(measured.cy, view.Height()) : view.Height()};
+}
+
+void ScrollBox::ArrangeContent(const Rect& view, Size content) {
+  GetLayout().Arrange(*this, Rect::FromXYWH(view.left - scroll_.cx, view.top - scroll_.cy, content.cx, content.cy));
+}
+
 void ScrollBox::PlaceScrollBars() {
-  const Rect& rect = GetPos();
-  Rect area = rect.Deflate(bar_padding_);
+  Rect area = GetPos().Deflate(bar_padding_);
+  int vthick = vbar_ ? vbar_->GetThickness() : 0;
+  int hthick = hbar_ ? hbar_->GetThickness() : 0;
   if (vbar_) {
     vbar_->SetScrollRange(range_.cy);
+    vbar_->SetPageSize(view_.Height());
     vbar_->SetScrollPos(scroll_.cy);
-    vbar_->SetPos(Rect{area.right - kBarThickness, area.top, area.right, area.bottom - (hbar_ ? kBarThickness : 0)});
+    vbar_->SetPos(Rect{area.right - vthick, area.top, area.right, area.bottom - hthick});
     vbar_->SetVisible(range_.cy > 0 || !vbar_->IsAutoHide());
   }
   if (hbar_) {
     hbar_->SetScrollRange(range_.cx);
+    hbar_->SetPageSize(view_.Width());
     hbar_->SetScrollPos(scroll_.cx);
-    hbar_->SetPos(Rect{area.left, area.bottom - kBarThickness, area.right - (vbar_ ? kBarThickness : 0), area.bottom});
+    hbar_->SetPos(Rect{area.left, area.bottom - hthick, area.right - vthick, area.bottom});
     hbar_->SetVisible(range_.cx > 0 || !hbar_->IsAutoHide());
   }
 }
@@ -242,8 +449,7 @@ void ScrollBox::SetScrollPos(Size pos) {
 }
 
 bool ScrollBox::ScrollByWheel(int wheel_delta) {
-  int steps = wheel_delta / 120;
-  if (steps == 0) steps = wheel_delta > 0 ? 1 : -1;
+  int steps = WheelSteps(wheel_delta);
   Size before = scroll_;
   if (range_.cy > 0) {
     SetScrollPos(Size{scroll_.cx, scroll_.cy - steps * vscroll_unit_});
@@ -251,6 +457,50 @@ bool ScrollBox::ScrollByWheel(int wheel_delta) {
     SetScrollPos(Size{scroll_.cx - steps * hscroll_unit_, scroll_.cy});
   }
   return scroll_ != before;
+}
+
+bool ScrollBox::ScrollByKey(unsigned key) {
+  Size to = scroll_;
+  switch (key) {
+    case GDK_KEY_Up:
+      to.cy -= vscroll_unit_;
+      break;
+    case GDK_KEY_Down:
+      to.cy += vscroll_unit_;
+      break;
+    case GDK_KEY_Left:
+      to.cx -= hscroll_unit_;
+      break;
+    case GDK_KEY_Right:
+      to.cx += hscroll_unit_;
+      break;
+    case GDK_KEY_Page_Up:
+      to.cy -= view_.Height();
+      break;
+    case GDK_KEY_Page_Down:
+      to.cy += view_.Height();
+      break;
+    case GDK_KEY_Home:
+      to.cy = 0;
+      break;
+    case GDK_KEY_End:
+      to.cy = range_.cy;
+      break;
+    default:
+      return false;
+  }
+  Size before = scroll_;
+  SetScrollPos(to);
+  return scroll_ != before;
+}
+
+void ScrollBox::HandleEvent(const EventArgs& args) {
+  if (args.type == EventType::kKeyDown && IsEnabled()) {
+    auto alive = GetWeakFlag();
+    ScrollByKey(args.key);
+    if (alive.expired()) return;
+  }
+  Box::HandleEvent(args);
 }
 
 Control* ScrollBox::FindControlAt(Point point) {
@@ -295,6 +545,287 @@ const AttributeTable<ListBox> ListBox::kAttributes{
 void ListBox::SetAttribute(std::string_view name, std::string_view value) {
   if (!kAttributes.Apply(*this, name, value)) ScrollBox::SetAttribute(name, value);
 }
+
+void ListBox::HandleEvent(const EventArgs& args) {
+  if (args.type != EventType::kKeyDown || !IsEnabled()) {
+    ScrollBox::HandleEvent(args);
+    return;
+  }
+  auto alive = GetWeakFlag();
+  HandleListKey(args);
+  if (!alive.expired()) Box::HandleEvent(args);
+}
+
+bool ListBox::HandleListKey(const EventArgs& args) {
+  if (!IsEnabled()) return false;
+  int rows = RowsForKey(args.key);
+  auto alive = GetWeakFlag();
+  if (rows != 0 && MoveSelectionBy(rows)) return true;
+  // Keys the selection has no use for (or a list with nothing to select) move the view.
+  return !alive.expired() && ScrollByKey(args.key);
+}
+
+int ListBox::RowsForKey(unsigned key) const {
+  bool row_of_items = type_ == "HListBox";
+  bool grid = type_ == "TileListBox";
+  int columns = grid ? static_cast<TileLayout&>(GetLayout()).columns() : 1;
+  switch (key) {
+    case GDK_KEY_Up:
+      return row_of_items ? 0 : -columns;
+    case GDK_KEY_Down:
+      return row_of_items ? 0 : columns;
+    case GDK_KEY_Left:
+      return row_of_items || grid ? -1 : 0;
+    case GDK_KEY_Right:
+      return row_of_items || grid ? 1 : 0;
+    case GDK_KEY_Page_Up:
+      return -PageRows();
+    case GDK_KEY_Page_Down:
+      return PageRows();
+    case GDK_KEY_Home:
+      return -std::max(1, RowCount());
+    case GDK_KEY_End:
+      return std::max(1, RowCount());
+    default:
+      return 0;
+  }
+}
+
+bool ListBox::MoveSelectionBy(int rows) {
+  int current = GetCurSel();
+  int target = MoveSelection(current, rows, RowCount(), [this](int row) { return IsSelectableRow(row); });
+  if (target < 0 || target == current) return false;
+  return SelectItem(target);
+}
+
+bool ListBox::ScrollByWheel(int wheel_delta) {
+  if (!scroll_select_) return ScrollBox::ScrollByWheel(wheel_delta);
+  // A turn away from the player goes up the list.
+  return MoveSelectionBy(-WheelSteps(wheel_delta));
+}
+
+int ListBox::GetCurSel() const {
+  for (int row = 0; row < GetCount(); ++row) {
+    auto* item = dynamic_cast<ListContainerElement*>(GetItemAt(row));
+    if (item && item->IsSelected()) return row;
+  }
+  return -1;
+}
+
+bool ListBox::IsSelectableRow(int row) const {
+  Control* item = GetItemAt(row);
+  return dynamic_cast<ListContainerElement*>(item) && item->IsVisible() && item->IsEnabled();
+}
+
+bool ListBox::SelectItem(int row) {
+  if (!IsSelectableRow(row)) return false;
+  auto* item = static_cast<ListContainerElement*>(GetItemAt(row));
+  auto alive = GetWeakFlag();
+  auto item_alive = item->GetWeakFlag();
+  item->Selected(true, true);
+  if (alive.expired() || item_alive.expired()) return true;
+  EnsureRowVisible(GetItemIndex(item));
+  return true;
+}
+
+void ListBox::OnItemSelected(ListContainerElement* item) {
+  std::vector<ListContainerElement*> others;
+  for (const auto& child : items()) {
+    auto* other = dynamic_cast<ListContainerElement*>(child.get());
+    if (other && other != item && other->IsSelected()) others.push_back(other);
+  }
+  auto alive = GetWeakFlag();
+  for (ListContainerElement* other : others) {
+    // An unselect handler may have removed the rest.
+    if (alive.expired() || GetItemIndex(other) < 0) return;
+    other->Selected(false, true);
+  }
+}
+
+void ListBox::OnChildAdded(Control* child) {
+  // An item written selected in the skin becomes the list's selection.
+  auto* item = dynamic_cast<ListContainerElement*>(child);
+  if (item && item->IsSelected()) OnItemSelected(item);
+}
+
+int ListBox::PageRows() const {
+  int current = GetCurSel();
+  Control* sample = GetItemAt(current >= 0 ? current : 0);
+  if (!sample) return 1;
+  bool across = type_ == "HListBox";
+  int item = across ? sample->GetPos().Width() : sample->GetPos().Height();
+  int view = across ? GetViewRect().Width() : GetViewRect().Height();
+  return item > 0 ? std::max(1, view / item) : 1;
+}
+
+void ListBox::EnsureRowVisible(int row) {
+  if (Window* window = GetWindow()) window->FlushLayout();
+  Control* item = GetItemAt(row);
+  if (!item) return;
+  const Rect& view = GetViewRect();
+  const Rect& at = item->GetPos();
+  Size scroll = GetScrollPos();
+  // Item rectangles lie where the content is scrolled to; back to content coordinates.
+  int left = at.left - view.left + scroll.cx;
+  int top = at.top - view.top + scroll.cy;
+  SetScrollPos(Size{ScrollToShow(left, left + at.Width(), view.Width(), scroll.cx),
+                    ScrollToShow(top, top + at.Height(), view.Height(), scroll.cy)});
+}
+
+// --- VirtualListBox --------------------------------------------------------------------------------
+
+VirtualListBox::VirtualListBox() : ListBox("VirtualListBox") {}
+VirtualListBox::~VirtualListBox() = default;
+
+void VirtualListBox::SetDataProvider(std::unique_ptr<DataProvider> provider) {
+  ResizePool(0);
+  provider_ = std::move(provider);
+  row_height_ = 0;
+  selected_row_ = -1;
+  Refresh();
+}
+
+void VirtualListBox::Refresh() {
+  row_count_ = provider_ ? std::max(0, provider_->GetItemCount()) : 0;
+  if (selected_row_ >= row_count_) selected_row_ = -1;
+  for (Slot& slot : pool_) slot.row = -1;
+  Arrange();
+  Invalidate();
+}
+
+void VirtualListBox::ResizePool(size_t size) {
+  if (size == pool_.size()) return;
+  while (pool_.size() > size) {
+    ListContainerElement* item = pool_.back().item;
+    pool_.pop_back();
+    Remove(item);
+  }
+  while (pool_.size() < size) {
+    std::unique_ptr<ListContainerElement> made = provider_->CreateItem();
+    ListContainerElement* item = made.get();
+    if (!Add(std::move(made))) break;
+    pool_.push_back(Slot{item, -1});
+    if (row_height_ == 0) {
+      // Every row is as high as the first item made: its fixed height, else what its content asks.
+      int height = item->GetFixedHeight();
+      if (height <= 0) height = item->EstimateSize(Size{GetViewRect().Width(), 99999}).cy;
+      row_height_ = height > 0 ? height : 1;
+    }
+  }
+  // Rows move to other slots when the pool changes size.
+  for (Slot& slot : pool_) slot.row = -1;
+}
+
+VirtualListBox::Slot* VirtualListBox::SlotForRow(int row) {
+  if (row < 0 || pool_.empty()) return nullptr;
+  Slot& slot = pool_[static_cast<size_t>(row) % pool_.size()];
+  return slot.row == row ? &slot : nullptr;
+}
+
+int VirtualListBox::RowOfItem(const Control* item) const {
+  for (const Slot& slot : pool_) {
+    if (slot.item == item) return slot.row;
+  }
+  return -1;
+}
+
+Size VirtualListBox::MeasureContent(const Rect& view) {
+  if (!provider_) return ListBox::MeasureContent(view);
+  if (row_height_ == 0 && row_count_ > 0) ResizePool(1);
+  std::int64_t height = std::int64_t{row_count_} * row_height_;
+  return Size{view.Width(), static_cast<int>(std::clamp<std::int64_t>(height, view.Height(), INT_MAX / 2))};
+}
+
+void VirtualListBox::ArrangeContent(const Rect& view, Size content) {
+  if (!provider_) {
+    ListBox::ArrangeContent(view, content);
+    return;
+  }
+  VisibleRows rows = VisibleRows::Of(row_count_, row_height_, view.Height(), GetScrollPos().cy);
+  int most = std::min(VisibleRows::MostInView(row_height_, view.Height()), row_count_);
+  ResizePool(static_cast<size_t>(std::max(most, row_height_ == 0 ? 0 : 1)));
+  if (pool_.empty()) return;
+  std::vector<bool> used(pool_.size(), false);
+  for (int i = 0; i < rows.count; ++i) {
+    int row = rows.first + i;
+    size_t index = static_cast<size_t>(row) % pool_.size();
+    Slot& slot = pool_[index];
+    used[index] = true;
+    if (slot.row != row) {
+      filling_ = true;
+      provider_->FillItem(*slot.item, row);
+      slot.item->Selected(row == selected_row_, false);
+      filling_ = false;
+      slot.row = row;
+    }
+    slot.item->SetPos(Rect::FromXYWH(view.left, view.top + rows.top + i * row_height_, view.Width(), row_height_));
+  }
+  // Items of rows out of view take no room and no clicks until a row needs them.
+  for (size_t i = 0; i < pool_.size(); ++i) {
+    if (!used[i]) pool_[i].item->SetPos(Rect{});
+  }
+}
+
+int VirtualListBox::GetCurSel() const { return provider_ ? selected_row_ : ListBox::GetCurSel(); }
+
+int VirtualListBox::RowCount() const { return provider_ ? row_count_ : ListBox::RowCount(); }
+
+bool VirtualListBox::IsSelectableRow(int row) const {
+  return provider_ ? row >= 0 && row < row_count_ : ListBox::IsSelectableRow(row);
+}
+
+int VirtualListBox::PageRows() const {
+  if (!provider_) return ListBox::PageRows();
+  return row_height_ > 0 ? std::max(1, GetViewRect().Height() / row_height_) : 1;
+}
+
+void VirtualListBox::EnsureRowVisible(int row) {
+  if (!provider_) {
+    ListBox::EnsureRowVisible(row);
+    return;
+  }
+  if (Window* window = GetWindow()) window->FlushLayout();
+  std::int64_t top = std::int64_t{row} * row_height_;
+  int start = static_cast<int>(std::min<std::int64_t>(top, INT_MAX / 2));
+  int end = static_cast<int>(std::min<std::int64_t>(top + row_height_, INT_MAX / 2));
+  Size scroll = GetScrollPos();
+  SetScrollPos(Size{scroll.cx, ScrollToShow(start, end, GetViewRect().Height(), scroll.cy)});
+}
+
+bool VirtualListBox::SelectItem(int row) {
+  if (!provider_) return ListBox::SelectItem(row);
+  if (!IsSelectableRow(row)) return false;
+  auto alive = GetWeakFlag();
+  if (row != selected_row_) {
+    // The item leaving the selection hears of it while it still shows its row.
+    int old = std::exchange(selected_row_, -1);
+    if (Slot* before = SlotForRow(old)) before->item->Selected(false, true);
+    if (alive.expired()) return true;
+  }
+  EnsureRowVisible(row);
+  if (alive.expired()) return true;
+  if (Slot* slot = SlotForRow(row)) {
+    slot->item->Selected(true, true);
+  } else {
+    // Not laid out yet: its item shows the selection once the row comes into view.
+    selected_row_ = row;
+  }
+  return true;
+}
+
+void VirtualListBox::OnItemSelected(ListContainerElement* item) {
+  if (!provider_) {
+    ListBox::OnItemSelected(item);
+    return;
+  }
+  if (filling_) return;
+  int row = RowOfItem(item);
+  if (row < 0 || row == selected_row_) return;
+  int old = std::exchange(selected_row_, row);
+  if (Slot* before = SlotForRow(old)) before->item->Selected(false, true);
+}
+
+// --- TreeView --------------------------------------------------------------------------------------
 
 TreeView::TreeView() : ListBox("TreeView") {}
 

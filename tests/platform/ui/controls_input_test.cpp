@@ -1,0 +1,485 @@
+// Scroll bars, lists and sliders driven by the mouse and the keyboard, in windows built offscreen.
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit_test_support.h"
+#include "ui/check_box.h"
+#include "ui/label.h"
+#include "ui/progress.h"
+#include "ui/scroll.h"
+
+namespace {
+
+using kit_test::Argb;
+using kit_test::BuildOffscreen;
+using kit_test::Rendering;
+using kit_test::ScopedTheme;
+using native::MouseEvent;
+using ui::EventArgs;
+using ui::EventType;
+
+constexpr Argb kRed{255, 255, 0, 0};
+constexpr Argb kCyan{255, 0, 255, 255};
+constexpr Argb kYellow{255, 255, 255, 0};
+constexpr Argb kBlue{255, 0, 0, 255};
+constexpr Argb kGreen{255, 0, 255, 0};
+
+void Mouse(ui::Window& window, MouseEvent::Type type, int x, int y, int wheel_delta = 0) {
+  MouseEvent event;
+  event.type = type;
+  event.point = {x, y};
+  event.button = 1;
+  event.wheel_delta = wheel_delta;
+  window.OnNativeMouse(event);
+}
+
+void Press(ui::Window& window, int x, int y) {
+  Mouse(window, MouseEvent::Type::kMove, x, y);
+  Mouse(window, MouseEvent::Type::kButtonDown, x, y);
+}
+
+void Click(ui::Window& window, int x, int y) {
+  Press(window, x, y);
+  Mouse(window, MouseEvent::Type::kButtonUp, x, y);
+}
+
+void Key(ui::Window& window, unsigned keyval) {
+  native::KeyEvent event;
+  event.keyval = keyval;
+  window.OnNativeKey(event);
+}
+
+template <typename T>
+T* Find(ui::Window& window, const char* name) {
+  auto* control = dynamic_cast<T*>(window.FindControl(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+// Records "<event>:<sender>" for the events of every control inside `box`.
+std::vector<std::string>& Record(ui::Box& box, std::vector<std::string>& seen, std::vector<EventType> types) {
+  for (EventType type : types) {
+    box.AttachBubbledEvent(type, [&seen, type](const EventArgs& args) {
+      const char* what = type == EventType::kSelect     ? "select"
+                         : type == EventType::kUnselect ? "unselect"
+                         : type == EventType::kValueChange ? "value"
+                                                           : "scroll";
+      seen.push_back(std::string(what) + ":" + args.sender->GetName());
+      return true;
+    });
+  }
+  return seen;
+}
+
+// --- scroll bars ---------------------------------------------------------------------------------
+
+TEST(ScrollBarTest, AHorizontalBarKeepsTheLengthsTheSkinWrote) {
+  struct Case {
+    const char* bar;
+    int width, height;
+  };
+  const Case cases[] = {
+      {R"(<ScrollBar name="bar" width="120" hor="true"/>)", 120, 16},
+      {R"(<ScrollBar name="bar" hor="true" width="120"/>)", 120, 16},
+      {R"(<ScrollBar name="bar" hor="true"/>)", 300, 16},
+      {R"(<ScrollBar name="bar"/>)", 16, 100},
+      {R"(<ScrollBar name="bar" height="40" hor="true"/>)", 300, 40},
+      {R"(<ScrollBar name="bar" width="10"/>)", 10, 100},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="300,100"><Box>)") + c.bar +
+                                            "</Box></Window>");
+    ASSERT_TRUE(window);
+    ui::Rect rect = window->FindControl("bar")->GetPos();
+    EXPECT_EQ(rect.Width(), c.width);
+    EXPECT_EQ(rect.Height(), c.height);
+  }
+}
+
+TEST(ScrollBarTest, AStyleGivesTheBarsTheirThickness) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,100">
+    <VListBox name="list" scrollbarfloat="false" vscrollbarstyle="width=&quot;10&quot;"
+              hscrollbarstyle="height=&quot;6&quot; autohidescroll=&quot;false&quot;">
+      <Control name="first" height="80"/><Control height="80"/>
+    </VListBox></Window>)");
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ScrollBox>(*window, "list");
+  EXPECT_EQ(list->GetVerticalScrollBar()->GetPos(), (ui::Rect{90, 0, 100, 94}));
+  EXPECT_EQ(list->GetHorizontalScrollBar()->GetPos(), (ui::Rect{0, 94, 90, 100}));
+  // Bars that do not float take their own thickness from the view.
+  EXPECT_EQ(window->FindControl("first")->GetPos().Width(), 90);
+  EXPECT_EQ(list->GetScrollRange().cy, 160 - 94);
+}
+
+// A 100 x 100 list of `items` rows 50 high with a vertical bar: its buttons are 16 long, its track 68.
+std::string ScrollingList(int items, const std::string& bar_style = "") {
+  std::string layout = R"(<Window shadowattached="false" size="100,100"><VListBox name="list" vscrollbar="true")";
+  if (!bar_style.empty()) layout += " vscrollbarstyle=\"" + bar_style + "\"";
+  layout += ">";
+  for (int i = 0; i < items; ++i) layout += "<Control name=\"row" + std::to_string(i) + "\" height=\"50\"/>";
+  return layout + "</VListBox></Window>";
+}
+
+TEST(ScrollBarTest, TheThumbFollowsTheMouseWhileHeld) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ScrollingList(4));
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ScrollBox>(*window, "list");
+  // Range 100 and page 100: the thumb takes half the track (34 of 68), each pixel is about 3 rows'.
+  EXPECT_EQ(list->GetVerticalScrollBar()->GetThumbRect(), (ui::Rect{84, 16, 100, 50}));
+  Press(*window, 92, 30);
+  Mouse(*window, MouseEvent::Type::kMove, 20, 47);  // off the bar: the drag goes on
+  EXPECT_EQ(list->GetScrollPos().cy, 50);
+  EXPECT_EQ(window->FindControl("row0")->GetPos().top, -50);
+  EXPECT_EQ(list->GetVerticalScrollBar()->GetThumbRect().top, 33);
+  Mouse(*window, MouseEvent::Type::kMove, 92, 400);
+  EXPECT_EQ(list->GetScrollPos().cy, 100);
+  Mouse(*window, MouseEvent::Type::kMove, 92, 30);
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 30);
+  Mouse(*window, MouseEvent::Type::kMove, 92, 60);
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
+TEST(ScrollBarTest, ButtonsStepByTheLineSizeAndRepeatWhileHeld) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ScrollingList(40, "linesize=&quot;3&quot;"));
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ScrollBox>(*window, "list");
+  Click(*window, 92, 95);
+  EXPECT_EQ(list->GetScrollPos().cy, 3);
+  Click(*window, 92, 5);
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+  Press(*window, 92, 95);
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return list->GetScrollPos().cy >= 4 * 3; }));
+  // Off the button the repeat waits; back on it, it goes on.
+  Mouse(*window, MouseEvent::Type::kMove, 92, 50);
+  int away = list->GetScrollPos().cy;
+  kit_test::RunLoopFor(200);
+  EXPECT_EQ(list->GetScrollPos().cy, away);
+  Mouse(*window, MouseEvent::Type::kMove, 92, 95);
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return list->GetScrollPos().cy > away; }));
+  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 95);
+  int released = list->GetScrollPos().cy;
+  kit_test::RunLoopFor(200);
+  EXPECT_EQ(list->GetScrollPos().cy, released);
+}
+
+TEST(ScrollBarTest, TheRailPagesTowardsTheMouseUntilTheThumbReachesIt) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ScrollingList(8));  // range 300, thumb 30 of 68
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ScrollBox>(*window, "list");
+  Press(*window, 92, 50);
+  EXPECT_EQ(list->GetScrollPos().cy, 100);  // a page, the list's height
+  kit_test::RunLoopFor(600);
+  EXPECT_EQ(list->GetScrollPos().cy, 100);  // the thumb (28..58) has reached the mouse
+  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 50);
+  Press(*window, 92, 90);
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return list->GetScrollPos().cy == 300; }));
+  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 90);
+}
+
+TEST(ScrollBarTest, EachPartDrawsItsOwnState) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ScrollingList(4,
+      "button2normalimage=&quot;../public/red10.png&quot; button2hotimage=&quot;../public/cyan.jpg&quot; "
+      "thumbnormalimage=&quot;../public/red10.png&quot; thumbhotimage=&quot;../public/cyan.jpg&quot; "
+      "thumbpushedimage=&quot;../public/yellow.bmp&quot;"));
+  ASSERT_TRUE(window);
+  constexpr int kThumbY = 30;
+  constexpr int kButton2Y = 92;
+  Mouse(*window, MouseEvent::Type::kMove, 92, kButton2Y);
+  {
+    Rendering shown(*window);
+    EXPECT_EQ(shown.At(92, kButton2Y), kCyan);
+    EXPECT_EQ(shown.At(92, kThumbY), kRed);
+  }
+  Mouse(*window, MouseEvent::Type::kMove, 92, kThumbY);
+  {
+    Rendering shown(*window);
+    EXPECT_EQ(shown.At(92, kButton2Y), kRed);
+    EXPECT_EQ(shown.At(92, kThumbY), kCyan);
+  }
+  Mouse(*window, MouseEvent::Type::kButtonDown, 92, kThumbY);
+  Mouse(*window, MouseEvent::Type::kMove, 92, kButton2Y);  // dragged over the button: the thumb has the mouse
+  {
+    Rendering shown(*window);
+    EXPECT_EQ(shown.At(92, 70), kYellow);  // the thumb, dragged to the end
+    EXPECT_EQ(shown.At(92, kButton2Y), kRed);
+  }
+}
+
+TEST(ScrollBarTest, ABarOnItsOwnTakesKeysAndTheWheelAndRaisesScrollChange) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,100">
+    <HBox name="root"><ScrollBar name="bar" range="100" linesize="5"/></HBox></Window>)");
+  ASSERT_TRUE(window);
+  auto* bar = Find<ui::ScrollBar>(*window, "bar");
+  std::vector<std::string> seen;
+  Record(*Find<ui::Box>(*window, "root"), seen, {EventType::kScrollChange});
+  Click(*window, 8, 50);  // the rail, below the thumb: a page down, and the focus
+  EXPECT_EQ(window->GetFocus(), bar);
+  int paged = bar->GetScrollPos();
+  EXPECT_GT(paged, 0);
+  Key(*window, GDK_KEY_Down);
+  EXPECT_EQ(bar->GetScrollPos(), paged + 5);
+  Key(*window, GDK_KEY_End);
+  EXPECT_EQ(bar->GetScrollPos(), 100);
+  Key(*window, GDK_KEY_End);  // no change, no event
+  Mouse(*window, MouseEvent::Type::kWheel, 8, 50, 120);
+  EXPECT_EQ(bar->GetScrollPos(), 95);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(ScrollBoxTest, KeysScrollAListWithNothingToSelect) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ScrollingList(8));
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ScrollBox>(*window, "list");
+  list->SetFocus();
+  Key(*window, GDK_KEY_Down);
+  EXPECT_EQ(list->GetScrollPos().cy, 30);
+  Key(*window, GDK_KEY_Page_Down);
+  EXPECT_EQ(list->GetScrollPos().cy, 130);
+  Key(*window, GDK_KEY_End);
+  EXPECT_EQ(list->GetScrollPos().cy, 300);
+  Key(*window, GDK_KEY_Home);
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
+// --- lists ---------------------------------------------------------------------------------------
+
+// A 100 x 100 list of ten items 30 high ("i0".."i9"), "i3" disabled.
+std::string ItemList(const std::string& list_attributes = "", const std::string& item2 = "") {
+  std::string layout = R"(<Window shadowattached="false" size="100,100"><VListBox name="list" vscrollbar="true" )" +
+                       list_attributes + ">";
+  for (int i = 0; i < 10; ++i) {
+    layout += "<ListContainerElement name=\"i" + std::to_string(i) + "\" height=\"30\"";
+    if (i == 3) layout += " enabled=\"false\"";
+    if (i == 2) layout += " " + item2;
+    layout += "/>";
+  }
+  return layout + "</VListBox></Window>";
+}
+
+TEST(ListTest, OneItemIsSelectedAtATime) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ItemList("", R"(selected="true")"));
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ListBox>(*window, "list");
+  EXPECT_EQ(list->GetCurSel(), 2);
+  std::vector<std::string> seen;
+  Record(*list, seen, {EventType::kSelect, EventType::kUnselect});
+  Click(*window, 20, 10);
+  Click(*window, 20, 40);
+  Click(*window, 20, 40);  // a selected item stays selected
+  EXPECT_EQ(list->GetCurSel(), 1);
+  EXPECT_FALSE(Find<ui::ListContainerElement>(*window, "i0")->IsSelected());
+  EXPECT_FALSE(Find<ui::ListContainerElement>(*window, "i2")->IsSelected());
+  EXPECT_EQ(seen, (std::vector<std::string>{"select:i0", "unselect:i2", "select:i1", "unselect:i0"}));
+  Find<ui::ListContainerElement>(*window, "i5")->Selected(true);
+  EXPECT_EQ(list->GetCurSel(), 5);
+  EXPECT_FALSE(Find<ui::ListContainerElement>(*window, "i1")->IsSelected());
+}
+
+TEST(ListTest, KeysMoveTheSelectionAndScrollItIntoView) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ItemList());
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ListBox>(*window, "list");
+  Click(*window, 20, 10);
+  struct Step {
+    unsigned key;
+    int selected, scroll;
+  };
+  const Step steps[] = {
+      {GDK_KEY_Down, 1, 0},       {GDK_KEY_Down, 2, 0},  {GDK_KEY_Down, 4, 50},  // i3 is disabled
+      {GDK_KEY_End, 9, 200},      {GDK_KEY_Up, 8, 200},  {GDK_KEY_Home, 0, 0},
+      {GDK_KEY_Page_Down, 2, 0},  // three rows a page; short of the disabled i3
+      {GDK_KEY_Page_Down, 5, 80}, {GDK_KEY_Page_Up, 2, 60},
+  };
+  for (const Step& step : steps) {
+    Key(*window, step.key);
+    EXPECT_EQ(list->GetCurSel(), step.selected) << gdk_keyval_name(step.key);
+    EXPECT_EQ(list->GetScrollPos().cy, step.scroll) << gdk_keyval_name(step.key);
+  }
+}
+
+TEST(ListTest, ScrollSelectTurnsTheWheelIntoSelection) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ItemList(R"(scrollselect="true")"));
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ListBox>(*window, "list");
+  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, -120);
+  EXPECT_EQ(list->GetCurSel(), 0);
+  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, -240);
+  EXPECT_EQ(list->GetCurSel(), 2);
+  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, -120);
+  EXPECT_EQ(list->GetCurSel(), 4);
+  EXPECT_EQ(list->GetScrollPos().cy, 50);
+  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, 120);
+  EXPECT_EQ(list->GetCurSel(), 2);
+}
+
+// Rows "row <n>", each a label item 20 high; counts what it made and filled.
+class CountingRows : public ui::VirtualListBox::DataProvider {
+ public:
+  CountingRows(int rows, int& made, int& filled) : rows_(rows), made_(made), filled_(filled) {}
+  int GetItemCount() const override { return rows_; }
+  std::unique_ptr<ui::ListContainerElement> CreateItem() override {
+    ++made_;
+    auto item = std::make_unique<ui::ListContainerElement>();
+    item->SetFixedHeight(20);
+    item->SetName("item" + std::to_string(made_));
+    return item;
+  }
+  void FillItem(ui::ListContainerElement& item, int row) override {
+    ++filled_;
+    item.SetText("row " + std::to_string(row));
+  }
+
+ private:
+  int rows_;
+  int& made_;
+  int& filled_;
+};
+
+// The label of the item shown at `y`.
+std::string RowAt(ui::Window& window, int y) {
+  auto* item = dynamic_cast<ui::ListContainerElement*>(window.FindControl(ui::Point{20, y}));
+  return item ? item->GetText() : "";
+}
+
+TEST(VirtualListTest, MakesItemsOnlyForTheRowsInView) {
+  ScopedTheme theme;
+  int made_for[2] = {0, 0};
+  int rows[2] = {30, 10000};
+  for (int i = 0; i < 2; ++i) {
+    auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,100">
+      <VirtualListBox name="list" vscrollbar="true"/></Window>)");
+    ASSERT_TRUE(window);
+    auto* list = Find<ui::VirtualListBox>(*window, "list");
+    int filled = 0;
+    list->SetDataProvider(std::make_unique<CountingRows>(rows[i], made_for[i], filled));
+    window->FlushLayout();
+    EXPECT_EQ(list->GetScrollRange().cy, rows[i] * 20 - 100);
+    EXPECT_EQ(RowAt(*window, 5), "row 0");
+    EXPECT_EQ(RowAt(*window, 85), "row 4");
+    // A step down fills the one row that came into view.
+    int before = filled;
+    list->SetScrollPos({0, 20});
+    EXPECT_EQ(filled - before, 1);
+    EXPECT_EQ(RowAt(*window, 85), "row 5");
+    Key(*window, GDK_KEY_End);  // nothing focused: no effect
+    list->SetScrollPos({0, list->GetScrollRange().cy});
+    EXPECT_EQ(RowAt(*window, 85), "row " + std::to_string(rows[i] - 1));
+    EXPECT_LE(list->GetCount(), 6);
+  }
+  EXPECT_EQ(made_for[0], made_for[1]);
+}
+
+TEST(VirtualListTest, SelectionIsKeptByRowAcrossScrolling) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,100">
+    <VirtualListBox name="list" vscrollbar="true"/></Window>)");
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::VirtualListBox>(*window, "list");
+  int made = 0;
+  int filled = 0;
+  list->SetDataProvider(std::make_unique<CountingRows>(10000, made, filled));
+  window->FlushLayout();
+  std::vector<std::string> seen;
+  Record(*list, seen, {EventType::kSelect, EventType::kUnselect});
+  Click(*window, 20, 25);
+  EXPECT_EQ(list->GetCurSel(), 1);
+  Key(*window, GDK_KEY_Page_Down);  // five rows a page
+  EXPECT_EQ(list->GetCurSel(), 6);
+  EXPECT_EQ(list->GetScrollPos().cy, 40);
+  EXPECT_EQ(RowAt(*window, 95), "row 6");
+  Key(*window, GDK_KEY_End);
+  EXPECT_EQ(list->GetCurSel(), 9999);
+  EXPECT_EQ(list->GetScrollPos().cy, 199900);
+  // Back at the top, row 1 shows unselected: the selection went with the row, not the item.
+  list->SetScrollPos({0, 0});
+  auto* row1 = dynamic_cast<ui::ListContainerElement*>(window->FindControl(ui::Point{20, 25}));
+  ASSERT_NE(row1, nullptr);
+  EXPECT_FALSE(row1->IsSelected());
+  EXPECT_EQ(seen.front(), "select:" + row1->GetName());
+  EXPECT_EQ(seen.size(), 5u);  // select row 1; unselect it, select row 6; unselect it, select row 9999
+  EXPECT_LE(made, 6);
+}
+
+// --- slider --------------------------------------------------------------------------------------
+
+// A slider 200 x 20 at the window's origin: 0..100 in steps of 10, a 10 x 10 thumb.
+constexpr const char* kSlider = R"(<Window shadowattached="false" size="220,40">
+  <HBox name="root"><Slider name="slider" width="200" height="20" step="10" thumbsize="10,10"/></HBox></Window>)";
+
+TEST(SliderTest, APressOnTheBarJumpsAndTheThumbFollowsTheMouse) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, kSlider);
+  ASSERT_TRUE(window);
+  auto* slider = Find<ui::Slider>(*window, "slider");
+  std::vector<std::string> seen;
+  Record(*Find<ui::Box>(*window, "root"), seen, {EventType::kValueChange});
+  Press(*window, 61, 10);
+  EXPECT_EQ(slider->GetValue(), 30);
+  Mouse(*window, MouseEvent::Type::kMove, 151, 35);  // off the slider: the drag goes on
+  EXPECT_EQ(slider->GetValue(), 80);                // 75.5 rounds to the step above
+  Mouse(*window, MouseEvent::Type::kMove, 500, 10);
+  EXPECT_EQ(slider->GetValue(), 100);
+  Mouse(*window, MouseEvent::Type::kButtonUp, 500, 10);
+  Mouse(*window, MouseEvent::Type::kMove, 20, 10);
+  EXPECT_EQ(slider->GetValue(), 100);
+  // Grabbed off its centre, the thumb keeps its place under the mouse.
+  ui::Rect thumb = slider->GetThumbRect();
+  Press(*window, thumb.left + 1, 10);
+  EXPECT_EQ(slider->GetValue(), 100);
+  Mouse(*window, MouseEvent::Type::kMove, thumb.left + 1 - 40, 10);
+  EXPECT_EQ(slider->GetValue(), 80);
+  Mouse(*window, MouseEvent::Type::kButtonUp, thumb.left - 39, 10);
+  EXPECT_EQ(seen, (std::vector<std::string>{"value:slider", "value:slider", "value:slider", "value:slider"}));
+}
+
+TEST(SliderTest, ArrowKeysMoveByStep) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, kSlider);
+  ASSERT_TRUE(window);
+  auto* slider = Find<ui::Slider>(*window, "slider");
+  Click(*window, 101, 10);
+  EXPECT_EQ(window->GetFocus(), slider);
+  struct Step {
+    unsigned key;
+    int value;
+  };
+  for (Step step : {Step{GDK_KEY_Right, 60}, Step{GDK_KEY_Up, 70}, Step{GDK_KEY_Left, 60}, Step{GDK_KEY_Down, 50},
+                    Step{GDK_KEY_End, 100}, Step{GDK_KEY_Right, 100}, Step{GDK_KEY_Home, 0}, Step{GDK_KEY_Left, 0}}) {
+    Key(*window, step.key);
+    EXPECT_EQ(slider->GetValue(), step.value) << gdk_keyval_name(step.key);
+  }
+}
+
+TEST(SliderTest, AnUnstretchedFillShowsItsImageAsItLiesOverTheBar) {
+  ScopedTheme theme;
+  // The stripe is blue on its left half, green on its right.
+  for (const char* stretch : {"true", "false"}) {
+    SCOPED_TRACE(stretch);
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="100,20"><HBox>
+      <Slider width="100" height="20" value="50" progressimage="../public/stripe.png" isstretchfore=")") + stretch + R"("/></HBox></Window>)");
+    ASSERT_TRUE(window);
+    Rendering shown(*window);
+    EXPECT_EQ(shown.At(10, 10), kBlue);
+    EXPECT_EQ(shown.At(35, 10), std::string(stretch) == "true" ? kGreen : kBlue);
+    EXPECT_EQ(shown.At(70, 10).a, 0);
+  }
+}
+
+}  // namespace
