@@ -743,7 +743,7 @@ void VirtualListBox::ArrangeContent(const Rect& view, Size content) {
   }
   VisibleRows rows = VisibleRows::Of(row_count_, row_height_, view.Height(), GetScrollPos().cy);
   int most = std::min(VisibleRows::MostInView(row_height_, view.Height()), row_count_);
-  ResizePool(static_cast<size_t>(std::max(most, row_height_ == 0 ? 0 : 1)));
+  ResizePool(static_cast<size_t>(most));
   if (pool_.empty()) return;
   std::vector<bool> used(pool_.size(), false);
   for (int i = 0; i < rows.count; ++i) {

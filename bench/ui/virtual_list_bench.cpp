@@ -1,0 +1,181 @@
+// A virtual list of 10,000 rows: scrolling it a page and painting what changed, against a plain Cairo
+// fill of the list's area (the floor of any frame); and the heap a list of 10,000 rows takes against
+// one of 30, which should be the same: only the rows in view have items. No display is needed.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ratio_reporter.h"
+#include "ui/check_box.h"
+#include "ui/global_manager.h"
+#include "ui/scroll.h"
+#include "ui/window_impl_base.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 10000;
+
+class BenchTheme {
+ public:
+  BenchTheme() {
+    root_ = fs::temp_directory_path() / ("vorl-bench-list-" + std::to_string(getpid()));
+    fs::path theme = root_ / "themes" / "default";
+    fs::create_directories(theme / "bench");
+    std::ofstream(theme / "global.xml") << R"(<Global>
+      <Font id="text" name="system" size="13" default="true"/>
+      <TextColor name="textdefaultcolor" value="#FFE8ECF4"/>
+      <TextColor name="textdefaultdisablecolor" value="#FF5C6780"/>
+      <TextColor name="list_bk" value="#FF0F1624"/>
+      <TextColor name="row_hot" value="#FF1C2840"/>
+      <TextColor name="row_selected" value="#FF2E4470"/>
+    </Global>)";
+    std::ofstream(theme / "bench" / "list.xml") << R"(<Window shadowattached="false" size="400,600">
+      <VirtualListBox name="list" bkcolor="list_bk" vscrollbar="true"/></Window>)";
+    ui::GlobalManager::Startup(root_.string() + "/", nullptr, "themes/default", "lang/none");
+  }
+  ~BenchTheme() {
+    ui::GlobalManager::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  BenchTheme(const BenchTheme&) = delete;
+  BenchTheme& operator=(const BenchTheme&) = delete;
+
+ private:
+  fs::path root_;
+};
+
+class ListWindow : public ui::WindowImplBase {
+ public:
+  std::string GetWindowClassName() const override { return "BenchList"; }
+  std::string GetSkinFolder() override { return "bench"; }
+  std::string GetSkinFile() override { return "list.xml"; }
+};
+
+// Rows of a server list: a name and a line of detail, 30 high.
+class ServerRows : public ui::VirtualListBox::DataProvider {
+ public:
+  explicit ServerRows(int rows) : rows_(rows) {}
+  int GetItemCount() const override { return rows_; }
+  std::unique_ptr<ui::ListContainerElement> CreateItem() override {
+    auto item = std::make_unique<ui::ListContainerElement>();
+    item->SetFixedHeight(30);
+    item->SetStateColor(ui::ControlState::kHot, "row_hot");
+    item->SetAttribute("selectednormalcolor", "row_selected");
+    item->SetAttribute("align", "left,vcenter");
+    item->SetAttribute("textpadding", "8,0,8,0");
+    return item;
+  }
+  void FillItem(ui::ListContainerElement& item, int row) override {
+    item.SetText("服务器 " + std::to_string(row) + " 区 — server " + std::to_string(row) + ", 1,024 players");
+  }
+
+ private:
+  int rows_;
+};
+
+struct Fixture {
+  BenchTheme theme;
+  ListWindow window;
+  ui::VirtualListBox* list = nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 600);
+
+  Fixture() {
+    if (!window.CreateOffscreen()) std::fprintf(stderr, "bench layout did not build: %s\n", window.build_error().c_str());
+    list = dynamic_cast<ui::VirtualListBox*>(window.FindControl("list"));
+    list->SetDataProvider(std::make_unique<ServerRows>(kRows));
+    PaintDirty();
+  }
+  ~Fixture() { cairo_surface_destroy(surface); }
+
+  void PaintDirty() {
+    window.FlushLayout();
+    ui::Rect dirty = window.TakeInvalidRect();
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
+    cairo_clip(cr);
+    window.Paint(cr, dirty);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture* fixture = new Fixture();  // kept for the whole run
+  return *fixture;
+}
+
+void FillListArea(benchmark::State& state) {
+  Fixture& f = Shared();
+  ui::Rect area = f.list->GetPos();
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(f.surface);
+    cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+    cairo_set_source_rgb(cr, 0.06, 0.09, 0.14);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(f.surface);
+  }
+}
+
+void ScrollOnePage(benchmark::State& state) {
+  Fixture& f = Shared();
+  int page = f.list->GetPos().Height();
+  for (auto _ : state) {
+    ui::Size at = f.list->GetScrollPos();
+    at.cy = at.cy + page > f.list->GetScrollRange().cy ? 0 : at.cy + page;
+    f.list->SetScrollPos(at);
+    f.PaintDirty();
+  }
+  state.counters["items"] = f.list->GetCount();
+}
+
+// A list of `rows` rows made, laid out, scrolled to its end and painted: the heap it holds then.
+void ListHeap(benchmark::State& state) {
+  Fixture& f = Shared();
+  auto rows = static_cast<int>(state.range(0));
+  double heap = 0;
+  double items = 0;
+  for (auto _ : state) {
+    size_t before = mallinfo2().uordblks;
+    {
+      ListWindow window;
+      window.CreateOffscreen();
+      auto* list = dynamic_cast<ui::VirtualListBox*>(window.FindControl("list"));
+      list->SetDataProvider(std::make_unique<ServerRows>(rows));
+      window.FlushLayout();
+      list->SetScrollPos({0, list->GetScrollRange().cy});
+      cairo_t* cr = cairo_create(f.surface);
+      window.Paint(cr, window.GetClientRect());
+      cairo_destroy(cr);
+      heap = static_cast<double>(mallinfo2().uordblks - before);
+      items = list->GetCount();
+    }
+  }
+  state.counters["heap_bytes"] = heap;
+  state.counters["items"] = items;
+}
+
+BENCHMARK(FillListArea)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScrollOnePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ListHeap)->Arg(30)->Arg(kRows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"one page scrolled and repainted in a 10,000-row virtual list / cairo fill of the list (goal: under 2000 us)",
+        "ScrollOnePage", "FillListArea"},
+       {"heap of a 10,000-row virtual list / a 30-row one (goal: 1)", "ListHeap/10000", "ListHeap/30", "heap_bytes"},
+       {"items of a 10,000-row virtual list / a 30-row one (goal: 1)", "ListHeap/10000", "ListHeap/30", "items"}});
+}
