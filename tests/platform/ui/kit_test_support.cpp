@@ -1,6 +1,7 @@
 #include "kit_test_support.h"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
@@ -103,6 +104,25 @@ bool RunLoopUntil(const std::function<bool()>& done, int timeout_ms) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
   return done();
+}
+
+void XdoTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string tool = "xdotool";
+  argv.push_back(tool.data());
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  GPid pid = 0;
+  ASSERT_TRUE(g_spawn_async(nullptr, argv.data(), nullptr,
+                            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                            nullptr, &pid, nullptr));
+  bool done = false;
+  g_child_watch_add(pid, [](GPid child, gint, gpointer data) {
+    *static_cast<bool*>(data) = true;
+    g_spawn_close_pid(child);
+  }, &done);
+  ASSERT_TRUE(RunLoopUntil([&] { return done; }, 15000));
 }
 
 }  // namespace kit_test

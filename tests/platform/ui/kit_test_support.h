@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/window_impl_base.h"
 
@@ -96,5 +97,8 @@ class MessageBoxAnswerer {
 void RunLoopFor(int ms);
 // Runs the main context until `done` answers true or `timeout_ms` passes; returns `done()`.
 bool RunLoopUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+// Runs xdotool with `args` (on the test's own X server) and keeps our loop turning while it works:
+// drags need us to answer. A tool that cannot start or does not finish fails the test.
+void XdoTool(const std::vector<std::string>& args);
 
 }  // namespace kit_test

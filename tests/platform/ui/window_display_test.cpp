@@ -14,6 +14,7 @@ namespace {
 using kit_test::RunLoopFor;
 using kit_test::RunLoopUntil;
 using kit_test::ScopedTheme;
+using kit_test::XdoTool;
 using ui::Rect;
 
 // What a window saw; it outlives the window, which the kit deletes.
@@ -45,26 +46,6 @@ class RecordingWindow : public kit_test::TestWindow {
  private:
   Seen& seen_;
 };
-
-// Runs xdotool with `args` and keeps our loop turning while it works (drags need us to answer).
-void XdoTool(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string tool = "xdotool";
-  argv.push_back(tool.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  GPid pid = 0;
-  ASSERT_TRUE(g_spawn_async(nullptr, argv.data(), nullptr,
-                            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                            nullptr, &pid, nullptr));
-  bool done = false;
-  g_child_watch_add(pid, [](GPid child, gint, gpointer data) {
-    *static_cast<bool*>(data) = true;
-    g_spawn_close_pid(child);
-  }, &done);
-  ASSERT_TRUE(RunLoopUntil([&] { return done; }, 15000));
-}
 
 void ClickAt(int x, int y) {
   XdoTool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"});
