@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "native/cairo_ptr.h"
 #include "ratio_reporter.h"
 #include "ui/global_manager.h"
 #include "ui/window_impl_base.h"
@@ -25,12 +26,9 @@ constexpr int kHeight = 1080;
 constexpr int kCards = 48;
 
 void WritePng(const fs::path& path, int width, int height, void (*draw)(cairo_t*, int, int)) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  draw(cr, width, height);
-  cairo_destroy(cr);
-  cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
+  native::CairoPtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  draw(native::CairoPtr<cairo_t>(cairo_create(surface.get())).get(), width, height);
+  cairo_surface_write_to_png(surface.get(), path.c_str());
 }
 
 // A theme like the program's: a framed card image, a button image, a shadow, fonts with CJK text.
@@ -42,12 +40,11 @@ class BenchTheme {
     fs::create_directories(theme / "public" / "bk");
     fs::create_directories(theme / "bench");
     WritePng(theme / "public" / "bk" / "bk_shadow.png", 60, 60, [](cairo_t* cr, int w, int h) {
-      cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, 5, w / 2.0, h / 2.0, w / 2.0);
-      cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.5);
-      cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
-      cairo_set_source(cr, p);
+      native::CairoPtr<cairo_pattern_t> p(cairo_pattern_create_radial(w / 2.0, h / 2.0, 5, w / 2.0, h / 2.0, w / 2.0));
+      cairo_pattern_add_color_stop_rgba(p.get(), 0, 0, 0, 0, 0.5);
+      cairo_pattern_add_color_stop_rgba(p.get(), 1, 0, 0, 0, 0);
+      cairo_set_source(cr, p.get());
       cairo_paint(cr);
-      cairo_pattern_destroy(p);
     });
     WritePng(theme / "public" / "card.png", 48, 48, [](cairo_t* cr, int w, int h) {
       cairo_set_source_rgba(cr, 0.1, 0.14, 0.22, 0.95);
@@ -120,7 +117,7 @@ class BenchWindow : public ui::WindowImplBase {
 struct Fixture {
   BenchTheme theme;
   BenchWindow window;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  native::CairoPtr<cairo_surface_t> surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)};
   int controls = 0;
 
   Fixture() {
@@ -128,7 +125,6 @@ struct Fixture {
     ui::Rect client = window.GetClientRect();
     std::fprintf(stderr, "window %dx%d\n", client.Width(), client.Height());
   }
-  ~Fixture() { cairo_surface_destroy(surface); }
 };
 
 Fixture& Shared() {
@@ -139,11 +135,11 @@ Fixture& Shared() {
 void CairoFill(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
-    cairo_t* cr = cairo_create(f.surface);
-    cairo_set_source_rgb(cr, 0.06, 0.09, 0.14);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(f.surface);
+    native::CairoPtr<cairo_t> cr(cairo_create(f.surface.get()));
+    cairo_set_source_rgb(cr.get(), 0.06, 0.09, 0.14);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(f.surface.get());
   }
 }
 
@@ -152,10 +148,8 @@ void LayoutAndFullFrame(benchmark::State& state) {
   ui::Rect client = f.window.GetClientRect();
   for (auto _ : state) {
     f.window.NeedUpdate();
-    cairo_t* cr = cairo_create(f.surface);
-    f.window.Paint(cr, client);  // lays out first
-    cairo_destroy(cr);
-    cairo_surface_flush(f.surface);
+    f.window.Paint(native::CairoPtr<cairo_t>(cairo_create(f.surface.get())).get(), client);  // lays out first
+    cairo_surface_flush(f.surface.get());
   }
 }
 
@@ -164,9 +158,7 @@ void HoverRepaint(benchmark::State& state) {
   ui::Point first = f.window.FindControl("b0")->GetPos().TopLeft();
   ui::Point second = f.window.FindControl("b1")->GetPos().TopLeft();
   bool on_first = false;
-  cairo_t* cr = cairo_create(f.surface);
-  f.window.Paint(cr, f.window.GetClientRect());
-  cairo_destroy(cr);
+  f.window.Paint(native::CairoPtr<cairo_t>(cairo_create(f.surface.get())).get(), f.window.GetClientRect());
   f.window.TakeInvalidRect();
   for (auto _ : state) {
     native::MouseEvent move;
@@ -174,12 +166,12 @@ void HoverRepaint(benchmark::State& state) {
     move.point = on_first ? ui::Point{first.x + 5, first.y + 5} : ui::Point{second.x + 5, second.y + 5};
     f.window.OnNativeMouse(move);
     ui::Rect dirty = f.window.TakeInvalidRect();
-    cr = cairo_create(f.surface);
-    cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
-    cairo_clip(cr);
-    f.window.Paint(cr, dirty);
-    cairo_destroy(cr);
-    cairo_surface_flush(f.surface);
+    native::CairoPtr<cairo_t> cr(cairo_create(f.surface.get()));
+    cairo_rectangle(cr.get(), dirty.left, dirty.top, dirty.Width(), dirty.Height());
+    cairo_clip(cr.get());
+    f.window.Paint(cr.get(), dirty);
+    cr.reset();
+    cairo_surface_flush(f.surface.get());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "kit_window.h"
+#include "native/cairo_ptr.h"
 #include "theme_session.h"
 
 namespace vorl_skin {
@@ -62,12 +63,10 @@ int RunRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     err << "the layout has no size; give --size WxH\n";
     return 1;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height());
-  cairo_t* cr = cairo_create(surface);
-  window->Paint(cr, client);
-  cairo_destroy(cr);
-  cairo_status_t status = cairo_surface_write_to_png(surface, output.c_str());
-  cairo_surface_destroy(surface);
+  native::CairoPtr<cairo_surface_t> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height()));
+  window->Paint(native::CairoPtr<cairo_t>(cairo_create(surface.get())).get(), client);
+  cairo_status_t status = cairo_surface_write_to_png(surface.get(), output.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
     err << output << ": " << cairo_status_to_string(status) << "\n";
     return 1;

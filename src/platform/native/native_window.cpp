@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "cairo_paths.h"
+#include "cairo_ptr.h"
 #include "base/gobject_ptr.h"
 
 namespace native {
@@ -630,19 +631,18 @@ void NativeWindow::ApplyShape() {
     return;
   }
   // The shape is made from a one-bit mask: the area inside the insets, its corners rounded.
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
-  cairo_t* cr = cairo_create(mask);
+  CairoPtr<cairo_surface_t> mask(cairo_image_surface_create(CAIRO_FORMAT_A1, width, height));
+  CairoPtr<cairo_t> cr(cairo_create(mask.get()));
   if (rounded) {
-    RoundedRectanglePath(cr, area.left, area.top, area.Width(), area.Height(), round_corner_.cx, round_corner_.cy);
+    RoundedRectanglePath(cr.get(), area.left, area.top, area.Width(), area.Height(), round_corner_.cx,
+                         round_corner_.cy);
   } else {
-    cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+    cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
   }
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
-  gtk_widget_shape_combine_region(window_, region);
-  cairo_region_destroy(region);
-  cairo_surface_destroy(mask);
+  cairo_fill(cr.get());
+  cr.reset();
+  CairoPtr<cairo_region_t> region(gdk_cairo_region_create_from_surface(mask.get()));
+  gtk_widget_shape_combine_region(window_, region.get());
 }
 
 bool NativeWindow::IsScreenComposited() {
@@ -664,9 +664,8 @@ void NativeWindow::RepaintOwnerUnder() {
 void NativeWindow::SetInputPassThrough(bool pass_through) {
   if (!window_) return;
   if (pass_through) {
-    cairo_region_t* empty = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_, empty);
-    cairo_region_destroy(empty);
+    CairoPtr<cairo_region_t> empty(cairo_region_create());
+    gtk_widget_input_shape_combine_region(window_, empty.get());
   } else {
     gtk_widget_input_shape_combine_region(window_, nullptr);
   }

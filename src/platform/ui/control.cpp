@@ -29,7 +29,6 @@ Control::Control() = default;
 
 Control::~Control() {
   if (window_) window_->ForgetControl(this);
-  if (cache_surface_) cairo_surface_destroy(cache_surface_);
 }
 
 std::string_view Control::GetType() const { return "Control"; }
@@ -468,10 +467,7 @@ void Control::SetBorderRound(Size ellipse) {
 void Control::SetCached(bool cached) {
   cached_ = cached;
   cache_valid_ = false;
-  if (!cached && cache_surface_) {
-    cairo_surface_destroy(cache_surface_);
-    cache_surface_ = nullptr;
-  }
+  if (!cached) cache_surface_.reset();
   Invalidate();
 }
 
@@ -589,26 +585,24 @@ void Control::Paint(cairo_t* cr, const Rect& dirty) {
 void Control::PaintCached(cairo_t* cr, const Rect& dirty, int alpha) {
   int width = rect_.Width();
   int height = rect_.Height();
-  if (cache_surface_ && (cairo_image_surface_get_width(cache_surface_) != width ||
-                         cairo_image_surface_get_height(cache_surface_) != height)) {
-    cairo_surface_destroy(cache_surface_);
-    cache_surface_ = nullptr;
+  if (cache_surface_ && (cairo_image_surface_get_width(cache_surface_.get()) != width ||
+                         cairo_image_surface_get_height(cache_surface_.get()) != height)) {
+    cache_surface_.reset();
   }
   if (!cache_surface_) {
-    cache_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cache_surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     cache_valid_ = false;
   }
   if (!cache_valid_) {
-    cairo_t* cache = cairo_create(cache_surface_);
-    cairo_set_operator(cache, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cache);
-    cairo_set_operator(cache, CAIRO_OPERATOR_OVER);
-    cairo_translate(cache, -rect_.left, -rect_.top);
-    PaintContent(cache, rect_);
-    cairo_destroy(cache);
+    native::CairoPtr<cairo_t> cache(cairo_create(cache_surface_.get()));
+    cairo_set_operator(cache.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cache.get());
+    cairo_set_operator(cache.get(), CAIRO_OPERATOR_OVER);
+    cairo_translate(cache.get(), -rect_.left, -rect_.top);
+    PaintContent(cache.get(), rect_);
     cache_valid_ = true;
   }
-  cairo_set_source_surface(cr, cache_surface_, rect_.left, rect_.top);
+  cairo_set_source_surface(cr, cache_surface_.get(), rect_.left, rect_.top);
   cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
   native::FillWithAlpha(cr, alpha / 255.0);
 }
@@ -651,17 +645,12 @@ void Control::PaintBkColor(cairo_t* cr) {
     return;
   }
   std::uint32_t bottom = GlobalManager::GetColor(bk_color1_);
-  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, rect_.top, 0, rect_.bottom);
-  auto stop = [gradient](double at, std::uint32_t argb) {
-    cairo_pattern_add_color_stop_rgba(gradient, at, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                                      (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-  };
-  stop(0, top);
-  stop(1, bottom);
-  cairo_set_source(cr, gradient);
+  native::CairoPtr<cairo_pattern_t> gradient(cairo_pattern_create_linear(0, rect_.top, 0, rect_.bottom));
+  AddColorStop(gradient.get(), 0, top);
+  AddColorStop(gradient.get(), 1, bottom);
+  cairo_set_source(cr, gradient.get());
   cairo_rectangle(cr, rect_.left, rect_.top, rect_.Width(), rect_.Height());
   cairo_fill(cr);
-  cairo_pattern_destroy(gradient);
 }
 
 void Control::PaintBkImage(cairo_t* cr) {
@@ -674,21 +663,15 @@ void Control::PaintBkImage(cairo_t* cr) {
 }
 
 void Control::StartBkAnimation() {
-  bk_animation_ = std::make_unique<Timer>();
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [this, weak = std::weak_ptr<std::function<void()>>(step)] {
+  if (!bk_animation_) bk_animation_ = std::make_unique<Timer>();
+  // The timer is the control's own and goes with it (and with the image), so its task may use `this`;
+  // each frame arms it again for the next frame's delay.
+  bk_animation_->StartOnce(std::chrono::milliseconds(bk_image_->data()->delay(bk_image_->current_frame())), [this] {
     if (!bk_image_ || !bk_image_->data()) return;
     bool goes_on = bk_image_->Advance();
     Invalidate();
-    if (goes_on) {
-      if (auto next = weak.lock()) {
-        bk_animation_->StartOnce(std::chrono::milliseconds(bk_image_->data()->delay(bk_image_->current_frame())),
-                                 [next] { (*next)(); });
-      }
-    }
-  };
-  bk_animation_->StartOnce(std::chrono::milliseconds(bk_image_->data()->delay(bk_image_->current_frame())),
-                           [step] { (*step)(); });
+    if (goes_on) StartBkAnimation();
+  });
 }
 
 ControlState Control::PaintState() const { return enabled_ ? state_ : ControlState::kDisabled; }

@@ -12,12 +12,10 @@
 #include "attribute_table.h"
 #include "base/weak_callback.h"
 #include "events.h"
+#include "native/cairo_ptr.h"
 #include "native/native_window.h"
 #include "skin/build_interface.h"
 #include "ui_types.h"
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
@@ -302,7 +300,7 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   std::vector<Handler> handlers_;
   std::unique_ptr<ControlAnimations> animations_;
   std::unique_ptr<Timer> bk_animation_;
-  cairo_surface_t* cache_surface_ = nullptr;
+  native::CairoPtr<cairo_surface_t> cache_surface_;
   bool cache_valid_ = false;
 };
 

@@ -91,33 +91,22 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
       int w = columns_[static_cast<size_t>(i + 1)] - columns_[static_cast<size_t>(i)];
       int h = rows_[static_cast<size_t>(j + 1)] - rows_[static_cast<size_t>(j)];
       if (w <= 0 || h <= 0) continue;
-      cairo_surface_t* piece;
+      native::CairoPtr<cairo_surface_t> piece;
       if (whole && w == width && h == height) {
-        piece = cairo_surface_reference(surface);
+        piece.reset(cairo_surface_reference(surface));
       } else {
         // Each piece is a surface of its own, so stretching it never samples its neighbours and
         // drawing needs no sub-surface copies.
-        piece = cairo_image_surface_create(cairo_image_surface_get_format(surface), w, h);
-        if (cairo_surface_status(piece) != CAIRO_STATUS_SUCCESS) {
-          cairo_surface_destroy(piece);
-          continue;  // out of memory: this piece is left undrawn
-        }
-        cairo_t* cr = cairo_create(piece);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, surface, -columns_[static_cast<size_t>(i)], -rows_[static_cast<size_t>(j)]);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        piece = native::NewImageSurface(cairo_image_surface_get_format(surface), w, h);
+        if (!piece) continue;  // out of memory: this piece is left undrawn
+        native::CairoPtr<cairo_t> cr(cairo_create(piece.get()));
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), surface, -columns_[static_cast<size_t>(i)], -rows_[static_cast<size_t>(j)]);
+        cairo_paint(cr.get());
       }
-      pieces_[static_cast<size_t>(j * 3 + i)] = piece;
+      pieces_[static_cast<size_t>(j * 3 + i)] = std::move(piece);
     }
   }
-}
-
-NinePatch::~NinePatch() {
-  for (cairo_surface_t* piece : pieces_) {
-    if (piece) cairo_surface_destroy(piece);
-  }
-  if (scaled_) cairo_surface_destroy(scaled_);
 }
 
 void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const {
@@ -129,22 +118,18 @@ void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, d
     return;
   }
   if (!scaled_ || scaled_size_ != dest.GetSize() || scaled_tiles_[0] != xtiled || scaled_tiles_[1] != ytiled) {
-    if (scaled_) cairo_surface_destroy(scaled_);
-    scaled_ = cairo_image_surface_create(cairo_image_surface_get_format(pieces_[4]), dest.Width(), dest.Height());
-    if (cairo_surface_status(scaled_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(scaled_);
-      scaled_ = nullptr;
+    scaled_ = native::NewImageSurface(cairo_image_surface_get_format(pieces_[4].get()), dest.Width(), dest.Height());
+    if (!scaled_) {
       PaintPieces(cr, dest, xtiled, ytiled, alpha);
       return;
     }
-    cairo_t* scaled = cairo_create(scaled_);
-    PaintPieces(scaled, Rect{0, 0, dest.Width(), dest.Height()}, xtiled, ytiled, 1.0);
-    cairo_destroy(scaled);
+    native::CairoPtr<cairo_t> scaled(cairo_create(scaled_.get()));
+    PaintPieces(scaled.get(), Rect{0, 0, dest.Width(), dest.Height()}, xtiled, ytiled, 1.0);
     scaled_size_ = dest.GetSize();
     scaled_tiles_[0] = xtiled;
     scaled_tiles_[1] = ytiled;
   }
-  cairo_set_source_surface(cr, scaled_, dest.left, dest.top);
+  cairo_set_source_surface(cr, scaled_.get(), dest.left, dest.top);
   cairo_rectangle(cr, dest.left, dest.top, dest.Width(), dest.Height());
   native::FillWithAlpha(cr, alpha);
 }
@@ -169,7 +154,7 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
   const std::array<int, 4> dy = {dest.top, dest.top + t, dest.bottom - b, dest.bottom};
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
-      cairo_surface_t* piece = pieces_[static_cast<size_t>(j * 3 + i)];
+      cairo_surface_t* piece = pieces_[static_cast<size_t>(j * 3 + i)].get();
       int w = dx[static_cast<size_t>(i + 1)] - dx[static_cast<size_t>(i)];
       int h = dy[static_cast<size_t>(j + 1)] - dy[static_cast<size_t>(j)];
       if (!piece || w <= 0 || h <= 0) continue;
@@ -179,17 +164,17 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
       bool tile_y = ytiled && j == 1;
       double scale_x = tile_x ? 1.0 : static_cast<double>(pw) / w;
       double scale_y = tile_y ? 1.0 : static_cast<double>(ph) / h;
-      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
+      native::CairoPtr<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(piece));
       cairo_matrix_t matrix;
       cairo_matrix_init_scale(&matrix, scale_x, scale_y);
       cairo_matrix_translate(&matrix, -dx[static_cast<size_t>(i)], -dy[static_cast<size_t>(j)]);
-      cairo_pattern_set_matrix(pattern, &matrix);
-      cairo_pattern_set_extend(pattern, tile_x || tile_y ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-      cairo_pattern_set_filter(pattern, scale_x == 1.0 && scale_y == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-      cairo_set_source(cr, pattern);
+      cairo_pattern_set_matrix(pattern.get(), &matrix);
+      cairo_pattern_set_extend(pattern.get(), tile_x || tile_y ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(pattern.get(),
+                               scale_x == 1.0 && scale_y == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+      cairo_set_source(cr, pattern.get());
       cairo_rectangle(cr, dx[static_cast<size_t>(i)], dy[static_cast<size_t>(j)], w, h);
       native::FillWithAlpha(cr, alpha);
-      cairo_pattern_destroy(pattern);
     }
   }
 }
@@ -197,6 +182,11 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
 void SetSourceArgb(cairo_t* cr, std::uint32_t argb, double alpha) {
   double a = ((argb >> 24) & 0xFF) / 255.0 * alpha;
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, a);
+}
+
+void AddColorStop(cairo_pattern_t* gradient, double offset, std::uint32_t argb) {
+  cairo_pattern_add_color_stop_rgba(gradient, offset, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                    (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
 void FillRect(cairo_t* cr, const Rect& rect, std::uint32_t argb, double alpha) {

@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "image_data.h"
+#include "native/cairo_ptr.h"
 #include "skin/image_description.h"
 #include "ui_types.h"
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
@@ -36,7 +34,6 @@ class ImageCache {
 class NinePatch {
  public:
   NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& corner);
-  ~NinePatch();
   NinePatch(const NinePatch&) = delete;
   NinePatch& operator=(const NinePatch&) = delete;
 
@@ -50,10 +47,10 @@ class NinePatch {
 
   std::array<int, 4> columns_{};
   std::array<int, 4> rows_{};
-  std::array<cairo_surface_t*, 9> pieces_{};
+  std::array<native::CairoPtr<cairo_surface_t>, 9> pieces_;
   // The image last drawn scaled, kept at that size: scaling is the costly part of a frame, and a
   // control is drawn at the same size frame after frame.
-  mutable cairo_surface_t* scaled_ = nullptr;
+  mutable native::CairoPtr<cairo_surface_t> scaled_;
   mutable Size scaled_size_;
   mutable bool scaled_tiles_[2] = {false, false};
 };
@@ -91,5 +88,7 @@ class Image {
 // Fills `rect` with an ARGB colour (nothing for alpha 0), at `alpha` 0..1 on top.
 void FillRect(cairo_t* cr, const Rect& rect, std::uint32_t argb, double alpha = 1.0);
 void SetSourceArgb(cairo_t* cr, std::uint32_t argb, double alpha = 1.0);
+// Adds an ARGB colour stop to a gradient.
+void AddColorStop(cairo_pattern_t* gradient, double offset, std::uint32_t argb);
 
 }  // namespace ui

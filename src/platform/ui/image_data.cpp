@@ -113,10 +113,10 @@ std::uint64_t FrameHash(GdkPixbuf* pixbuf) {
   return hash;
 }
 
-// A premultiplied ARGB surface of a pixbuf, or nullptr when Cairo cannot make one. GDK has one, but
+// A premultiplied ARGB surface of a pixbuf, or none when Cairo cannot make one. GDK has one, but
 // it asks the display for a similar surface, and images are also decoded where there is no display
 // (skin tools, tests).
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+native::CairoPtr<cairo_surface_t> SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
   int width = gdk_pixbuf_get_width(pixbuf);
   int height = gdk_pixbuf_get_height(pixbuf);
   int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -141,15 +141,12 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
     }
     alpha = !opaque;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
-  // Out of memory or a size Cairo refuses gives an error surface without pixels to write.
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  unsigned char* target = cairo_image_surface_get_data(surface);
-  int target_stride = cairo_image_surface_get_stride(surface);
-  cairo_surface_flush(surface);
+  native::CairoPtr<cairo_surface_t> surface =
+      native::NewImageSurface(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+  if (!surface) return nullptr;
+  unsigned char* target = cairo_image_surface_get_data(surface.get());
+  int target_stride = cairo_image_surface_get_stride(surface.get());
+  cairo_surface_flush(surface.get());
   for (int y = 0; y < height; ++y) {
     const guchar* in = source + static_cast<ptrdiff_t>(y) * source_stride;
     auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<ptrdiff_t>(y) * target_stride);
@@ -160,12 +157,12 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
       out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
     }
   }
-  cairo_surface_mark_dirty(surface);
+  cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 
 struct FrameRecord {
-  cairo_surface_t* surface;
+  native::CairoPtr<cairo_surface_t> surface;
   int delay;  // -1: the animation ends on this frame
   std::uint64_t hash;
 };
@@ -204,26 +201,22 @@ std::unique_ptr<ImageData> CollectFrames(GdkPixbufAnimation* animation, std::str
   GTimeVal time{0, 0};
   base::GObjectPtr<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation, &time));
   std::vector<FrameRecord> frames;
-  auto drop_all = [&frames] {
-    for (FrameRecord& frame : frames) cairo_surface_destroy(frame.surface);
-    return nullptr;
-  };
   int period = 0;
   while (static_cast<int>(frames.size()) < kMaxFrames * 2) {
     if (frame_pixels * static_cast<long long>(frames.size() + 1) > kMaxImagePixels) {
       problem = "animation too large: more than " + std::to_string(frames.size()) + " frames of " +
                 SizeText(width, height) + ", at most " + std::to_string(kMaxImagePixels) + " pixels in all";
-      return drop_all();
+      return nullptr;
     }
     GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter.get());
     if (!pixbuf) break;
-    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);
+    native::CairoPtr<cairo_surface_t> surface = SurfaceFromPixbuf(pixbuf);
     if (!surface) {
       problem = "frame cannot be stored (" + SizeText(width, height) + ")";
-      return drop_all();
+      return nullptr;
     }
     int delay = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
-    frames.push_back({surface, delay, FrameHash(pixbuf)});
+    frames.push_back({std::move(surface), delay, FrameHash(pixbuf)});
     if (delay < 0) break;  // the file's own loop count has run out: this is the last frame
     period = FindPeriod(frames);
     if (period > 0 && static_cast<int>(frames.size()) >= 2 * period) break;
@@ -233,13 +226,9 @@ std::unique_ptr<ImageData> CollectFrames(GdkPixbufAnimation* animation, std::str
   G_GNUC_END_IGNORE_DEPRECATIONS
   auto data = std::make_unique<ImageData>(width, height);
   int keep = period > 0 ? period : std::min(static_cast<int>(frames.size()), kMaxFrames);
-  for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
+  for (int i = 0; i < keep; ++i) {
     auto& frame = frames[static_cast<size_t>(i)];
-    if (i < keep) {
-      data->AddFrame(frame.surface, frame.delay);
-    } else {
-      cairo_surface_destroy(frame.surface);
-    }
+    data->AddFrame(std::move(frame.surface), frame.delay);
   }
   if (data->frame_count() == 0) {
     problem = "animation has no frames";
@@ -252,12 +241,8 @@ std::unique_ptr<ImageData> CollectFrames(GdkPixbufAnimation* animation, std::str
 
 ImageData::ImageData(int width, int height) : width_(width), height_(height) {}
 
-ImageData::~ImageData() {
-  for (cairo_surface_t* surface : frames_) cairo_surface_destroy(surface);
-}
-
-void ImageData::AddFrame(cairo_surface_t* surface, int delay_ms) {
-  frames_.push_back(surface);
+void ImageData::AddFrame(native::CairoPtr<cairo_surface_t> surface, int delay_ms) {
+  frames_.push_back(std::move(surface));
   delays_.push_back(std::max(kMinFrameDelayMs, delay_ms));
 }
 
@@ -317,10 +302,10 @@ skin::Result<std::unique_ptr<ImageData>> ImageData::DecodeBytes(std::string_view
         why = SizeProblem(gdk_pixbuf_animation_get_width(animation), gdk_pixbuf_animation_get_height(animation));
         if (why.empty() && gdk_pixbuf_animation_is_static_image(animation)) {
           GdkPixbuf* pixbuf = gdk_pixbuf_animation_get_static_image(animation);
-          cairo_surface_t* surface = pixbuf ? SurfaceFromPixbuf(pixbuf) : nullptr;
+          native::CairoPtr<cairo_surface_t> surface = pixbuf ? SurfaceFromPixbuf(pixbuf) : nullptr;
           if (surface) {
             data = std::make_unique<ImageData>(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
-            data->AddFrame(surface, 0);
+            data->AddFrame(std::move(surface), 0);
           } else {
             why = "image cannot be stored";
           }

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "native/cairo_ptr.h"
 #include "skin/result.h"
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
@@ -25,7 +24,6 @@ constexpr size_t kMaxImageFileSize = 32u * 1024 * 1024;
 class ImageData {
  public:
   ImageData(int width, int height);
-  ~ImageData();
   ImageData(const ImageData&) = delete;
   ImageData& operator=(const ImageData&) = delete;
 
@@ -33,12 +31,11 @@ class ImageData {
   int height() const { return height_; }
   int frame_count() const { return static_cast<int>(frames_.size()); }
   bool IsAnimated() const { return frames_.size() > 1; }
-  cairo_surface_t* frame(int index) const { return frames_[static_cast<size_t>(index)]; }
+  cairo_surface_t* frame(int index) const { return frames_[static_cast<size_t>(index)].get(); }
   // Milliseconds the frame stays; at least 20 (the common floor of GIF players).
   int delay(int index) const { return delays_[static_cast<size_t>(index)]; }
 
-  // Takes ownership of `surface`.
-  void AddFrame(cairo_surface_t* surface, int delay_ms);
+  void AddFrame(native::CairoPtr<cairo_surface_t> surface, int delay_ms);
 
   // Reads a regular file (bounded in size, never blocking) and decodes it: PNG with alpha, JPEG, BMP,
   // GIF with all its frames. An error says why it cannot be read or decoded, or which bound it is over.
@@ -49,7 +46,7 @@ class ImageData {
  private:
   int width_;
   int height_;
-  std::vector<cairo_surface_t*> frames_;
+  std::vector<native::CairoPtr<cairo_surface_t>> frames_;
   std::vector<int> delays_;
 };
 

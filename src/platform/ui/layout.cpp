@@ -35,20 +35,17 @@ int Clamp(int value, int min_value, int max_value) {
   return std::max(0, std::min(value, max_value));
 }
 
-// Where a child of `length` sits in [start, end): the alignment of its own along that axis.
-int Align(int start, int end, int length, int where) {
-  switch (where) {
-    case 1:
-      return start + (end - start - length) / 2;
-    case 2:
-      return end - length;
-    default:
-      return start;
-  }
+// Where a child of `length` sits in [start, end): at the start, centred or at the end.
+int Align(int start, int end, int length, bool centred, bool at_end) {
+  if (centred) return start + (end - start - length) / 2;
+  return at_end ? end - length : start;
 }
-
-int HorWhere(const Control& c) { return static_cast<int>(c.GetHorAlign()); }
-int VerWhere(const Control& c) { return static_cast<int>(c.GetVerAlign()); }
+int Align(int start, int end, int length, HorizontalAlign align) {
+  return Align(start, end, length, align == HorizontalAlign::kCenter, align == HorizontalAlign::kRight);
+}
+int Align(int start, int end, int length, VerticalAlign align) {
+  return Align(start, end, length, align == VerticalAlign::kCenter, align == VerticalAlign::kBottom);
+}
 
 void ArrangeLinear(Box& box, const Rect& inner, int child_margin, const std::vector<Control*>& children,
                    const Axis& axis) {
@@ -124,8 +121,9 @@ void ArrangeLinear(Box& box, const Rect& inner, int child_margin, const std::vec
     }
     if (cross == kLengthStretch) cross = Clamp(cross_room, axis.CrossMin(child), axis.CrossMax(child));
     int cross_start = axis.CrossStart(inner) + cross_before;
-    int where = axis.horizontal ? VerWhere(child) : HorWhere(child);
-    cross_start = Align(cross_start, cross_start + cross_room, cross, where);
+    int cross_end = cross_start + cross_room;
+    cross_start = axis.horizontal ? Align(cross_start, cross_end, cross, child.GetVerAlign())
+                                  : Align(cross_start, cross_end, cross, child.GetHorAlign());
     position += main_before;
     child.SetPos(axis.MakeRect(position, cross_start, slot.main, cross));
     position += slot.main + main_after + child_margin;
@@ -203,8 +201,8 @@ Rect Layout::PlaceInSpace(Control& control, const Rect& space) {
   int width = estimate.cx == kLengthStretch ? Clamp(available.cx, control.GetMinWidth(), control.GetMaxWidth()) : estimate.cx;
   int height =
       estimate.cy == kLengthStretch ? Clamp(available.cy, control.GetMinHeight(), control.GetMaxHeight()) : estimate.cy;
-  int x = Align(room.left, room.left + available.cx, width, HorWhere(control));
-  int y = Align(room.top, room.top + available.cy, height, VerWhere(control));
+  int x = Align(room.left, room.left + available.cx, width, control.GetHorAlign());
+  int y = Align(room.top, room.top + available.cy, height, control.GetVerAlign());
   return Rect::FromXYWH(x, y, width, height);
 }
 

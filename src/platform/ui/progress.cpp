@@ -8,6 +8,7 @@
 
 #include "global_manager.h"
 #include "image.h"
+#include "native/cairo_ptr.h"
 #include "skin/value_syntax.h"
 #include "window.h"
 
@@ -301,21 +302,18 @@ void CircleProgress::PaintProgress(cairo_t* cr) {
   double sweep = 2 * M_PI * Fraction();
   double end = clockwise_ ? start + sweep : start - sweep;
   if (sweep > 0 && (foreground_ >> 24)) {
-    cairo_pattern_t* pattern = nullptr;
+    native::CairoPtr<cairo_pattern_t> pattern;
     if (gradient_ >> 24) {
-      pattern = cairo_pattern_create_linear(rect.left, rect.top, rect.right, rect.bottom);
-      for (auto [at, argb] : {std::pair{0.0, foreground_}, std::pair{1.0, gradient_}}) {
-        cairo_pattern_add_color_stop_rgba(pattern, at, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-      }
-      cairo_set_source(cr, pattern);
+      pattern.reset(cairo_pattern_create_linear(rect.left, rect.top, rect.right, rect.bottom));
+      AddColorStop(pattern.get(), 0, foreground_);
+      AddColorStop(pattern.get(), 1, gradient_);
+      cairo_set_source(cr, pattern.get());
     } else {
       SetSourceArgb(cr, foreground_);
     }
     cairo_new_path(cr);
     clockwise_ ? cairo_arc(cr, cx, cy, radius, start, end) : cairo_arc_negative(cr, cx, cy, radius, start, end);
     cairo_stroke(cr);
-    if (pattern) cairo_pattern_destroy(pattern);
   }
   cairo_restore(cr);
   if (indicator_ && indicator_->Load(GlobalManager::GetThemeRoot(), GetWindow() ? GetWindow()->skin_folder() : "",

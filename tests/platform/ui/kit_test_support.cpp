@@ -46,18 +46,14 @@ std::unique_ptr<TestWindow> BuildOffscreen(const ScopedTheme& theme, const std::
 
 Rendering::Rendering(ui::Window& window) {
   ui::Rect client = window.GetClientRect();
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height());
-  cairo_t* cr = cairo_create(surface_);
-  window.Paint(cr, client);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface_);
+  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height()));
+  window.Paint(native::CairoPtr<cairo_t>(cairo_create(surface_.get())).get(), client);
+  cairo_surface_flush(surface_.get());
 }
 
-Rendering::~Rendering() { cairo_surface_destroy(surface_); }
-
 Argb Rendering::At(int x, int y) const {
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  int stride = cairo_image_surface_get_stride(surface_.get());
   std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
   Argb c{static_cast<std::uint8_t>(pixel >> 24), static_cast<std::uint8_t>(pixel >> 16),
          static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "native/cairo_ptr.h"
 #include "ui/window_impl_base.h"
 
 namespace kit_test {
@@ -64,16 +65,13 @@ struct Argb {
 class Rendering {
  public:
   explicit Rendering(ui::Window& window);
-  ~Rendering();
-  Rendering(const Rendering&) = delete;
-  Rendering& operator=(const Rendering&) = delete;
 
   // Un-premultiplied colour of one pixel.
   Argb At(int x, int y) const;
-  cairo_surface_t* surface() const { return surface_; }
+  cairo_surface_t* surface() const { return surface_.get(); }
 
  private:
-  cairo_surface_t* surface_;
+  native::CairoPtr<cairo_surface_t> surface_;
 };
 
 // While it lives, answers every message box as soon as it shows (they run their own loop) and keeps

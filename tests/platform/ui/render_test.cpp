@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "native/cairo_ptr.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ struct Difference {
 // Compares two PNG files as premultiplied ARGB; text antialiasing differs a little between font
 // set-ups, so a comparison allows a few pixels to stray.
 Difference Compare(const std::string& a_path, const std::string& b_path) {
-  cairo_surface_t* a = cairo_image_surface_create_from_png(a_path.c_str());
-  cairo_surface_t* b = cairo_image_surface_create_from_png(b_path.c_str());
+  native::CairoPtr<cairo_surface_t> a_image(cairo_image_surface_create_from_png(a_path.c_str()));
+  native::CairoPtr<cairo_surface_t> b_image(cairo_image_surface_create_from_png(b_path.c_str()));
+  cairo_surface_t* a = a_image.get();
+  cairo_surface_t* b = b_image.get();
   Difference difference;
   int width = cairo_image_surface_get_width(a);
   int height = cairo_image_surface_get_height(a);
@@ -52,8 +55,6 @@ Difference Compare(const std::string& a_path, const std::string& b_path) {
     difference.mean = static_cast<double>(total) / (static_cast<double>(width) * height * 4);
     difference.far_off = static_cast<double>(far) / (static_cast<double>(width) * height);
   }
-  cairo_surface_destroy(a);
-  cairo_surface_destroy(b);
   return difference;
 }
 

@@ -1,7 +1,6 @@
 #include "components/engine/engine_log.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,8 +45,7 @@ bool EngineLog::OpenFile() {
 
 void EngineLog::Close() {
   std::lock_guard lock(mutex_);
-  if (quiet_timer_) g_source_remove(quiet_timer_);
-  quiet_timer_ = 0;
+  quiet_timer_.Reset();
   WriteRepeatCount();
   last_record_.clear();
   if (file_) std::fclose(file_);
@@ -63,7 +61,12 @@ void EngineLog::Write(std::string_view record) {
   std::lock_guard lock(mutex_);
   if (!file_) return;
   if (!last_record_.empty() && record == last_record_) {
-    if (repeats_++ == 0) quiet_timer_ = g_timeout_add(static_cast<guint>(quiet_time_.count()), OnQuietTime, this);
+    if (repeats_++ == 0) {
+      quiet_timer_ = base::ScopedSource::Timeout(quiet_time_, [this] {
+        std::lock_guard quiet_lock(mutex_);
+        WriteRepeatCount();
+      });
+    }
     return;
   }
   WriteRepeatCount();
@@ -71,18 +74,9 @@ void EngineLog::Write(std::string_view record) {
   WriteLine(record);
 }
 
-int EngineLog::OnQuietTime(void* data) {
-  auto* self = static_cast<EngineLog*>(data);
-  std::lock_guard lock(self->mutex_);
-  self->quiet_timer_ = 0;
-  self->WriteRepeatCount();
-  return G_SOURCE_REMOVE;
-}
-
 void EngineLog::WriteRepeatCount() {
   if (repeats_ == 0) return;
-  if (quiet_timer_) g_source_remove(quiet_timer_);
-  quiet_timer_ = 0;
+  quiet_timer_.Reset();
   long repeats = repeats_;
   repeats_ = 0;
   WriteLine("last line repeated " + std::to_string(repeats) + (repeats == 1 ? " more time" : " more times"));

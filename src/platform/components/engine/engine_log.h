@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/scoped_source.h"
+
 namespace components {
 
 // The engine's log file: one time-stamped line per record, flushed at once so a crash loses nothing.
@@ -32,7 +34,6 @@ class EngineLog {
   bool OpenFile();
   void WriteLine(std::string_view record);
   void WriteRepeatCount();
-  static int OnQuietTime(void* self);
 
   const std::chrono::milliseconds quiet_time_;
   mutable std::mutex mutex_;
@@ -42,7 +43,10 @@ class EngineLog {
   long size_ = 0;
   std::string last_record_;
   long repeats_ = 0;
-  unsigned quiet_timer_ = 0;
+  // Writes the count once a burst has been quiet for `quiet_time_`, on the default loop. Records come
+  // from any thread, so the handle is only made and dropped with `mutex_` held (GLib attaches and
+  // destroys sources from any thread).
+  base::ScopedSource quiet_timer_;
 };
 
 }  // namespace components
