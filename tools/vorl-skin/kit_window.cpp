@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "skin/global_resources.h"
-#include "ui/box.h"
 #include "ui/global_manager.h"
 
 namespace vorl_skin {
@@ -29,9 +28,7 @@ class ToolWindow : public ui::WindowImplBase {
 
 void Collect(const ui::Control& control, std::vector<const ui::Control*>& out) {
   out.push_back(&control);
-  if (const auto* box = dynamic_cast<const ui::Box*>(&control)) {
-    for (const auto& item : box->items()) Collect(*item, out);
-  }
+  for (int i = 0; i < control.GetChildCount(); ++i) Collect(*control.GetChildAt(i), out);
 }
 
 }  // namespace

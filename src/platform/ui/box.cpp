@@ -100,36 +100,6 @@ void Box::RemoveAll() {
   while (!items_.empty()) RemoveAt(GetCount() - 1);
 }
 
-void Box::AttachBubbledEvent(EventType type, EventHandler handler) {
-  if (handler) bubbled_.push_back({type, std::move(handler)});
-}
-
-void Box::DetachBubbledEvent(EventType type) {
-  std::erase_if(bubbled_, [type](const BubbledHandler& h) { return h.type == type; });
-}
-
-bool Box::FireBubbledHandlers(const EventArgs& args) {
-  auto alive = GetWeakFlag();
-  for (size_t i = 0; i < bubbled_.size(); ++i) {
-    if (bubbled_[i].type != args.type && bubbled_[i].type != EventType::kAll) continue;
-    EventHandler handler = bubbled_[i].handler;
-    if (!handler(args) || alive.expired()) return false;
-  }
-  return true;
-}
-
-Control* Box::FindSubControl(std::string_view name) {
-  for (const auto& item : items_) {
-    if (Control* found = item->FindControlByName(name)) return found;
-  }
-  return nullptr;
-}
-
-Control* Box::FindControlByName(std::string_view name) {
-  if (GetName() == name) return this;
-  return FindSubControl(name);
-}
-
 void Box::SetPadding(const Rect& padding) {
   layout_->set_padding(padding);
   Arrange();
@@ -143,22 +113,6 @@ void Box::SetChildMargin(int margin) {
 void Box::SetWindow(Window* window, Box* parent) {
   Control::SetWindow(window, parent);
   for (const auto& item : items_) item->SetWindow(window, this);
-}
-
-void Box::MarkWindowReady() {
-  Control::MarkWindowReady();
-  for (const auto& item : items_) item->MarkWindowReady();
-}
-
-Control* Box::FindControlAt(Point point) {
-  if (!IsVisible() || !GetPos().Contains(point)) return nullptr;
-  if (mouse_child_) {
-    // Later children lie above earlier ones.
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-      if (Control* found = (*it)->FindControlAt(point)) return found;
-    }
-  }
-  return IsMouseEnabled() ? this : nullptr;
 }
 
 void Box::SetPos(const Rect& rect) {
@@ -180,10 +134,6 @@ void Box::PaintChildren(cairo_t* cr, const Rect& dirty) {
   cairo_clip(cr);
   for (const auto& item : items_) item->Paint(cr, clip);
   cairo_restore(cr);
-}
-
-void Box::PropagateVisibility() {
-  for (const auto& item : items_) item->SetParentVisible(IsVisible());
 }
 
 HBox::HBox() : Box(std::make_unique<HLayout>()) { ApplyElementDefaults("HBox"); }

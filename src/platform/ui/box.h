@@ -24,6 +24,10 @@ class Box : public Control {
   bool IsContainer() const override { return true; }
   bool AddChild(std::unique_ptr<skin::SkinControl> child) override;
 
+  // The children are the box's items.
+  int GetChildCount() const override { return GetCount(); }
+  Control* GetChildAt(int index) const override { return GetItemAt(index); }
+
   Layout& GetLayout() const { return *layout_; }
   int GetCount() const { return static_cast<int>(items_.size()); }
   Control* GetItemAt(int index) const;
@@ -37,26 +41,12 @@ class Box : public Control {
   bool RemoveAt(int index);
   void RemoveAll();
 
-  // Runs `handler` for every event of `type` raised by this box or any control inside it, after the
-  // control's own handlers.
-  void AttachBubbledEvent(EventType type, EventHandler handler);
-  void DetachBubbledEvent(EventType type);
-  // Calls the bubbled handlers for `args` (from FireEvent); false when one answered false.
-  bool FireBubbledHandlers(const EventArgs& args);
-
-  // The first control named `name` inside this box (not the box itself), depth first.
-  Control* FindSubControl(std::string_view name);
-
   const Rect& GetPadding() const { return layout_->padding(); }
   void SetPadding(const Rect& padding);
   int GetChildMargin() const { return layout_->child_margin(); }
   void SetChildMargin(int margin);
-  bool IsMouseChildEnabled() const { return mouse_child_; }
-  void SetMouseChildEnabled(bool enabled) { mouse_child_ = enabled; }
 
   void SetWindow(Window* window, Box* parent) override;
-  Control* FindControlAt(Point point) override;
-  Control* FindControlByName(std::string_view name) override;
   void SetPos(const Rect& rect) override;
   // Redoes the layout of the children inside the current rectangle.
   void ArrangeChildren();
@@ -66,8 +56,6 @@ class Box : public Control {
  protected:
   Size EstimateContent(Size available) override;
   void PaintChildren(cairo_t* cr, const Rect& dirty) override;
-  void PropagateVisibility() override;
-  void MarkWindowReady() override;
   // Where a child added by the skin goes; a tab box decides which child shows.
   virtual void OnChildAdded(Control* child) { (void)child; }
 
@@ -76,12 +64,6 @@ class Box : public Control {
  private:
   static const AttributeTable<Box> kAttributes;
   std::unique_ptr<Layout> layout_;
-  bool mouse_child_ = true;
-  struct BubbledHandler {
-    EventType type;
-    EventHandler handler;
-  };
-  std::vector<BubbledHandler> bubbled_;
 };
 
 class HBox : public Box {

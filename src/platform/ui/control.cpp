@@ -157,21 +157,17 @@ bool Control::AddChild(std::unique_ptr<skin::SkinControl> child) {
   return false;
 }
 
-skin::SkinControl* Control::FindDescendant(std::string_view name) {
-  Box* box = dynamic_cast<Box*>(this);
-  return box ? box->FindSubControl(name) : nullptr;
-}
+skin::SkinControl* Control::FindDescendant(std::string_view name) { return FindSubControl(name); }
 
 void Control::AttachEventReaction(skin::EventType type, bool bubbled, std::function<void()> reaction) {
-  EventType event = type;
   EventHandler handler = [reaction = std::move(reaction)](const EventArgs&) {
     reaction();
     return true;
   };
-  if (!bubbled) {
-    AttachEvent(event, std::move(handler));
-  } else if (auto* box = dynamic_cast<Box*>(this)) {
-    box->AttachBubbledEvent(event, std::move(handler));
+  if (bubbled) {
+    AttachBubbledEvent(type, std::move(handler));
+  } else {
+    AttachEvent(type, std::move(handler));
   }
 }
 
@@ -186,17 +182,31 @@ void Control::SetWindow(Window* window, Box* parent) {
 }
 
 void Control::MarkWindowReady() {
-  if (window_ready_) return;
-  window_ready_ = true;
-  OnWindowReady();
+  if (!window_ready_) {
+    window_ready_ = true;
+    OnWindowReady();
+  }
+  for (int i = 0; i < GetChildCount(); ++i) GetChildAt(i)->MarkWindowReady();
 }
 
 Control* Control::FindControlAt(Point point) {
-  if (!visible_ || !mouse_enabled_ || !rect_.Contains(point)) return nullptr;
-  return this;
+  if (!IsVisible() || !rect_.Contains(point)) return nullptr;
+  if (mouse_child_) {
+    for (int i = GetChildCount(); i-- > 0;) {
+      if (Control* found = GetChildAt(i)->FindControlAt(point)) return found;
+    }
+  }
+  return mouse_enabled_ ? this : nullptr;
 }
 
-Control* Control::FindControlByName(std::string_view name) { return name_ == name ? this : nullptr; }
+Control* Control::FindControlByName(std::string_view name) { return name_ == name ? this : FindSubControl(name); }
+
+Control* Control::FindSubControl(std::string_view name) {
+  for (int i = 0; i < GetChildCount(); ++i) {
+    if (Control* found = GetChildAt(i)->FindControlByName(name)) return found;
+  }
+  return nullptr;
+}
 
 // --- layout ------------------------------------------------------------------------------------------
 
@@ -334,6 +344,10 @@ void Control::ApplyVisible(bool visible) {
   if (!visible_) bk_animation_.reset();
   Arrange();
   Invalidate();
+}
+
+void Control::PropagateVisibility() {
+  for (int i = 0; i < GetChildCount(); ++i) GetChildAt(i)->SetParentVisible(IsVisible());
 }
 
 void Control::SetParentVisible(bool visible) {
@@ -486,6 +500,24 @@ void Control::DetachEvent(EventType type) {
   std::erase_if(handlers_, [type](const Handler& h) { return h.type == type; });
 }
 
+void Control::AttachBubbledEvent(EventType type, EventHandler handler) {
+  if (handler) bubbled_.push_back({type, std::move(handler)});
+}
+
+void Control::DetachBubbledEvent(EventType type) {
+  std::erase_if(bubbled_, [type](const Handler& h) { return h.type == type; });
+}
+
+bool Control::FireBubbledHandlers(const EventArgs& args) {
+  auto alive = GetWeakFlag();
+  for (size_t i = 0; i < bubbled_.size(); ++i) {
+    if (bubbled_[i].type != args.type && bubbled_[i].type != EventType::kAll) continue;
+    EventHandler handler = bubbled_[i].handler;
+    if (!handler(args) || alive.expired()) return false;
+  }
+  return true;
+}
+
 bool Control::RaiseWithoutBubbling(EventType type, const EventArgs& args) {
   auto alive = GetWeakFlag();
   // By index, on copies: a handler may attach or detach handlers of this control.
@@ -505,11 +537,10 @@ bool Control::FireEvent(EventType type, EventArgs args) {
   auto alive = GetWeakFlag();
   if (!RaiseWithoutBubbling(type, args)) return false;
   for (Control* control = this; control; control = control->parent_) {
-    if (auto* box = dynamic_cast<Box*>(control)) {
-      auto box_alive = box->GetWeakFlag();
-      if (!box->FireBubbledHandlers(args)) return false;
-      if (box_alive.expired() || alive.expired()) return false;
-    }
+    if (control->bubbled_.empty()) continue;
+    auto control_alive = control->GetWeakFlag();
+    if (!control->FireBubbledHandlers(args)) return false;
+    if (control_alive.expired() || alive.expired()) return false;
   }
   return true;
 }

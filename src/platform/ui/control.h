@@ -57,12 +57,27 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // --- tree ----------------------------------------------------------------------------------
   Box* GetParent() const { return parent_; }
   Window* GetWindow() const { return window_; }
+  // The controls inside this one, back to front (a later child lies above an earlier one); a leaf
+  // has none. Hit testing, the tab order, name look-ups, bubbled events and the window's close event
+  // all walk the tree through these two.
+  virtual int GetChildCount() const { return 0; }
+  virtual Control* GetChildAt(int index) const {
+    (void)index;
+    return nullptr;
+  }
   // Binds the control, and everything inside it, to a window and a parent container.
   virtual void SetWindow(Window* window, Box* parent);
-  // The deepest control at `point` (window client coordinates) that takes mouse input, or nullptr.
+  // The deepest control at `point` (window client coordinates) that takes mouse input, or nullptr:
+  // the children first, the topmost first (unless `mousechild` is off), then this control.
   virtual Control* FindControlAt(Point point);
-  // The first control named `name`, this one included.
-  virtual Control* FindControlByName(std::string_view name);
+  // The first control named `name`, this one included, depth first.
+  Control* FindControlByName(std::string_view name);
+  // The first control named `name` inside this one (not this one), depth first.
+  Control* FindSubControl(std::string_view name);
+  // Whether the mouse reaches the controls inside this one (`mousechild`); off, the mouse takes
+  // this control for all of it.
+  bool IsMouseChildEnabled() const { return mouse_child_; }
+  void SetMouseChildEnabled(bool enabled) { mouse_child_ = enabled; }
   // Called once the control's window has its native window and its layout has been placed; for a
   // control added later, when it is added. Override point for controls hosting native widgets.
   virtual void OnWindowReady() {}
@@ -116,6 +131,16 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // True for controls that keep a press in the window's drag band for themselves (the Button
   // family and editors); elsewhere in the band a press drags the window.
   virtual bool KeepsCaptionPress() const { return false; }
+  // True for a control the Tab key moves the focus to: one of a class that works from the keyboard
+  // (the Button family and editors say so) that `keyboard="false"` and `nofocus` have not taken out.
+  // The window skips hidden and disabled controls and what is inside them.
+  virtual bool IsTabStop() const { return false; }
+  // Scrolls the content by a wheel turn (120 per notch); false when there is nothing to scroll here,
+  // so the turn goes on to the container around.
+  virtual bool ScrollByWheel(int wheel_delta) {
+    (void)wheel_delta;
+    return false;
+  }
 
   bool IsEnabled() const { return enabled_; }
   virtual void SetEnabled(bool enabled);
@@ -163,6 +188,12 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   void AttachEvent(EventType type, EventHandler handler);
   void AttachClick(EventHandler handler) { AttachEvent(EventType::kClick, std::move(handler)); }
   void DetachEvent(EventType type);
+  // Runs `handler` for every event of `type` raised by this control or any control inside it, after
+  // the control's own handlers.
+  void AttachBubbledEvent(EventType type, EventHandler handler);
+  void DetachBubbledEvent(EventType type);
+  // Calls the bubbled handlers for `args` (from FireEvent); false when one answered false.
+  bool FireBubbledHandlers(const EventArgs& args);
   // Raises `type` on this control: its own handlers, then the bubbled handlers of it and of every
   // container up to the root, until a handler answers false. False when one stopped it.
   bool FireEvent(EventType type, EventArgs args = {});
@@ -215,11 +246,11 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   void FillColor(cairo_t* cr, std::string_view colour, int extra_alpha = 255);
   // The size of the auto-sized content (text, images); subclasses override.
   virtual Size EstimateContent(Size available);
-  // Where the visibility flags of this control's descendants follow its own.
-  virtual void PropagateVisibility() {}
+  // Where the visibility flags of this control's children follow its own.
+  void PropagateVisibility();
   void SetParentVisible(bool visible);
-  // Runs OnWindowReady for this control and, in containers, the controls inside.
-  virtual void MarkWindowReady();
+  // Runs OnWindowReady for this control and the controls inside it.
+  void MarkWindowReady();
   // Sets the visible flag without touching running fades (the fades themselves use it).
   void ApplyVisible(bool visible);
   // Paints the control through its off-screen copy (`cache`).
@@ -276,6 +307,7 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   bool no_focus_ = false;
   bool cached_ = false;
   bool window_ready_ = false;
+  bool mouse_child_ = true;
   native::Cursor cursor_ = native::Cursor::kArrow;
   std::string tooltip_text_;
   std::string tooltip_text_id_;
@@ -298,6 +330,7 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
     EventHandler handler;
   };
   std::vector<Handler> handlers_;
+  std::vector<Handler> bubbled_;
   std::unique_ptr<ControlAnimations> animations_;
   std::unique_ptr<Timer> bk_animation_;
   native::CairoPtr<cairo_surface_t> cache_surface_;

@@ -45,6 +45,7 @@ class RichEdit : public Box {
 
  public:
   bool KeepsCaptionPress() const override { return true; }
+  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
 
  private:
   static const AttributeTable<RichEdit> kAttributes;

@@ -101,10 +101,12 @@ class ScrollBox : public Box {
   void SetAttribute(std::string_view name, std::string_view value) override;
   void SetWindow(Window* window, Box* parent) override;
   void SetPos(const Rect& rect) override;
+  // The scroll bars are parts of the box rather than children: the mouse reaches them first, whatever
+  // `mousechild` says.
   Control* FindControlAt(Point point) override;
   void HandleEvent(const EventArgs& args) override;
   // Scrolls by a wheel turn (120 per notch); false when there is nothing to scroll.
-  virtual bool ScrollByWheel(int wheel_delta);
+  bool ScrollByWheel(int wheel_delta) override;
   // Arrows scroll a step, Page Up/Down a view, Home/End to the ends; false for other keys.
   bool ScrollByKey(unsigned key);
 

@@ -8,7 +8,6 @@
 
 #include "global_manager.h"
 #include "image.h"
-#include "scroll.h"
 #include "skin/class_table.h"
 #include "skin/value_syntax.h"
 
@@ -603,8 +602,7 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
       DispatchMouse(target, EventType::kScrollWheel, event);
       // The turn then scrolls the nearest container around the mouse that can still scroll.
       for (Control* c = alive.expired() ? nullptr : target; c; c = c->GetParent()) {
-        auto* scroll = dynamic_cast<ScrollBox*>(c);
-        if (scroll && scroll->ScrollByWheel(event.wheel_delta)) break;
+        if (c->ScrollByWheel(event.wheel_delta)) break;
       }
       return;
     }
@@ -642,12 +640,8 @@ void Window::MoveFocus(bool forward) {
   std::vector<Control*> order;
   auto collect = [&](auto&& self, Control* control) -> void {
     if (!control->IsVisible() || !control->IsEnabled()) return;
-    if (control->IsKeyboardEnabled() && !control->IsNoFocus() && control->KeepsCaptionPress()) {
-      order.push_back(control);
-    }
-    if (auto* box = dynamic_cast<Box*>(control)) {
-      for (const auto& item : box->items()) self(self, item.get());
-    }
+    if (control->IsTabStop()) order.push_back(control);
+    for (int i = 0; i < control->GetChildCount(); ++i) self(self, control->GetChildAt(i));
   };
   collect(collect, root_.get());
   if (order.empty()) return;
@@ -719,10 +713,8 @@ void Window::FireWindowClose() {
     args.type = EventType::kWindowClose;
     args.sender = control;
     control->RaiseWithoutBubbling(EventType::kWindowClose, args);
-    if (auto* box = dynamic_cast<Box*>(control)) {
-      box->FireBubbledHandlers(args);
-      for (size_t i = 0; i < box->items().size(); ++i) self(self, box->items()[i].get());
-    }
+    control->FireBubbledHandlers(args);
+    for (int i = 0; i < control->GetChildCount(); ++i) self(self, control->GetChildAt(i));
   };
   raise(raise, root_.get());
 }

@@ -25,9 +25,10 @@ class Image;
 class Timer;
 
 // A top-level window of the kit: a native window without the window manager's caption, whose client
-// area is painted by a tree of windowless controls. The object belongs to its native window: create
-// it with `new`; once the native window is destroyed the kit deletes the object on a later turn, and
-// the kit's shutdown deletes the ones still there.
+// area is painted by a tree of windowless controls. The object belongs to its native window: hand it
+// to `ui::CreateWindow` (window_ref.h), which answers with a reference that empties when the window
+// goes; once the native window is destroyed the kit deletes the object on a later turn, and the kit's
+// shutdown deletes the ones still there.
 class Window : public native::NativeWindowDelegate, public virtual base::SupportWeakCallback {
  public:
   Window();

@@ -208,6 +208,43 @@ TEST(FocusTest, ClicksAndTabMoveTheFocusAndReturnActivates) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(FocusTest, TabWalksTheWholeTreeButStopsOnlyAtButtonsAndEditors) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,100">
+    <HBox><Control name="plain" width="30"/>
+      <VBox width="60"><Label name="label" height="20"/><Button name="inner" height="20"/></VBox>
+      <VBox width="60" visible="false"><Button name="hidden" height="20"/></VBox>
+      <Button name="keyboardless" width="30" keyboard="false"/><RichEdit name="edit" width="60"/></HBox>
+    </Window>)");
+  ASSERT_TRUE(window);
+  std::vector<std::string> order;
+  for (int i = 0; i < 3; ++i) {
+    Key(*window, GDK_KEY_Tab);
+    order.push_back(window->GetFocus() ? window->GetFocus()->GetName() : "none");
+  }
+  Key(*window, GDK_KEY_ISO_Left_Tab);
+  order.push_back(window->GetFocus()->GetName());
+  EXPECT_EQ(order, (std::vector<std::string>{"inner", "edit", "inner", "edit"}));
+}
+
+TEST(HitTest, TheTopmostChildTakesTheMouseUnlessItsContainerKeepsIt) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,100">
+    <HBox><Box name="stack" width="100"><Control name="under"/><Control name="over" width="50" height="50"/></Box>
+      <HBox name="closed" width="100" mousechild="false"><Control name="inside"/></HBox>
+      <HBox name="behind" width="100"><Control name="ghost" mouse="false"/></HBox></HBox>
+    </Window>)");
+  ASSERT_TRUE(window);
+  auto at = [&](int x, int y) {
+    ui::Control* control = window->FindControl(ui::Point{x, y});
+    return control ? control->GetName() : std::string("none");
+  };
+  EXPECT_EQ(at(10, 10), "over");
+  EXPECT_EQ(at(80, 80), "under");
+  EXPECT_EQ(at(150, 50), "closed");
+  EXPECT_EQ(at(250, 50), "behind");
+}
+
 TEST(MouseEventTest, RightClickWheelAndDoubleClick) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="200,100">
