@@ -579,9 +579,9 @@ int ListBox::RowsForKey(unsigned key) const {
     case GDK_KEY_Right:
       return row_of_items || grid ? 1 : 0;
     case GDK_KEY_Page_Up:
-      return -PageRows();
+      return -PageRows() * columns;
     case GDK_KEY_Page_Down:
-      return PageRows();
+      return PageRows() * columns;
     case GDK_KEY_Home:
       return -std::max(1, RowCount());
     case GDK_KEY_End:

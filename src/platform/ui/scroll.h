@@ -172,7 +172,7 @@ class ListBox : public ScrollBox {
   void OnChildAdded(Control* child) override;
   virtual int RowCount() const { return GetCount(); }
   virtual bool IsSelectableRow(int row) const;
-  // Rows that a page holds, for Page Up/Down.
+  // Rows that a page holds, for Page Up/Down (lines of items in a grid).
   virtual int PageRows() const;
   virtual void EnsureRowVisible(int row);
 

@@ -313,6 +313,26 @@ TEST(ListTest, KeysMoveTheSelectionAndScrollItIntoView) {
   }
 }
 
+TEST(ListTest, ArrowsInAGridMoveAlongRowsAndColumns) {
+  ScopedTheme theme;
+  std::string layout = R"(<Window shadowattached="false" size="90,60">
+    <TileListBox name="list" vscrollbar="true" columns="3" itemsize="30,30">)";
+  for (int i = 0; i < 12; ++i) layout += "<ListContainerElement name=\"t" + std::to_string(i) + "\"/>";
+  auto window = BuildOffscreen(theme, layout + "</TileListBox></Window>");
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ListBox>(*window, "list");
+  Click(*window, 5, 5);
+  struct Step {
+    unsigned key;
+    int selected;
+  };
+  for (Step step : {Step{GDK_KEY_Down, 3}, Step{GDK_KEY_Right, 4}, Step{GDK_KEY_Page_Down, 10}, Step{GDK_KEY_Up, 7},
+                    Step{GDK_KEY_Left, 6}, Step{GDK_KEY_Page_Up, 0}}) {
+    Key(*window, step.key);
+    EXPECT_EQ(list->GetCurSel(), step.selected) << gdk_keyval_name(step.key);
+  }
+}
+
 TEST(ListTest, ScrollSelectTurnsTheWheelIntoSelection) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, ItemList(R"(scrollselect="true")"));
