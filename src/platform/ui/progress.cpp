@@ -209,6 +209,16 @@ void Slider::HandleEvent(const EventArgs& args) {
   if (!alive.expired()) Progress::HandleEvent(args);
 }
 
+void Slider::SetEnabled(bool enabled) {
+  if (!enabled) dragging_ = thumb_hot_ = false;
+  Progress::SetEnabled(enabled);
+}
+
+void Slider::OnVisibilityChanged(bool visible) {
+  if (!visible) dragging_ = thumb_hot_ = false;
+  Progress::OnVisibilityChanged(visible);
+}
+
 void Slider::HandleKey(unsigned key) {
   SliderTrack track = Track();
   int value = static_cast<int>(std::lround(value_));

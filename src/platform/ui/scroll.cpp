@@ -219,6 +219,21 @@ void ScrollBar::Release(Point point) {
   Invalidate();
 }
 
+void ScrollBar::CancelPress() {
+  repeat_.Stop();
+  pressed_part_ = hot_part_ = kNoPart;
+}
+
+void ScrollBar::SetEnabled(bool enabled) {
+  if (!enabled) CancelPress();
+  Control::SetEnabled(enabled);
+}
+
+void ScrollBar::OnVisibilityChanged(bool visible) {
+  if (!visible) CancelPress();
+  Control::OnVisibilityChanged(visible);
+}
+
 void ScrollBar::StepHeldPart() {
   // A held part whose mouse has wandered off waits for it to come back.
   if (!PartRect(pressed_part_).Contains(last_mouse_)) return;

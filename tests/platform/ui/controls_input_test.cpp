@@ -187,6 +187,27 @@ TEST(ScrollBarTest, TheRailPagesTowardsTheMouseUntilTheThumbReachesIt) {
   Mouse(*window, MouseEvent::Type::kButtonUp, 92, 90);
 }
 
+TEST(ScrollBarTest, AHeldButtonLetsGoWhenTheBarIsHiddenOrDisabled) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ScrollingList(40));
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ScrollBox>(*window, "list");
+  ui::ScrollBar* bar = list->GetVerticalScrollBar();
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "disabled");
+    Press(*window, 92, 95);
+    hide ? bar->SetVisible(false) : bar->SetEnabled(false);
+    int held = list->GetScrollPos().cy;
+    kit_test::RunLoopFor(500);
+    EXPECT_EQ(list->GetScrollPos().cy, held);
+    hide ? bar->SetVisible(true) : bar->SetEnabled(true);
+    Mouse(*window, MouseEvent::Type::kMove, 92, 95);
+    kit_test::RunLoopFor(500);
+    EXPECT_EQ(list->GetScrollPos().cy, held);
+    Mouse(*window, MouseEvent::Type::kButtonUp, 92, 95);
+  }
+}
+
 TEST(ScrollBarTest, EachPartDrawsItsOwnState) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, ScrollingList(4,
@@ -467,6 +488,22 @@ TEST(SliderTest, APressOnTheBarJumpsAndTheThumbFollowsTheMouse) {
   EXPECT_EQ(slider->GetValue(), 80);
   Mouse(*window, MouseEvent::Type::kButtonUp, thumb.left - 39, 10);
   EXPECT_EQ(seen, (std::vector<std::string>{"value:slider", "value:slider", "value:slider", "value:slider"}));
+}
+
+TEST(SliderTest, ADragEndsWhenTheSliderIsHiddenOrDisabled) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, kSlider);
+  ASSERT_TRUE(window);
+  auto* slider = Find<ui::Slider>(*window, "slider");
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "disabled");
+    Press(*window, 101, 10);
+    hide ? slider->SetVisible(false) : slider->SetEnabled(false);
+    hide ? slider->SetVisible(true) : slider->SetEnabled(true);
+    Mouse(*window, MouseEvent::Type::kMove, 181, 10);  // a mere hover
+    EXPECT_EQ(slider->GetValue(), 50);
+    Mouse(*window, MouseEvent::Type::kButtonUp, 181, 10);
+  }
 }
 
 TEST(SliderTest, ArrowKeysMoveByStep) {
