@@ -541,71 +541,88 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
   last_mouse_ = event.point;
   using Type = native::MouseEvent::Type;
   switch (event.type) {
-    case Type::kMove: {
-      if (pushed_) {
-        // While the button is held the pressed control has the mouse: it shows pushed only while
-        // the mouse is over it.
-        Control* captured = pushed_;
-        if (captured->IsEnabled() && captured->IsMouseEnabled()) {
-          captured->SetState(captured->GetPos().Contains(event.point) ? ControlState::kPushed
-                                                                     : ControlState::kNormal);
-        }
-        DispatchMouse(captured, EventType::kMouseMove, event);
-        return;
-      }
-      Control* target = FindControl(event.point);
-      SetHot(target, event);
-      if (target && hot_ == target) DispatchMouse(target, EventType::kMouseMove, event);
-      UpdateCursor(hot_, event.point);
-      if (hot_) {
-        if (!hover_timer_) hover_timer_ = std::make_unique<Timer>();
-        hover_timer_->StartOnce(kHoverDelay, [this] {
-          if (!hot_) return;
-          DispatchScope hover_scope(this);
-          native::MouseEvent hover;
-          hover.point = last_mouse_;
-          DispatchMouse(hot_, EventType::kMouseHover, hover);
-        });
-      }
-      return;
-    }
+    case Type::kMove:
+      HandleMouseMove(event);
+      break;
     case Type::kLeave:
-      if (!pushed_) SetHot(nullptr, event);
-      return;
+      HandleMouseLeave(event);
+      break;
     case Type::kButtonDown:
-    case Type::kDoubleClick: {
-      Control* target = FindControl(event.point);
-      if (!target) return;
-      if (event.button == 1) {
-        if (target->IsKeyboardEnabled() && !target->IsNoFocus() && target->IsEnabled()) SetFocus(target);
-        pushed_ = target;
-        DispatchMouse(target, event.type == Type::kDoubleClick ? EventType::kDoubleClick : EventType::kButtonDown, event);
-      } else if (event.button == 3 && event.type == Type::kButtonDown) {
-        DispatchMouse(target, EventType::kRButtonDown, event);
-        if (target->IsContextMenuUsed()) DispatchMouse(target, EventType::kMenu, event);
-      }
-      return;
+    case Type::kDoubleClick:
+      HandleButtonPress(event);
+      break;
+    case Type::kButtonUp:
+      HandleButtonRelease(event);
+      break;
+    case Type::kWheel:
+      HandleWheel(event);
+      break;
+  }
+}
+
+void Window::HandleMouseMove(const native::MouseEvent& event) {
+  if (pushed_) {
+    // While the button is held the pressed control has the mouse: it shows pushed only while the
+    // mouse is over it.
+    Control* captured = pushed_;
+    if (captured->IsEnabled() && captured->IsMouseEnabled()) {
+      captured->SetState(captured->GetPos().Contains(event.point) ? ControlState::kPushed : ControlState::kNormal);
     }
-    case Type::kButtonUp: {
-      if (event.button != 1 || !pushed_) return;
-      Control* released = std::exchange(pushed_, nullptr);
-      DispatchMouse(released, EventType::kButtonUp, event);
-      Control* target = FindControl(event.point);
-      SetHot(target, event);
-      UpdateCursor(hot_, event.point);
-      return;
-    }
-    case Type::kWheel: {
-      Control* target = hot_ ? hot_ : FindControl(event.point);
-      if (!target) return;
-      auto alive = target->GetWeakFlag();
-      DispatchMouse(target, EventType::kScrollWheel, event);
-      // The turn then scrolls the nearest container around the mouse that can still scroll.
-      for (Control* c = alive.expired() ? nullptr : target; c; c = c->GetParent()) {
-        if (c->ScrollByWheel(event.wheel_delta)) break;
-      }
-      return;
-    }
+    DispatchMouse(captured, EventType::kMouseMove, event);
+    return;
+  }
+  Control* target = FindControl(event.point);
+  SetHot(target, event);
+  if (target && hot_ == target) DispatchMouse(target, EventType::kMouseMove, event);
+  UpdateCursor(hot_, event.point);
+  if (hot_) StartHoverTimer();
+}
+
+void Window::StartHoverTimer() {
+  if (!hover_timer_) hover_timer_ = std::make_unique<Timer>();
+  hover_timer_->StartOnce(kHoverDelay, [this] {
+    if (!hot_) return;
+    DispatchScope hover_scope(this);
+    native::MouseEvent hover;
+    hover.point = last_mouse_;
+    DispatchMouse(hot_, EventType::kMouseHover, hover);
+  });
+}
+
+void Window::HandleMouseLeave(const native::MouseEvent& event) {
+  if (!pushed_) SetHot(nullptr, event);
+}
+
+void Window::HandleButtonPress(const native::MouseEvent& event) {
+  Control* target = FindControl(event.point);
+  if (!target) return;
+  bool double_click = event.type == native::MouseEvent::Type::kDoubleClick;
+  if (event.button == 1) {
+    if (target->IsKeyboardEnabled() && !target->IsNoFocus() && target->IsEnabled()) SetFocus(target);
+    pushed_ = target;
+    DispatchMouse(target, double_click ? EventType::kDoubleClick : EventType::kButtonDown, event);
+  } else if (event.button == 3 && !double_click) {
+    DispatchMouse(target, EventType::kRButtonDown, event);
+    if (target->IsContextMenuUsed()) DispatchMouse(target, EventType::kMenu, event);
+  }
+}
+
+void Window::HandleButtonRelease(const native::MouseEvent& event) {
+  if (event.button != 1 || !pushed_) return;
+  Control* released = std::exchange(pushed_, nullptr);
+  DispatchMouse(released, EventType::kButtonUp, event);
+  SetHot(FindControl(event.point), event);
+  UpdateCursor(hot_, event.point);
+}
+
+void Window::HandleWheel(const native::MouseEvent& event) {
+  Control* target = hot_ ? hot_ : FindControl(event.point);
+  if (!target) return;
+  auto alive = target->GetWeakFlag();
+  DispatchMouse(target, EventType::kScrollWheel, event);
+  // The turn then scrolls the nearest container around the mouse that can still scroll.
+  for (Control* c = alive.expired() ? nullptr : target; c; c = c->GetParent()) {
+    if (c->ScrollByWheel(event.wheel_delta)) break;
   }
 }
 

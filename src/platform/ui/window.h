@@ -207,6 +207,15 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void FireWindowClose();
   void MoveFocus(bool forward);
   void FlushGraveyard();
+  // The mouse input of OnNativeMouse, one event each.
+  void HandleMouseMove(const native::MouseEvent& event);
+  void HandleMouseLeave(const native::MouseEvent& event);
+  // The left or right button pressed, or the left one pressed twice.
+  void HandleButtonPress(const native::MouseEvent& event);
+  void HandleButtonRelease(const native::MouseEvent& event);
+  void HandleWheel(const native::MouseEvent& event);
+  // Raises the hover event on the hot control once the mouse has rested a while.
+  void StartHoverTimer();
   void SetHot(Control* control, const native::MouseEvent& event);
   void DispatchMouse(Control* control, EventType type, const native::MouseEvent& event);
   void UpdateCursor(Control* control, Point point);
