@@ -541,22 +541,12 @@ void Window::OnNativeMouse(const native::MouseEvent& event) {
   last_mouse_ = event.point;
   using Type = native::MouseEvent::Type;
   switch (event.type) {
-    case Type::kMove:
-      HandleMouseMove(event);
-      break;
-    case Type::kLeave:
-      HandleMouseLeave(event);
-      break;
+    case Type::kMove: HandleMouseMove(event); break;
+    case Type::kLeave: HandleMouseLeave(event); break;
     case Type::kButtonDown:
-    case Type::kDoubleClick:
-      HandleButtonPress(event);
-      break;
-    case Type::kButtonUp:
-      HandleButtonRelease(event);
-      break;
-    case Type::kWheel:
-      HandleWheel(event);
-      break;
+    case Type::kDoubleClick: HandleButtonPress(event); break;
+    case Type::kButtonUp: HandleButtonRelease(event); break;
+    case Type::kWheel: HandleWheel(event); break;
   }
 }
 
