@@ -202,6 +202,8 @@ std::string_view ListContainerElement::GetType() const { return "ListContainerEl
 
 ListBox* ListContainerElement::OwnerList() const { return dynamic_cast<ListBox*>(GetParent()); }
 
+bool ListContainerElement::IsTabStop() const { return !OwnerList() && OptionTemplate<Box>::IsTabStop(); }
+
 void ListContainerElement::Selected(bool selected, bool trigger_event) {
   bool was_selected = IsSelected();
   auto alive = GetWeakFlag();

@@ -99,6 +99,8 @@ class ListContainerElement : public OptionTemplate<Box> {
   std::string_view GetType() const override;
   void Selected(bool selected, bool trigger_event = true) override;
   void HandleEvent(const EventArgs& args) override;
+  // Inside a list the list is the stop of the Tab key.
+  bool IsTabStop() const override;
 
  private:
   ListBox* OwnerList() const;

@@ -27,6 +27,8 @@ class ScrollBar : public Control {
   void HandleEvent(const EventArgs& args) override;
   void SetEnabled(bool enabled) override;
   void OnVisibilityChanged(bool visible) override;
+  // A bar on its own; the bars of a scrollable container never take the focus.
+  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
 
   bool IsHorizontal() const { return horizontal_; }
   void SetHorizontal(bool horizontal);
@@ -158,6 +160,8 @@ class ListBox : public ScrollBox {
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
   void HandleEvent(const EventArgs& args) override;
+  // The list is one stop of the Tab key, its items none: the arrows move within it.
+  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
   // With `scrollselect` the wheel moves the selection instead of the view.
   bool ScrollByWheel(int wheel_delta) override;
 

@@ -458,6 +458,26 @@ TEST(VirtualListTest, SelectionIsKeptByRowAcrossScrolling) {
   EXPECT_LE(made, 6);
 }
 
+TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSlider) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,100">
+    <HBox><Button name="ok" width="50"/>
+      <VListBox name="list" width="100"><ListContainerElement name="a" height="20"/><ListContainerElement height="20"/></VListBox>
+      <Slider name="slider" width="100"/><ScrollBar name="bar"/></HBox></Window>)");
+  ASSERT_TRUE(window);
+  std::vector<std::string> stops;
+  for (int i = 0; i < 4; ++i) {
+    Key(*window, GDK_KEY_Tab);
+    stops.push_back(window->GetFocus() ? window->GetFocus()->GetName() : "");
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"ok", "list", "slider", "bar"}));
+  // Focused by Tab, the list takes the arrows.
+  Key(*window, GDK_KEY_Tab);
+  Key(*window, GDK_KEY_Tab);
+  Key(*window, GDK_KEY_Down);
+  EXPECT_EQ(Find<ui::ListBox>(*window, "list")->GetCurSel(), 0);
+}
+
 // --- slider --------------------------------------------------------------------------------------
 
 // A slider 200 x 20 at the window's origin: 0..100 in steps of 10, a 10 x 10 thumb.
