@@ -6,7 +6,6 @@
 // Latency is the time between two consecutive arrivals in the client of a chain of calls, each made
 // from the previous one's callback: one whole trip, page to client to page. Throughput is thousands
 // of calls put in flight at once, timed by the page until the last callback ran.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 
 #include "base/thread_registry.h"
 #include "page_harness.h"
+#include "support/files.h"
 
 namespace {
 
@@ -51,15 +51,14 @@ int main(int argc, char** argv) {
   base::RegisterThread(base::kThreadUI);
 
   // Both modules in one engine folder, so both live in the same web process.
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vorl-bridge-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_symlink(VORL_BRIDGE_MODULE, folder / "libvorlbridge.so");
-  std::filesystem::create_symlink(VORL_FLOOR_MODULE, folder / "libvorlbridge_floor.so");
+  test_support::TempFolder folder("vorl-bridge-bench");
+  std::filesystem::create_symlink(VORL_BRIDGE_MODULE, folder.path() + "libvorlbridge.so");
+  std::filesystem::create_symlink(VORL_FLOOR_MODULE, folder.path() + "libvorlbridge_floor.so");
 
   int status = 0;
   {
     bridge::testing::PageServer server(VORL_BENCH_PAGES);
-    WebKitWebContext* context = bridge::testing::NewBridgeContext(folder.string());
+    WebKitWebContext* context = bridge::testing::NewBridgeContext(folder.path());
     BrowserHarness browser(context);
 
     std::vector<Clock::time_point> bridge_arrivals, floor_arrivals;
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
       return true;
     };
 
-    if (!browser.Load(server.Url(0, "/page.html"))) {
+    if (!browser.Load(server.Url("/page.html"))) {
       std::fprintf(stderr, "page did not load\n");
       return 1;
     }
@@ -121,7 +120,6 @@ int main(int argc, char** argv) {
                 bridge_median / floor_median <= 1.5 ? "met" : "NOT met");
     g_object_unref(context);
   }
-  std::filesystem::remove_all(folder);
   base::UnregisterThread();
   return status;
 }

@@ -4,7 +4,6 @@
 // once loaded. Needs a display (scripts/with-display.sh).
 //   bench_engine_startup [ROUNDS]
 #include <glib.h>
-#include <libsoup/soup.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -19,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "base/gobject_ptr.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 
 namespace {
 
@@ -38,28 +39,20 @@ margin:8px 0;padding:8px}</style></head><body><form><h1>登录</h1><input name="
 <script>addEventListener('load', () => fetch('/loaded?' + Math.random()));</script></body></html>)";
 constexpr char kPixel[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="12" fill="#c33"/></svg>)";
 
-struct Server {
-  base::GObjectPtr<SoupServer> soup;
-  std::string base;
+// The page, its image, and the beacon its load end sends, which marks the start-up's end.
+struct Site {
+  using Page = test_support::LoopbackServer::Page;
+  Site() {
+    server.Serve("/pixel.svg", {.body = kPixel, .content_type = "image/svg+xml"});
+    server.SetFallback([this](const test_support::LoopbackServer::Request& request) -> std::optional<Page> {
+      if (request.path != "/loaded") return Page{.body = kPage};
+      loaded = Clock::now();
+      return Page{.status = 204};
+    });
+  }
+  test_support::LoopbackServer server;
   std::optional<Clock::time_point> loaded;
 };
-
-void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
-  auto* server = static_cast<Server*>(data);
-  std::string p = path;
-  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
-  if (p == "/loaded") {
-    server->loaded = Clock::now();
-    soup_server_message_set_status(message, 204, nullptr);
-  } else if (p == "/pixel.svg") {
-    soup_server_message_set_status(message, 200, nullptr);
-    soup_server_message_set_response(message, "image/svg+xml", SOUP_MEMORY_STATIC, kPixel, sizeof(kPixel) - 1);
-  } else {
-    soup_server_message_set_status(message, 200, nullptr);
-    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_STATIC, kPage,
-                                     sizeof(kPage) - 1);
-  }
-}
 
 // The process and every process below it (the engine's web and network processes).
 std::vector<pid_t> ProcessTree(pid_t root) {
@@ -103,15 +96,8 @@ struct Sample {
   double pss_mib = 0;
 };
 
-void Turn(std::chrono::milliseconds duration) {
-  auto end = Clock::now() + duration;
-  while (Clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
-  }
-}
-
-std::optional<Sample> Measure(Server& server, std::vector<std::string> argv, gchar** env) {
-  server.loaded.reset();
+std::optional<Sample> Measure(Site& site, std::vector<std::string> argv, gchar** env) {
+  site.loaded.reset();
   std::vector<char*> args;
   for (auto& word : argv) args.push_back(word.data());
   args.push_back(nullptr);
@@ -123,14 +109,10 @@ std::optional<Sample> Measure(Server& server, std::vector<std::string> argv, gch
                      nullptr, nullptr, &pid, nullptr)) {
     return std::nullopt;
   }
-  auto deadline = start + std::chrono::seconds(30);
-  while (!server.loaded && Clock::now() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(200);
-  }
   std::optional<Sample> sample;
-  if (server.loaded) {
-    sample = Sample{std::chrono::duration<double, std::milli>(*server.loaded - start).count(), 0};
-    Turn(std::chrono::milliseconds(1500));  // let the page settle before weighing it
+  if (test_support::RunLoopUntil([&] { return site.loaded.has_value(); }, std::chrono::seconds(30))) {
+    sample = Sample{std::chrono::duration<double, std::milli>(*site.loaded - start).count(), 0};
+    test_support::RunLoopFor(std::chrono::milliseconds(1500));  // let the page settle before weighing it
     long kib = 0;
     for (pid_t member : ProcessTree(pid)) kib += PssKiB(member);
     sample->pss_mib = kib / 1024.0;
@@ -158,21 +140,15 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  Server server;
-  server.soup.reset(soup_server_new(nullptr, nullptr));
-  soup_server_add_handler(server.soup.get(), nullptr, Handle, &server, nullptr);
-  if (!soup_server_listen_local(server.soup.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr)) return 1;
-  GSList* uris = soup_server_get_uris(server.soup.get());
-  server.base = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  Site site;
 
   // MiniBrowser keeps its data under the XDG folders; give it fresh ones, as our client has its own.
-  char* home = g_dir_make_tmp("vorl-bench-XXXXXX", nullptr);
+  test_support::TempFolder home("vorl-bench");
   gchar** env = g_get_environ();
-  env = g_environ_setenv(env, "XDG_DATA_HOME", (std::string(home) + "/data").c_str(), TRUE);
-  env = g_environ_setenv(env, "XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), TRUE);
+  env = g_environ_setenv(env, "XDG_DATA_HOME", (home.path() + "data").c_str(), TRUE);
+  env = g_environ_setenv(env, "XDG_CACHE_HOME", (home.path() + "cache").c_str(), TRUE);
 
-  const std::string page = server.base + "/page";
+  const std::string page = site.server.Url("/page");
   struct Peer {
     const char* name;
     std::vector<std::string> argv;
@@ -184,7 +160,7 @@ int main(int argc, char* argv[]) {
   // One round of each first, unmeasured: both then start with warm file caches and data folders.
   for (int round = -1; round < rounds; ++round) {
     for (Peer& peer : peers) {
-      auto sample = Measure(server, peer.argv, env);
+      auto sample = Measure(site, peer.argv, env);
       if (!sample) {
         std::fprintf(stderr, "%s did not report its load\n", peer.name);
         return 1;
@@ -210,7 +186,5 @@ int main(int argc, char* argv[]) {
               Median(peers[0].pss) / Median(peers[1].pss));
 
   g_strfreev(env);
-  std::filesystem::remove_all(home);
-  g_free(home);
   return 0;
 }

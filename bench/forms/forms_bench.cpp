@@ -17,6 +17,7 @@
 #include "build_config.h"
 #include "demo_site.h"
 #include "e2e_support.h"
+#include "support/files.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_forms: %s\n", error.c_str());
     return 1;
   }
-  TempFolder temp("vorl-bench-forms");
+  test_support::TempFolder temp("vorl-bench-forms");
   InstalledProgram program(VORL_PROGRAM_DIR, temp.path());
   program.WriteLaunchSettings("u1", "s1", "t1");
 

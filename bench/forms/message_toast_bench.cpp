@@ -13,6 +13,7 @@
 
 #include "forms/show_message_box.h"
 #include "ratio_reporter.h"
+#include "support/main_loop.h"
 #include "ui/box.h"
 #include "ui/global_manager.h"
 #include "ui/window.h"
@@ -46,17 +47,12 @@ Fixture& Shared() {
   return fixture;
 }
 
-void Settle() {
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
-}
-
 void Message(benchmark::State& state, const std::string& text) {
   Fixture& fixture = Shared();
   for (auto _ : state) {
     benchmark::DoNotOptimize(fixture.toasts->Show(text));
     state.PauseTiming();
-    Settle();
+    test_support::RunPending();
     state.ResumeTiming();
   }
 }
@@ -85,7 +81,7 @@ void Flood2000Messages(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& text : texts) benchmark::DoNotOptimize(fixture.toasts->Show(text));
     state.PauseTiming();
-    Settle();
+    test_support::RunPending();
     state.ResumeTiming();
   }
 }

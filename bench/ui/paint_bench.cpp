@@ -3,7 +3,6 @@
 // against a plain Cairo fill of the same surface, the floor of any frame. No display is needed.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "native/cairo_ptr.h"
 #include "ratio_reporter.h"
+#include "support/files.h"
 #include "ui/global_manager.h"
 #include "ui/window_impl_base.h"
 
@@ -35,8 +35,7 @@ void WritePng(const fs::path& path, int width, int height, void (*draw)(cairo_t*
 class BenchTheme {
  public:
   BenchTheme() {
-    root_ = fs::temp_directory_path() / ("vorl-bench-ui-" + std::to_string(getpid()));
-    fs::path theme = root_ / "themes" / "default";
+    fs::path theme = fs::path(root_.path()) / "themes" / "default";
     fs::create_directories(theme / "public" / "bk");
     fs::create_directories(theme / "bench");
     WritePng(theme / "public" / "bk" / "bk_shadow.png", 60, 60, [](cairo_t* cr, int w, int h) {
@@ -95,16 +94,12 @@ class BenchTheme {
     }
     layout << "</TileBox></VBox></Window>";
     std::ofstream(theme / "bench" / "main.xml") << layout.str();
-    ui::GlobalManager::Startup(root_.string() + "/", nullptr, "themes/default", "lang/none");
+    ui::GlobalManager::Startup(root_.path(), nullptr, "themes/default", "lang/none");
   }
-  ~BenchTheme() {
-    ui::GlobalManager::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  ~BenchTheme() { ui::GlobalManager::Shutdown(); }
 
  private:
-  fs::path root_;
+  test_support::TempFolder root_{"vorl-bench-ui"};
 };
 
 class BenchWindow : public ui::WindowImplBase {

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "ratio_reporter.h"
+#include "support/files.h"
 #include "ui/check_box.h"
 #include "ui/global_manager.h"
 #include "ui/scroll.h"
@@ -27,8 +27,7 @@ constexpr int kRows = 10000;
 class BenchTheme {
  public:
   BenchTheme() {
-    root_ = fs::temp_directory_path() / ("vorl-bench-list-" + std::to_string(getpid()));
-    fs::path theme = root_ / "themes" / "default";
+    fs::path theme = fs::path(root_.path()) / "themes" / "default";
     fs::create_directories(theme / "bench");
     std::ofstream(theme / "global.xml") << R"(<Global>
       <Font id="text" name="system" size="13" default="true"/>
@@ -40,18 +39,14 @@ class BenchTheme {
     </Global>)";
     std::ofstream(theme / "bench" / "list.xml") << R"(<Window shadowattached="false" size="400,600">
       <VirtualListBox name="list" bkcolor="list_bk" vscrollbar="true"/></Window>)";
-    ui::GlobalManager::Startup(root_.string() + "/", nullptr, "themes/default", "lang/none");
+    ui::GlobalManager::Startup(root_.path(), nullptr, "themes/default", "lang/none");
   }
-  ~BenchTheme() {
-    ui::GlobalManager::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  ~BenchTheme() { ui::GlobalManager::Shutdown(); }
   BenchTheme(const BenchTheme&) = delete;
   BenchTheme& operator=(const BenchTheme&) = delete;
 
  private:
-  fs::path root_;
+  test_support::TempFolder root_{"vorl-bench-list"};
 };
 
 class ListWindow : public ui::WindowImplBase {

@@ -5,8 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/files.h"
 
 namespace {
 
@@ -14,21 +15,12 @@ namespace fs = std::filesystem;
 
 class ProgramFolder {
  public:
-  ProgramFolder() {
-    char* made = g_dir_make_tmp("vorl-entry-XXXXXX", nullptr);
-    path_ = made;
-    g_free(made);
-    // A copy, not a link: the program finds its folder from its own file.
-    fs::copy_file(VORL_EXECUTABLE, path_ / "vorl");
-  }
-  ~ProgramFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
+  // A copy, not a link: the program finds its folder from its own file.
+  ProgramFolder() { fs::copy_file(VORL_EXECUTABLE, path() / "vorl"); }
+  fs::path path() const { return temp_.path(); }
 
  private:
-  fs::path path_;
+  test_support::TempFolder temp_{"vorl-entry"};
 };
 
 struct Outcome {
@@ -75,8 +67,7 @@ TEST(EntryTest, BridgeModuleThatCannotLoadEndsStartWithAClearMessage) {
     Outcome run = RunProgram(folder);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.err.find("libvorlbridge.so"), std::string::npos) << run.err;
-    std::ifstream log(folder.path() / "cef_temp" / "cef.log");
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string text = test_support::ReadFile(folder.path() / "cef_temp" / "cef.log");
     EXPECT_NE(text.find("cannot load the page bridge module"), std::string::npos) << text;
   }
 }
@@ -96,8 +87,7 @@ TEST(EntryTest, OnlyTheBridgeModuleOfThisBuildIsAccepted) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.err.find("libvorlbridge.so"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    std::ifstream log(folder.path() / "cef_temp" / "cef.log");
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string text = test_support::ReadFile(folder.path() / "cef_temp" / "cef.log");
     EXPECT_NE(text.find("cannot load the page bridge module"), std::string::npos) << text;
     // Nothing the engine could load was left behind.
     EXPECT_TRUE(fs::is_empty(folder.path() / "cef_temp" / "bridge"));

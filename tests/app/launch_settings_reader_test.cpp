@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/files.h"
+
 namespace {
 
 TEST(LaunchSettings, ReadsTheThreeKeysOfSectionVorlBesideTheProgram) {
-  char pattern[] = "/tmp/vorl-launch-XXXXXX";
-  std::string folder = std::string(mkdtemp(pattern)) + "/";
+  test_support::TempFolder temp("vorl-launch");
+  const std::string& folder = temp.path();
 
   LaunchSettings none = ReadLaunchSettings(folder);
   EXPECT_EQ(none.user_id + none.second_id + none.login_token, "") << "no config.ini: all empty";
@@ -21,9 +23,6 @@ TEST(LaunchSettings, ReadsTheThreeKeysOfSectionVorlBesideTheProgram) {
   EXPECT_EQ(settings.user_id, "u1");
   EXPECT_EQ(settings.second_id, "s1");
   EXPECT_EQ(settings.login_token, "t 1");
-
-  unlink((folder + "config.ini").c_str());
-  rmdir(folder.c_str());
 }
 
 }  // namespace

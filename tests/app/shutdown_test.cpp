@@ -13,6 +13,8 @@
 #include "forms/basic_form.h"
 #include "forms/window_messages.h"
 #include "main_thread.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
 #include "ui/button.h"
 #include "ui/global_manager.h"
 #include "ui/window_ref.h"
@@ -50,12 +52,12 @@ class LeavingMainThread : public MainThread {
 
 TEST(ShutdownTest, NoWindowAndNoBrowserOutlivesTheLoopIntoTheEngineStop) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-  engine_test::TempFolder data;
+  test_support::TempFolder data;
   components::CefManager* engine = components::CefManager::GetInstance();
   ASSERT_TRUE(engine->PrepareEngineEnvironment());
   components::EngineSettings settings;
   ASSERT_TRUE(engine->StartEngine(data.path() + "cef_temp/", settings));
-  engine_test::TestServer server;
+  test_support::LoopbackServer server;
   server.ServeHtml("/game/s/wdAccess/", "login");
   server.ServeHtml("/wd/play", "game");
 

@@ -8,11 +8,14 @@
 
 #include "base/thread_registry.h"
 #include "page_harness.h"
+#include "support/main_loop.h"
 
 namespace bridge::testing {
 namespace {
 
 using components::CefJSBridge;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using namespace std::chrono_literals;
 
 class BridgePageTest : public ::testing::Test {
@@ -35,7 +38,7 @@ class BridgePageTest : public ::testing::Test {
     Register(*browser, "Echo", [](const std::string& params, CefJSBridge::ResultReporter report) {
       report(false, params);
     });
-    EXPECT_TRUE(browser->Load(server_->Url(0, "/main.html")));
+    EXPECT_TRUE(browser->Load(server_->Url("/main.html")));
     // Both frames are up once each has said so.
     EXPECT_EQ(browser->Run("await waitFor(() => reports.filter((r) => r.op === 'ready').length === 2); "
                            "return true;"),
@@ -71,7 +74,7 @@ TEST_F(BridgePageTest, APageUnderAStrictContentPolicyStillHasTheInstance) {
   Register(browser, "Echo", [](const std::string& params, CefJSBridge::ResultReporter report) {
     report(false, params);
   });
-  ASSERT_TRUE(browser.Load(server_->Url(0, "/strict.html")));
+  ASSERT_TRUE(browser.Load(server_->Url("/strict.html")));
   EXPECT_EQ(Json(browser, "await waitFor(() => results.length); return [early, results];"),
             R"(["object",[[false,"strict"]]])");
 }
@@ -225,7 +228,7 @@ TEST_F(BridgePageTest, AFrameThatNavigatesAwayNeverSeesItsLateResult) {
   // The same for the main frame: the late answer arrives in a page that never asked.
   ASSERT_EQ(Json(*browser, "NimCefWebInstance.call('Hold', 1, () => {}); return true;"), "true");
   ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 3; }));
-  ASSERT_TRUE(browser->Load(server_->Url(0, "/main.html?next")));
+  ASSERT_TRUE(browser->Load(server_->Url("/main.html?next")));
   held[2](false, "{}");
   EXPECT_EQ(Json(*browser, "return await roundTrip('Echo', 3);"), "[false,3]");
 }
@@ -236,13 +239,13 @@ TEST_F(BridgePageTest, AnAnswerForAWebProcessThatDiedNeverReachesItsSuccessor) {
   Register(browser, "Hold", [&](const std::string&, CefJSBridge::ResultReporter report) {
     held.push_back(std::move(report));
   });
-  ASSERT_TRUE(browser.Load(server_->Url(0, "/main.html")));
+  ASSERT_TRUE(browser.Load(server_->Url("/main.html")));
   ASSERT_EQ(Json(browser, "NimCefWebInstance.call('Hold', 'old', () => {}); return true;"), "true");
   ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 1; }));
 
   // The new process counts its call identifiers from zero again, like the one that died.
   webkit_web_view_terminate_web_process(browser.view());
-  ASSERT_TRUE(browser.Load(server_->Url(0, "/main.html")));
+  ASSERT_TRUE(browser.Load(server_->Url("/main.html")));
   ASSERT_EQ(Json(browser, "window.answers = []; "
                           "NimCefWebInstance.call('Hold', 'new', (e, v) => answers.push(v)); return true;"),
             "true");
@@ -276,7 +279,7 @@ TEST_F(BridgePageTest, PageFunctionsAreKeptPerFrameAndAnswerWithObjects) {
   EXPECT_EQ(answers, std::vector<std::string>{R"({"got":[1,"x"]})"});
 
   // A new document starts with none of the old one's functions.
-  ASSERT_TRUE(browser->Load(server_->Url(0, "/main.html?again")));
+  ASSERT_TRUE(browser->Load(server_->Url("/main.html?again")));
   answers.clear();
   ASSERT_TRUE(bridge.CallJsFunction("g", R"({"kind":"object","value":1})", -1, collect, browser->Sender()));
   EXPECT_EQ(Json(*browser, "NimCefWebInstance.register('g', () => ({fresh: true})); return true;"), "true");
@@ -292,7 +295,7 @@ TEST_F(BridgePageTest, APageThatReplacedTheBuiltInsHasItsOwnJsonUsedAndStillGets
     params_seen.push_back(params);
     report(false, params);
   });
-  ASSERT_TRUE(browser.Load(server_->Url(0, "/builtins.html")));
+  ASSERT_TRUE(browser.Load(server_->Url("/builtins.html")));
   EXPECT_EQ(Json(browser, "await waitFor(() => results.length); return results;"),
             R"([[false,{"parsedByPage":"{\"wrapped\":\"abc\"}"}]])");
   EXPECT_EQ(params_seen, std::vector<std::string>{R"({"wrapped":"abc"})"});

@@ -3,17 +3,19 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "base/thread_registry.h"
+#include "support/main_loop.h"
 
 namespace components {
 namespace {
 
 using bridge::ClientMessage;
+using test_support::RunLoopUntil;
+using test_support::RunPending;
 
 // The test thread plays the UI thread; tasks run when the test turns its loop.
 class CefJSBridgeTest : public ::testing::Test {
@@ -22,19 +24,6 @@ class CefJSBridgeTest : public ::testing::Test {
   void TearDown() override {
     RunPending();
     base::UnregisterThread();
-  }
-
-  static void RunPending() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-  }
-
-  // Turns the loop until `done` or a generous deadline.
-  template <typename Predicate>
-  static bool RunUntil(Predicate done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
-    return done();
   }
 
   CefJSBridge::RendererSender Recorder() {
@@ -65,7 +54,7 @@ TEST_F(CefJSBridgeTest, ARegisteredNameKeepsItsFirstFunction) {
   EXPECT_TRUE(bridge.RegisterNativeFunction("ShowMessageBox", Echo("all"), CefJSBridge::kAllBrowsers));
 
   EXPECT_TRUE(bridge.RunNativeFunction("ShowMessageBox", "{}", 1, 7, Recorder()));
-  ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !sent.empty(); }));
   EXPECT_EQ(sent[0], Reply(1, false, "first:{}"));
 }
 
@@ -89,7 +78,7 @@ TEST_F(CefJSBridgeTest, ABrowsersOwnEntryWinsAndTheEntryForEveryBrowserServesThe
     sent.clear();
     int32_t call_id = static_cast<int32_t>(&c - cases);
     EXPECT_TRUE(bridge.RunNativeFunction(c.name, "1", call_id, c.browser, Recorder()));
-    ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+    ASSERT_TRUE(RunLoopUntil([&] { return !sent.empty(); }));
     EXPECT_EQ(sent[0], c.expected) << c.name << " for " << c.browser;
   }
 }
@@ -117,7 +106,7 @@ TEST_F(CefJSBridgeTest, TheFunctionRunsOnALaterTurnWithTheParameterTextUnchanged
   const std::string params = "\"abc\"";
   ASSERT_TRUE(bridge.RunNativeFunction("f", params, 3, 7, Recorder()));
   EXPECT_TRUE(seen.empty()) << "ran inside the engine's dispatch";
-  ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !sent.empty(); }));
   EXPECT_EQ(seen, std::vector<std::string>{params});
   EXPECT_EQ(sent[0], Reply(3, false, R"({ "message": "Success." })"));
 }
@@ -129,7 +118,7 @@ TEST_F(CefJSBridgeTest, AReporterAnswersOnceAndAnswersFromOtherThreadsOnTheUiThr
     kept = std::move(report);
   });
   ASSERT_TRUE(bridge.RunNativeFunction("later", "{}", 5, 7, Recorder()));
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(kept); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return static_cast<bool>(kept); }));
   EXPECT_TRUE(sent.empty()) << "nothing goes back before the function reports";
 
   CefJSBridge::ResultReporter copy = kept;
@@ -138,7 +127,7 @@ TEST_F(CefJSBridgeTest, AReporterAnswersOnceAndAnswersFromOtherThreadsOnTheUiThr
     kept(false, R"({"n":2})");
   });
   worker.join();
-  ASSERT_TRUE(RunUntil([&] { return !sent.empty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !sent.empty(); }));
   RunPending();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Reply(5, true, R"({"n":1})"));

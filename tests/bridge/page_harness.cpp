@@ -1,76 +1,29 @@
 #include "page_harness.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "bridge/user_message.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 
 namespace bridge::testing {
 
-bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  // Wakes the loop now and then so the deadline is seen even when nothing else happens.
-  guint ticker = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-  g_source_remove(ticker);
-  return done();
-}
-
-void RunLoopFor(std::chrono::milliseconds time) {
-  RunLoopUntil([] { return false; }, time);
-}
-
-PageServer::PageServer(std::string folder) : folder_(std::move(folder)), server_(soup_server_new(nullptr, nullptr)) {
-  soup_server_add_handler(server_, nullptr, Serve, this, nullptr);
-  for (int host = 0; host < 2; ++host) {
-    const char* address = host == 0 ? "127.0.0.1" : "127.0.0.2";
-    GSocketAddress* socket_address = g_inet_socket_address_new_from_string(address, 0);
-    GError* error = nullptr;
-    if (!soup_server_listen(server_, socket_address, static_cast<SoupServerListenOptions>(0), &error)) {
-      g_printerr("listen on %s: %s\n", address, error->message);
-      g_error_free(error);
+PageServer::PageServer(const std::string& folder) : LoopbackServer({"127.0.0.1", "127.0.0.2"}) {
+  SetFallback([this, folder](const Request& request) -> std::optional<Page> {
+    const std::string file = folder + request.path;
+    if (request.path.find("..") != std::string::npos || !std::filesystem::is_regular_file(file)) return std::nullopt;
+    Page page{.body = test_support::ReadFile(file), .content_type = "application/octet-stream"};
+    if (request.path.ends_with(".html")) {
+      page.content_type = "text/html; charset=utf-8";
+      const std::string other = Url("", request.host == 0 ? 1 : 0);
+      for (size_t at; (at = page.body.find("{{OTHER}}")) != std::string::npos;) page.body.replace(at, 9, other);
     }
-    g_object_unref(socket_address);
-  }
-  GSList* uris = soup_server_get_uris(server_);
-  for (GSList* item = uris; item; item = item->next) {
-    auto* uri = static_cast<GUri*>(item->data);
-    int host = std::string(g_uri_get_host(uri)) == "127.0.0.2" ? 1 : 0;
-    base_[host] = "http://" + std::string(g_uri_get_host(uri)) + ":" + std::to_string(g_uri_get_port(uri));
-  }
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-}
-
-PageServer::~PageServer() {
-  soup_server_disconnect(server_);
-  g_object_unref(server_);
-}
-
-std::string PageServer::Url(int host, const std::string& path) const { return base_[host] + path; }
-
-void PageServer::Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
-  auto* server = static_cast<PageServer*>(self);
-  std::ifstream file(server->folder_ + path, std::ios::binary);
-  if (std::string(path).find("..") != std::string::npos || !file) {
-    soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
-    return;
-  }
-  std::stringstream content;
-  content << file.rdbuf();
-  std::string body = content.str();
-  bool html = std::string(path).ends_with(".html");
-  if (html) {
-    GUri* uri = soup_server_message_get_uri(message);
-    std::string other = server->base_[std::string(g_uri_get_host(uri)) == "127.0.0.2" ? 0 : 1];
-    for (size_t at; (at = body.find("{{OTHER}}")) != std::string::npos;) body.replace(at, 9, other);
-  }
-  if (std::string(path).starts_with("/strict")) {
-    soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Security-Policy",
-                                "default-src 'self'; script-src 'self'");
-  }
-  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-  soup_server_message_set_response(message, html ? "text/html; charset=utf-8" : "application/octet-stream",
-                                   SOUP_MEMORY_COPY, body.data(), body.size());
+    if (request.path.starts_with("/strict")) {
+      page.headers["Content-Security-Policy"] = "default-src 'self'; script-src 'self'";
+    }
+    return page;
+  });
 }
 
 WebKitWebContext* NewBridgeContext(const std::string& extensions_folder) {
@@ -166,7 +119,7 @@ bool BrowserHarness::Load(const std::string& url) {
                                     }),
                                     &finished);
   webkit_web_view_load_uri(view_, url.c_str());
-  bool ok = RunLoopUntil([&] { return finished; });
+  bool ok = test_support::RunLoopUntil([&] { return finished; });
   g_signal_handler_disconnect(view_, handler);
   return ok;
 }
@@ -202,7 +155,7 @@ std::optional<std::string> BrowserHarness::Run(const std::string& body) {
         delete held;
       },
       new std::shared_ptr<Outcome>(outcome));
-  RunLoopUntil([&] { return outcome->done; });
+  test_support::RunLoopUntil([&] { return outcome->done; });
   return outcome->json;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,38 +10,20 @@
 
 #include "base/weak_callback.h"
 #include "bridge/cef_js_bridge.h"
+#include "support/loopback_server.h"
 
 namespace bridge::testing {
 
 // Answers a page's call as the reply to the call's own message.
 components::CefJSBridge::RendererSender AnswerTo(WebKitUserMessage* call);
 
-// Turns the main loop until `done` holds or the time is up; answers `done()`.
-bool RunLoopUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
-// Turns the main loop for a while, for checks that something does NOT happen.
-void RunLoopFor(std::chrono::milliseconds time);
-
 // Serves the files of one folder from two loopback hosts (127.0.0.1 and 127.0.0.2), so a page and its
 // frames can have different origins. In .html files "{{OTHER}}" becomes the other host's base address.
 // Files whose names start with "strict" come with a content security policy that allows only the
 // site's own script files.
-class PageServer {
+class PageServer : public test_support::LoopbackServer {
  public:
-  explicit PageServer(std::string folder);
-  ~PageServer();
-  PageServer(const PageServer&) = delete;
-  PageServer& operator=(const PageServer&) = delete;
-
-  // `host` 0 is 127.0.0.1, 1 is 127.0.0.2.
-  std::string Url(int host, const std::string& path) const;
-
- private:
-  static void Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
-
-  std::string folder_;
-  SoupServer* server_;
-  std::string base_[2];
+  explicit PageServer(const std::string& folder);
 };
 
 // A context whose web processes load the modules in `extensions_folder`; sandbox as the engine's default.

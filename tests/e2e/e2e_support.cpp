@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "build_config.h"
 
@@ -46,16 +45,6 @@ std::string Quote(const std::string& text) {
   return out + "'";
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds step) {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(step);
-  }
-}
-
 demo::SiteOptions DemoSiteOptions() {
   demo::SiteOptions options;
   options.product_name = build_config::kProductName;
@@ -87,18 +76,8 @@ std::optional<std::string> WaitForNewPage(const demo::DemoSite& site, const std:
   return page_of(*asked);
 }
 
-TempFolder::TempFolder(const std::string& prefix) {
-  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
 InstalledProgram::InstalledProgram(const std::string& built_program_folder, const std::string& into)
-    : folder_(into + "/program") {
+    : folder_((fs::path(into) / "program").string()) {
   fs::create_directories(folder_);
   // What the program ships: the executable, the engine folder and the resources. Data the build's
   // own runs left there (cache, launch settings) stays behind.
@@ -142,7 +121,7 @@ std::vector<std::string> RecordingBrowser::Opened() const {
 }
 
 bool RecordingBrowser::WaitForOpened(const std::string& address, std::chrono::milliseconds timeout) const {
-  return WaitUntil(
+  return RunLoopUntil(
       [&] {
         for (const std::string& line : Opened()) {
           if (line == address) return true;
@@ -196,7 +175,7 @@ bool ChildProcess::Running() {
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
-  WaitUntil([&] { return !Running(); }, timeout, 20ms);
+  RunLoopUntil([&] { return !Running(); }, timeout, 20ms);
   if (Running()) return std::nullopt;
   return status_;
 }
@@ -231,7 +210,7 @@ std::optional<XWindow> XWindow::Find(pid_t pid, const std::string& wm_class, boo
 
 std::optional<XWindow> XWindow::WaitFor(pid_t pid, const std::string& wm_class, std::chrono::milliseconds timeout) {
   std::optional<XWindow> found;
-  WaitUntil([&] { return (found = Find(pid, wm_class, true)).has_value(); }, timeout);
+  RunLoopUntil([&] { return (found = Find(pid, wm_class, true)).has_value(); }, timeout);
   return found;
 }
 
@@ -326,6 +305,59 @@ double BrightestIn(const std::string& png, const Geometry& area) {
                              " -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null");
   if (result.exit_code != 0 || result.output.empty()) return -1;
   return std::atof(result.output.c_str());
+}
+
+void ClientFixture::StartSiteAndInstall(demo::SiteOptions options, const std::string& token) {
+  options.log_path = temp_.path() + "site.log";
+  site_ = std::make_unique<demo::DemoSite>(options);
+  std::string error;
+  ASSERT_TRUE(site_->Start(&error)) << error;
+  program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
+  program_->WriteLaunchSettings("u1", "s1", token);
+  browser_ = std::make_unique<RecordingBrowser>(temp_.path() + "desktop");
+}
+
+void ClientFixture::Launch(const std::vector<std::string>& extra_environment) {
+  std::vector<std::string> environment = browser_->Environment();
+  environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+  client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, environment,
+                                           temp_.path(), temp_.path() + "client.log");
+  ASSERT_GT(client_->pid(), 0);
+}
+
+void ClientFixture::LaunchToLoginPage(const std::vector<std::string>& extra_environment) {
+  ASSERT_NO_FATAL_FAILURE(Launch(extra_environment));
+  start_ = XWindow::WaitFor(client_->pid(), "Game_start", 20s);
+  ASSERT_TRUE(start_) << "no start window";
+  login_ = XWindow::WaitFor(client_->pid(), "Game_login", 20s);
+  ASSERT_TRUE(login_) << "the login window never showed";
+}
+
+void ClientFixture::TearDown() {
+  if (HasFailure()) {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/" + name + "-failure.png");
+    std::printf("client output:\n%s\n", test_support::ReadFile(temp_.path() + "client.log").c_str());
+    if (program_) std::printf("engine log:\n%s\n", EngineLog().c_str());
+  }
+  client_.reset();
+  site_.reset();
+}
+
+std::optional<demo::PageReport> ClientFixture::Ask(const std::string& role, const std::string& action,
+                                                   std::chrono::milliseconds timeout) {
+  return site_->WaitForReport(site_->PushAction(role, action), timeout);
+}
+
+std::string ClientFixture::PageOf(const std::string& role) {
+  auto report = Ask(role, R"({"do":"ping"})");
+  return report ? report->page : std::string();
+}
+
+size_t ClientFixture::CountRequests(const std::string& url) const {
+  size_t count = 0;
+  for (const auto& request : site_->Requests()) count += request.url == url;
+  return count;
 }
 
 }  // namespace e2e

@@ -4,19 +4,23 @@
 // of the program folder, the program as a child process, the desktop's default browser stood in by a
 // recorder, and the X windows as the user sees them (through xdotool, xwininfo, xprop and import).
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "demo_site.h"
+#include "support/files.h"
+#include "support/main_loop.h"
 
 namespace e2e {
 
 using namespace std::chrono_literals;
+using test_support::RunLoopUntil;
 using Clock = std::chrono::steady_clock;
 
 struct CommandResult {
@@ -26,10 +30,6 @@ struct CommandResult {
 // Runs a shell command line and waits for it.
 CommandResult Run(const std::string& command);
 std::string Quote(const std::string& text);
-
-// Polls `condition` until it holds or `timeout` passes; true when it held.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds step = 50ms);
 
 // The demo operator on the hosts this build was made for, its remote control on; callers add what
 // their run needs (a request log, the foreign site) before starting it.
@@ -41,19 +41,6 @@ demo::SiteOptions DemoSiteOptions();
 std::optional<std::string> WaitForNewPage(const demo::DemoSite& site, const std::string& role,
                                           const std::string& left_page, Clock::time_point since,
                                           std::chrono::milliseconds timeout);
-
-// A fresh folder under /tmp, removed with everything in it.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& prefix);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The program folder copied elsewhere, as an installer lays it out, with its launch settings.
 class InstalledProgram {
@@ -144,5 +131,39 @@ ScreenSize GetScreenSize();
 bool Screenshot(const std::string& path);
 // The brightest grey level (0 to 1) inside a rectangle of a PNG; -1 when it cannot be read.
 double BrightestIn(const std::string& png, const Geometry& area);
+
+// What every test of the client shares: a folder of its own, the demo site, the program installed
+// there with its launch settings, the desktop's browser stood in by a recorder, and the client started
+// as a child process when the test says. A failed test leaves a screenshot and prints the client's
+// output and the engine's log.
+class ClientFixture : public testing::Test {
+ protected:
+  explicit ClientFixture(std::string_view folder_prefix) : temp_(folder_prefix) {}
+  void TearDown() override;
+
+  // Starts the site with `options`, its request log in the test's folder, and installs the program
+  // for user "u1", server "s1" and `token`.
+  void StartSiteAndInstall(demo::SiteOptions options, const std::string& token = "t1");
+  // Starts the client with the recorder's environment and `extra_environment`.
+  void Launch(const std::vector<std::string>& extra_environment = {});
+  // Launches and waits until the login window is on screen; the windows are kept in start_ and login_.
+  void LaunchToLoginPage(const std::vector<std::string>& extra_environment = {});
+
+  // Asks the page of `role` to do something and waits for its answer.
+  std::optional<demo::PageReport> Ask(const std::string& role, const std::string& action,
+                                      std::chrono::milliseconds timeout = 15s);
+  // The identifier of the page of `role` that answers now; empty when none does.
+  std::string PageOf(const std::string& role);
+  size_t CountRequests(const std::string& url) const;
+  std::string EngineLog() const { return test_support::ReadFile(program_->folder() + "/cef_temp/cef.log"); }
+
+  test_support::TempFolder temp_;
+  std::unique_ptr<demo::DemoSite> site_;
+  std::unique_ptr<InstalledProgram> program_;
+  std::unique_ptr<RecordingBrowser> browser_;
+  std::unique_ptr<ChildProcess> client_;
+  std::optional<XWindow> start_;
+  std::optional<XWindow> login_;
+};
 
 }  // namespace e2e

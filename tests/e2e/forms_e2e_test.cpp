@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "build_config.h"
@@ -36,69 +35,17 @@ std::string JsonText(const std::string& text) {
   return out + "\"";
 }
 
-class ClientTest : public testing::Test {
+class ClientTest : public ClientFixture {
  protected:
-  void SetUp() override {
-    demo::SiteOptions options = DemoSiteOptions();
-    options.log_path = temp_.path() + "/site.log";
-    site_ = std::make_unique<demo::DemoSite>(options);
-    std::string error;
-    ASSERT_TRUE(site_->Start(&error)) << error;
-    program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
-    program_->WriteLaunchSettings("u1", "s1", "t1");
-    browser_ = std::make_unique<RecordingBrowser>(temp_.path() + "/desktop");
-  }
+  ClientTest() : ClientFixture("vorl-e2e") {}
 
-  void TearDown() override {
-    if (HasFailure()) {
-      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-      Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/" + name + "-failure.png");
-      std::ifstream log(temp_.path() + "/client.log");
-      std::stringstream text;
-      text << log.rdbuf();
-      std::printf("client output:\n%s\n", text.str().c_str());
-    }
-    client_.reset();
-    site_.reset();
-  }
-
-  void Launch(const std::vector<std::string>& extra_environment = {}) {
-    std::vector<std::string> environment = browser_->Environment();
-    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-    client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, environment,
-                                             temp_.path(), temp_.path() + "/client.log");
-    ASSERT_GT(client_->pid(), 0);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartSiteAndInstall(DemoSiteOptions())); }
 
   std::optional<XWindow> Window(const char* wm_class, std::chrono::milliseconds timeout = 20s) {
     return XWindow::WaitFor(client_->pid(), wm_class, timeout);
   }
   bool Visible(const char* wm_class) { return XWindow::Find(client_->pid(), wm_class, true).has_value(); }
 
-  // Launches and waits until the login page is on screen; the windows are kept in start_ and login_.
-  void LaunchToLoginPage(const std::vector<std::string>& extra_environment = {}) {
-    Launch(extra_environment);
-    start_ = Window("Game_start");
-    ASSERT_TRUE(start_) << "no start window";
-    login_ = Window("Game_login");
-    ASSERT_TRUE(login_) << "the login window never showed";
-  }
-
-  // Asks the page of `role` to do something and waits for its answer.
-  std::optional<demo::PageReport> Ask(const std::string& role, const std::string& action,
-                                      std::chrono::milliseconds timeout = 15s) {
-    return site_->WaitForReport(site_->PushAction(role, action), timeout);
-  }
-  std::string PageOf(const std::string& role) {
-    auto report = Ask(role, R"({"do":"ping"})");
-    return report ? report->page : std::string();
-  }
-
-  size_t CountRequests(const std::string& url) {
-    size_t count = 0;
-    for (const auto& request : site_->Requests()) count += request.url == url;
-    return count;
-  }
   bool Requested(const std::string& url, std::chrono::milliseconds timeout = 15s) {
     return site_->WaitForRequest([&](const demo::RequestRecord& r) { return r.url == url; }, timeout).has_value();
   }
@@ -116,7 +63,7 @@ class ClientTest : public testing::Test {
   void ExpectLoginAtItsOffset() {
     Geometry start = start_->GetGeometry();
     Geometry login;
-    bool placed = WaitUntil(
+    bool placed = RunLoopUntil(
         [&] {
           start = start_->GetGeometry();
           login = login_->GetGeometry();
@@ -126,20 +73,6 @@ class ClientTest : public testing::Test {
     EXPECT_TRUE(placed) << "start at " << start.x << "," << start.y << ", login at " << login.x << "," << login.y;
   }
 
-  std::string EngineLog() {
-    std::ifstream log(program_->folder() + "/cef_temp/cef.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    return text.str();
-  }
-
-  TempFolder temp_{"vorl-e2e"};
-  std::unique_ptr<demo::DemoSite> site_;
-  std::unique_ptr<InstalledProgram> program_;
-  std::unique_ptr<RecordingBrowser> browser_;
-  std::unique_ptr<ChildProcess> client_;
-  std::optional<XWindow> start_;
-  std::optional<XWindow> login_;
   std::unique_ptr<XWindow> game_;
 };
 
@@ -170,7 +103,7 @@ TEST_F(ClientTest, StartWindowCentredAndTheLoginWindowFollowsIt) {
 
   // Dragged by its caption band, the start window takes the login window along.
   start_->Drag(400, 14 + 18, 150, 80);
-  EXPECT_TRUE(WaitUntil([&] { return start_->GetGeometry().x == start.x + 150; }, 5s));
+  EXPECT_TRUE(RunLoopUntil([&] { return start_->GetGeometry().x == start.x + 150; }, 5s));
   ExpectLoginAtItsOffset();
 }
 
@@ -179,20 +112,20 @@ TEST_F(ClientTest, GameWindowOpensMaximisedTitledAndReturnsToTheLoginPage) {
   const std::string login_page = PageOf("login");
   ASSERT_NO_FATAL_FAILURE(OpenGame());
 
-  EXPECT_TRUE(WaitUntil([&] { return game_->IsMaximized(); }, 5s));
+  EXPECT_TRUE(RunLoopUntil([&] { return game_->IsMaximized(); }, 5s));
   EXPECT_EQ(game_->Title(), kGameTitle);
   EXPECT_EQ(XWindow::FindAll(client_->pid(), "Game_client", false).size(), 1u);
-  EXPECT_TRUE(WaitUntil([&] { return !Visible("Game_start") && !Visible("Game_login"); }, 5s));
+  EXPECT_TRUE(RunLoopUntil([&] { return !Visible("Game_start") && !Visible("Game_login"); }, 5s));
   EXPECT_EQ(CountRequests(kGameAddress), 1u) << "the login browser must not load the game itself";
   EXPECT_EQ(PageOf("login"), login_page) << "the login page did not stay in place";
 
   const size_t login_loads = CountRequests(kLoginRequest);
   Geometry game = game_->GetGeometry();
   game_->Click(game.width - 23, 18);  // "btn_close", at the right end of the caption band
-  EXPECT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
-  EXPECT_TRUE(WaitUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
+  EXPECT_TRUE(RunLoopUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
+  EXPECT_TRUE(RunLoopUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
   ExpectLoginAtItsOffset();
-  EXPECT_TRUE(WaitUntil([&] { return CountRequests(kLoginRequest) == login_loads + 1; }, 10s))
+  EXPECT_TRUE(RunLoopUntil([&] { return CountRequests(kLoginRequest) == login_loads + 1; }, 10s))
       << "the login page was not reloaded";
   EXPECT_TRUE(client_->Running());
 }
@@ -215,7 +148,7 @@ TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
   // ground are all darker).
   EXPECT_GT(BrightestIn(shot, Geometry{t.x + 70, t.y + 20, t.width - 120, t.height - 40}), 0.8)
       << "the toast shows no text";
-  EXPECT_TRUE(WaitUntil([&] { return !Visible("Toast"); }, 6s)) << "the toast did not close itself";
+  EXPECT_TRUE(RunLoopUntil([&] { return !Visible("Toast"); }, 6s)) << "the toast did not close itself";
 
   auto missing = Ask("game", R"({"do":"call","name":"NoSuchFunction","value":1})");
   ASSERT_TRUE(missing);
@@ -227,9 +160,9 @@ TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
   auto other_window = XWindow::WaitFor(0, "Xmessage", 10s);
   ASSERT_TRUE(other_window);
   other_window->Activate();
-  EXPECT_TRUE(WaitUntil([&] { return EngineLog().find("game audio muted") != std::string::npos; }, 5s));
+  EXPECT_TRUE(RunLoopUntil([&] { return EngineLog().find("game audio muted") != std::string::npos; }, 5s));
   game_->Activate();
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(RunLoopUntil(
       [&] {
         std::string log = EngineLog();
         return log.rfind("game audio unmuted") != std::string::npos &&
@@ -261,7 +194,7 @@ TEST_F(ClientTest, CancelledAddressesLeaveTheLoginPageAndReachNoServer) {
   const std::string notice = kHttp + build_config::kGameHost + "/wd/notice.html";
   site_->PushAction("login", R"({"do":"navigate","url":)" + JsonText(notice) + "}");
   EXPECT_TRUE(Requested(notice));
-  EXPECT_TRUE(WaitUntil([&] { return PageOf("login") != page; }, 10s));
+  EXPECT_TRUE(RunLoopUntil([&] { return PageOf("login") != page; }, 10s));
 }
 
 TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
@@ -274,7 +207,7 @@ TEST_F(ClientTest, NewWindowRequestsGoToTheDesktopBrowserOrStayInTheGame) {
   site_->PushAction("login", R"({"do":"open","url":)" + JsonText(news) + "}");
   EXPECT_TRUE(browser_->WaitForOpened(news, 10s));
   EXPECT_TRUE(Requested(news));
-  EXPECT_TRUE(WaitUntil([&] { return PageOf("login") != page; }, 10s));
+  EXPECT_TRUE(RunLoopUntil([&] { return PageOf("login") != page; }, 10s));
 
   // ...and stays where they do not.
   page = PageOf("login");
@@ -314,9 +247,9 @@ TEST_F(ClientTest, ClosingTheGameWindowByTheWindowManagerAlsoReturnsToTheLoginWi
   ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   ASSERT_NO_FATAL_FAILURE(OpenGame());
   game_->Key("alt+F4");
-  EXPECT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
+  EXPECT_TRUE(RunLoopUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 10s));
   // Left hidden, the start and login windows would leave a program with nothing on screen.
-  EXPECT_TRUE(WaitUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
+  EXPECT_TRUE(RunLoopUntil([&] { return Visible("Game_start") && Visible("Game_login"); }, 10s));
   ExpectLoginAtItsOffset();
   std::this_thread::sleep_for(1500ms);  // the quit request waits while the login browser lives
   EXPECT_TRUE(client_->Running());
@@ -326,7 +259,7 @@ TEST_F(ClientTest, AProgramFolderThatCannotHoldItsDataStillGivesPagesTheirBridge
   // A file where the data folder belongs: the engine keeps its data in memory, and the module the
   // engine loads gets a private folder of this run, gone when the client ends.
   std::ofstream(program_->folder() + "/cef_temp") << "not a folder";
-  const std::string run_temp = temp_.path() + "/run-temp";
+  const std::string run_temp = temp_.path() + "run-temp";
   std::filesystem::create_directories(run_temp);
   auto module_folders = [&] {
     size_t count = 0;

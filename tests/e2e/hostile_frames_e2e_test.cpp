@@ -36,32 +36,17 @@ std::string GameAddress(const std::string& attacks) {
   return std::string("http://") + build_config::kGameHost + "/wd/client?m=game&attack=" + attacks + "&sid=1|a|b";
 }
 
-class HostileFrameTest : public testing::Test {
+class HostileFrameTest : public ClientFixture {
  protected:
+  HostileFrameTest() : ClientFixture("vorl-e2e-hostile") {}
+
   void SetUp() override {
     demo::SiteOptions options = DemoSiteOptions();
     options.hostile_host = kHostile;
-    site_ = std::make_unique<demo::DemoSite>(options);
-    std::string error;
-    ASSERT_TRUE(site_->Start(&error)) << error;
-    program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
-    program_->WriteLaunchSettings("u1", "s1", kToken);
-    browser_ = std::make_unique<RecordingBrowser>(temp_.path() + "/desktop");
+    ASSERT_NO_FATAL_FAILURE(StartSiteAndInstall(options, kToken));
     fs::create_directories(home_ + "/Downloads");
-    auto environment = browser_->Environment();
-    environment.push_back("HOME=" + home_);
-    client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, environment,
-                                             temp_.path(), temp_.path() + "/client.log");
+    ASSERT_NO_FATAL_FAILURE(Launch({"HOME=" + home_}));
     ASSERT_TRUE(XWindow::WaitFor(client_->pid(), "Game_login", 30s)) << "the login window never showed";
-  }
-
-  void TearDown() override {
-    if (HasFailure()) {
-      const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-      Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/" + name + "-failure.png");
-    }
-    client_.reset();
-    site_.reset();
   }
 
   // Sends the page of `role` to `address`, then waits until the page of `arrives_as` that comes of it
@@ -115,12 +100,7 @@ class HostileFrameTest : public testing::Test {
 
   size_t GameWindows() { return XWindow::FindAll(client_->pid(), "Game_client", false).size(); }
 
-  TempFolder temp_{"vorl-e2e-hostile"};
-  const std::string home_ = temp_.path() + "/home";
-  std::unique_ptr<demo::DemoSite> site_;
-  std::unique_ptr<InstalledProgram> program_;
-  std::unique_ptr<RecordingBrowser> browser_;
-  std::unique_ptr<ChildProcess> client_;
+  const std::string home_ = temp_.path() + "home";
   Clock::time_point attacks_began_;  // when the first frame of the last LoadAttacked began its attack
 };
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +25,7 @@
 namespace {
 
 using namespace e2e;
+using test_support::ReadFile;
 
 const std::string kHttp = "http://";
 const std::string kLoginRequest = std::string(build_config::kAccessAddress) + "&uid=u1&suid=s1&token=t1";
@@ -49,13 +49,6 @@ constexpr int kLongSampleEvery = 25;
 bool LongForm() {
   const char* value = std::getenv("VORL_SOAK_LONG");
   return value && std::string(value) == "1";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // How many records of the engine log hold `what`. The log folds a record repeated at once into "last
@@ -184,59 +177,31 @@ std::string Describe(const TreeFigures& f) {
          std::to_string(f.processes) + " processes";
 }
 
-class SoakTest : public testing::Test {
+class SoakTest : public ClientFixture {
  protected:
-  void SetUp() override {
-    demo::SiteOptions options = DemoSiteOptions();
-    options.log_path = temp_.path() + "/site.log";
-    site_ = std::make_unique<demo::DemoSite>(options);
-    std::string error;
-    ASSERT_TRUE(site_->Start(&error)) << error;
-    program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
-    program_->WriteLaunchSettings("u1", "s1", "t1");
-    browser_ = std::make_unique<RecordingBrowser>(temp_.path() + "/desktop");
-  }
+  SoakTest() : ClientFixture("vorl-soak") {}
+
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartSiteAndInstall(DemoSiteOptions())); }
 
   void TearDown() override {
     if (HasFailure()) {
-      Screenshot(std::string(VORL_E2E_OUTPUT_DIR) + "/soak-failure.png");
       for (const auto& request : site_->Requests()) {
         if (request.url.find("__remote") == std::string::npos) std::printf("request %s\n", request.url.c_str());
       }
-      std::printf("client output:\n%s\nengine log:\n%s\n", ReadFile(temp_.path() + "/client.log").c_str(),
-                  EngineLog().c_str());
     }
-    client_.reset();
-    site_.reset();
+    ClientFixture::TearDown();
   }
 
   void LaunchToLoginPage() {
-    client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, browser_->Environment(),
-                                             temp_.path(), temp_.path() + "/client.log");
-    ASSERT_GT(client_->pid(), 0);
-    start_ = XWindow::WaitFor(client_->pid(), "Game_start", 20s);
-    ASSERT_TRUE(start_) << "no start window";
-    login_ = XWindow::WaitFor(client_->pid(), "Game_login", 20s);
-    ASSERT_TRUE(login_) << "the login window never showed";
+    ASSERT_NO_FATAL_FAILURE(ClientFixture::LaunchToLoginPage());
     login_page_ = PageOf("login");
     ASSERT_FALSE(login_page_.empty()) << "the login page did not answer";
   }
 
-  std::string PageOf(const std::string& role) {
-    auto report = site_->WaitForReport(site_->PushAction(role, R"({"do":"ping"})"), 15s);
-    return report ? report->page : std::string();
-  }
-  size_t CountRequests(const std::string& url) {
-    size_t count = 0;
-    for (const auto& request : site_->Requests()) count += request.url == url;
-    return count;
-  }
-  std::string EngineLog() { return ReadFile(program_->folder() + "/cef_temp/cef.log"); }
-
   // Sends the login page to `url` and waits until the site has more than `loads` requests for it.
   bool NavigateLogin(const std::string& url, size_t loads) {
     site_->PushAction("login", R"({"do":"navigate","url":")" + url + "\"}");
-    return WaitUntil([&] { return CountRequests(url) > loads; }, 15s);
+    return RunLoopUntil([&] { return CountRequests(url) > loads; }, 15s);
   }
 
   // Waits until the next document of the login browser asks for actions, so that the next action
@@ -252,7 +217,7 @@ class SoakTest : public testing::Test {
     const size_t game_loads = CountRequests(kGameAddress);
     ASSERT_TRUE(NavigateLogin(kGameAddress, game_loads)) << "the game never loaded";
     std::optional<XWindow> game;
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(RunLoopUntil(
         [&] {
           game = XWindow::Find(client_->pid(), "Game_client", true);
           return game && game->IsMaximized();
@@ -263,13 +228,13 @@ class SoakTest : public testing::Test {
     const auto closed_at = Clock::now();
     Geometry g = game->GetGeometry();
     game->Click(g.width - 23, 18);  // "btn_close"
-    ASSERT_TRUE(WaitUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 15s))
+    ASSERT_TRUE(RunLoopUntil([&] { return !XWindow::Find(client_->pid(), "Game_client", false); }, 15s))
         << "the game window stayed";
     // The start and login windows live as long as the program, so they are asked by their ids: a search
     // through the window tree comes back empty now and then while the engine makes and ends windows.
-    ASSERT_TRUE(WaitUntil([&] { return start_->IsViewable() && login_->IsViewable(); }, 15s))
+    ASSERT_TRUE(RunLoopUntil([&] { return start_->IsViewable() && login_->IsViewable(); }, 15s))
         << "the start and login windows did not come back";
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests(kLoginRequest) > login_loads; }, 15s));
+    ASSERT_TRUE(RunLoopUntil([&] { return CountRequests(kLoginRequest) > login_loads; }, 15s));
     ASSERT_NO_FATAL_FAILURE(AwaitNextLoginPage(closed_at, "the login page did not come back"));
   }
 
@@ -279,7 +244,7 @@ class SoakTest : public testing::Test {
     ASSERT_TRUE(login_->IsViewable()) << "the login window is not on screen";
     const auto clicked_at = Clock::now();
     login_->Click(451, 16);  // "btn_refresh"
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests(kLoginRequest) > loads; }, 15s)) << "no reload";
+    ASSERT_TRUE(RunLoopUntil([&] { return CountRequests(kLoginRequest) > loads; }, 15s)) << "no reload";
     ASSERT_NO_FATAL_FAILURE(AwaitNextLoginPage(clicked_at, "the login page did not come back"));
   }
 
@@ -305,13 +270,6 @@ class SoakTest : public testing::Test {
     return best;
   }
 
-  TempFolder temp_{"vorl-soak"};
-  std::unique_ptr<demo::DemoSite> site_;
-  std::unique_ptr<InstalledProgram> program_;
-  std::unique_ptr<RecordingBrowser> browser_;
-  std::unique_ptr<ChildProcess> client_;
-  std::optional<XWindow> start_;
-  std::optional<XWindow> login_;
   std::string login_page_;  // the login browser's document that last asked the site for actions
 };
 
@@ -370,9 +328,9 @@ TEST_F(SoakTest, ALongSessionLeavesNothingBehind) {
     ASSERT_NO_FATAL_FAILURE(AwaitNextLoginPage(sent_at, "the page did not answer"));
     const auto killed_at = Clock::now();
     ASSERT_GT(KillWebProcesses(), 0u) << "no web process to kill";
-    ASSERT_TRUE(WaitUntil([&] { return CountRecords(EngineLog(), kReloadOnce) == static_cast<size_t>(i + 1); }, 15s))
+    ASSERT_TRUE(RunLoopUntil([&] { return CountRecords(EngineLog(), kReloadOnce) == static_cast<size_t>(i + 1); }, 15s))
         << "no recovery at " << address;
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests(address) == 2; }, 15s)) << "not reloaded at " << address;
+    ASSERT_TRUE(RunLoopUntil([&] { return CountRequests(address) == 2; }, 15s)) << "not reloaded at " << address;
     ASSERT_NO_FATAL_FAILURE(AwaitNextLoginPage(killed_at, "the reloaded page did not answer")) << address;
     if (i == 0) after_first_kill = Settled();
   }
@@ -380,7 +338,7 @@ TEST_F(SoakTest, ALongSessionLeavesNothingBehind) {
   // stays (nothing marks a load that does not come but time).
   const size_t loads = site_->Requests().size();
   ASSERT_GT(KillWebProcesses(), 0u);
-  EXPECT_TRUE(WaitUntil([&] { return CountRecords(EngineLog(), kNotReloaded) == 1; }, 15s));
+  EXPECT_TRUE(RunLoopUntil([&] { return CountRecords(EngineLog(), kNotReloaded) == 1; }, 15s));
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(CountRecords(EngineLog(), kReloadOnce), static_cast<size_t>(size.kill_addresses));
   EXPECT_EQ(site_->Requests().size(), loads) << "the stopped page went back to the server";
@@ -399,7 +357,7 @@ TEST_F(SoakTest, ALongSessionLeavesNothingBehind) {
   Geometry start = start_->GetGeometry();
   start_->Click(start.width - 14 - 24, 14 + 18);  // "btn_close"
   EXPECT_EQ(client_->WaitForExit(20s), std::optional<int>(0));
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(RunLoopUntil(
       [&] {
         for (pid_t pid : tree) {
           if (kill(pid, 0) == 0 && !IsZombie(pid)) return false;

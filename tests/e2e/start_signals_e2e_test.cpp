@@ -12,13 +12,13 @@ namespace e2e {
 namespace {
 
 TEST(StartSignalsE2E, AFifoAsLaunchSettingsStopsNothingAndSigtermEndsTheClient) {
-  TempFolder temp("vorl-e2e-signals");
+  test_support::TempFolder temp("vorl-e2e-signals");
   InstalledProgram program(VORL_PROGRAM_DIR, temp.path());
   const std::string settings = program.folder() + "/config.ini";
   unlink(settings.c_str());
   ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);  // no one ever writes to it
 
-  ChildProcess client({program.executable()}, {}, temp.path(), temp.path() + "/client.log");
+  ChildProcess client({program.executable()}, {}, temp.path(), temp.path() + "client.log");
   ASSERT_GT(client.pid(), 0);
   ASSERT_TRUE(XWindow::WaitFor(client.pid(), "Game_start", 20s)) << "the start window never showed";
 

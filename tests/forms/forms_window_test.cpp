@@ -20,16 +20,19 @@
 #include "forms/message_text.h"
 #include "forms/show_message_box.h"
 #include "forms/window_messages.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 #include "ui/button.h"
 #include "ui/global_manager.h"
-#include "ui/window_ref.h"
 #include "ui/label.h"
 #include "ui/rich_edit.h"
+#include "ui/window_ref.h"
 
 namespace {
 
-using engine_test::RunFor;
-using engine_test::RunUntil;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using namespace std::chrono_literals;
 
 // The program's own theme, read the way the program reads it.
@@ -102,11 +105,11 @@ class FormsWindowTest : public testing::Test {
   static void CloseAndWait(ui::Window* window, int browsers_left = 0) {
     auto alive = window->GetWeakFlag();
     window->Close(1);
-    EXPECT_TRUE(RunUntil([&] { return alive.expired(); }));
-    EXPECT_TRUE(RunUntil([&] { return components::CefManager::GetInstance()->live_browsers() == browsers_left; }));
+    EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
+    EXPECT_TRUE(RunLoopUntil([&] { return components::CefManager::GetInstance()->live_browsers() == browsers_left; }));
   }
 
-  engine_test::TestServer server_;
+  test_support::LoopbackServer server_;
 };
 
 TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
@@ -130,7 +133,7 @@ TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
     int strip;
   };
   auto expect_state = [&](State state) {
-    EXPECT_TRUE(RunUntil([&] { return game->IsMaximized() == state.maximized && left->GetFixedWidth() == state.strip; }, 10s))
+    EXPECT_TRUE(RunLoopUntil([&] { return game->IsMaximized() == state.maximized && left->GetFixedWidth() == state.strip; }, 10s))
         << "maximised " << state.maximized;
     EXPECT_EQ(right->GetFixedWidth(), state.strip);
     EXPECT_EQ(bottom->GetFixedHeight(), state.strip);
@@ -175,13 +178,13 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1");
   EXPECT_FALSE(login->IsWindowVisible());
-  ASSERT_TRUE(RunUntil([&] { return login->IsWindowVisible(); })) << "not shown at its page's load end";
+  ASSERT_TRUE(RunLoopUntil([&] { return login->IsWindowVisible(); })) << "not shown at its page's load end";
   EXPECT_TRUE(login->IsReadyToShow());
 
-  ASSERT_TRUE(RunUntil([&] { return !start->game_addresses.empty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !start->game_addresses.empty(); }));
   EXPECT_EQ(start->game_addresses, std::vector<std::string>{game_address});
   EXPECT_EQ(server_.CountOf("/wd/play"), 0) << "the login browser loaded the game itself";
-  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file())
+  EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file())
                 .find("game window refused, not a game host: " + server_.Url("/wd/play")),
             std::string::npos);
 
@@ -190,9 +193,9 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   auto* browser = dynamic_cast<components::CefControlBase*>(login->FindControl("cef_control"));
   ASSERT_TRUE(dev_tools && browser);
   dev_tools->Activate();
-  EXPECT_TRUE(RunUntil([&] { return browser->IsAttachedDevTools(); }));
+  EXPECT_TRUE(RunLoopUntil([&] { return browser->IsAttachedDevTools(); }));
   dev_tools->Activate();
-  EXPECT_TRUE(RunUntil([&] { return !browser->IsAttachedDevTools(); }));
+  EXPECT_TRUE(RunLoopUntil([&] { return !browser->IsAttachedDevTools(); }));
 
   CloseAndWait(start);  // the login window goes with its owner
 }
@@ -202,7 +205,7 @@ TEST_F(FormsWindowTest, AccessAddressLeadingStraightToTheGameStillLeavesAWayToLo
   server_.Serve("/game/s/wdAccess/", {.redirect_to = BuildGameAddress()});
   BasicForm* start = OpenStartWindow();
   ASSERT_NE(start, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->game_window() != nullptr; }));
   CefForm* login = start->login_window();
   EXPECT_FALSE(login->IsWindowVisible());
   EXPECT_EQ(login->login_address(), server_.Url("/game/s/wdAccess/?name=vorl") + "&uid=u1&suid=s1&token=t1")
@@ -210,8 +213,8 @@ TEST_F(FormsWindowTest, AccessAddressLeadingStraightToTheGameStillLeavesAWayToLo
 
   server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
   ClickGameClose(start->game_window());
-  EXPECT_TRUE(RunUntil([&] { return LoginAtItsOffset(start); })) << "the login window stayed hidden";
-  EXPECT_TRUE(RunUntil([&] { return server_.CountOf("/game/s/wdAccess/") == 2; })) << "the login page was not asked again";
+  EXPECT_TRUE(RunLoopUntil([&] { return LoginAtItsOffset(start); })) << "the login window stayed hidden";
+  EXPECT_TRUE(RunLoopUntil([&] { return server_.CountOf("/game/s/wdAccess/") == 2; })) << "the login page was not asked again";
   EXPECT_TRUE(start->IsWindowVisible());
   CloseAndWait(start);
 }
@@ -226,17 +229,17 @@ TEST_F(FormsWindowTest, LoginPageLoadingBehindTheGameStaysBehindIt) {
   BasicForm* start = OpenStartWindow();
   ASSERT_NE(start, nullptr);
   CefForm* login = start->login_window();
-  ASSERT_TRUE(RunUntil([&] { return login->IsWindowVisible(); }));
-  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return login->IsWindowVisible(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->game_window() != nullptr; }));
   CefGameForm* game = start->game_window();
 
-  ASSERT_TRUE(RunUntil([&] { return server_.CountOf("/late") == 1; }));
-  RunFor(1500ms);  // its load end has come and gone
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/late") == 1; }));
+  RunLoopFor(1500ms);  // its load end has come and gone
   EXPECT_FALSE(login->IsWindowVisible()) << "the login window came up over the game";
   EXPECT_FALSE(start->IsWindowVisible());
 
   ClickGameClose(game);
-  EXPECT_TRUE(RunUntil([&] { return LoginAtItsOffset(start); }));
+  EXPECT_TRUE(RunLoopUntil([&] { return LoginAtItsOffset(start); }));
   CloseAndWait(start);
 }
 
@@ -245,19 +248,19 @@ TEST_F(FormsWindowTest, GameClosedWithItsButtonLeavesNothingOfOursWakingTheClien
   server_.ServeHtml("/wd/play", "<title>game</title>game");
   BasicForm* start = OpenStartWindow();
   ASSERT_NE(start, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return start->login_window()->IsWindowVisible(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->login_window()->IsWindowVisible(); }));
   ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?m=game")));
-  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr && server_.CountOf("/wd/play") == 1; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->game_window() != nullptr && server_.CountOf("/wd/play") == 1; }));
   auto game_alive = start->game_window()->GetWeakFlag();
   ClickGameClose(start->game_window());
-  ASSERT_TRUE(RunUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }));
-  ASSERT_TRUE(RunUntil([&] { return components::CefManager::GetInstance()->live_browsers() == 1; }));
-  RunFor(1s);  // the login page's reload settles
+  ASSERT_TRUE(RunLoopUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return components::CefManager::GetInstance()->live_browsers() == 1; }));
+  RunLoopFor(1s);  // the login page's reload settles
 
   // The game's quit still waits for the login browser, and waits without looking again and again.
   EXPECT_TRUE(components::CefManager::GetInstance()->IsQuitPending());
   const auto dispatched = base::OwnDispatchCount();
-  RunFor(2s);
+  RunLoopFor(2s);
   EXPECT_EQ(base::OwnDispatchCount(), dispatched) << "something of ours kept firing while the client was idle";
   CloseAndWait(start);
 }
@@ -295,13 +298,13 @@ TEST_F(FormsWindowTest, AToastTakenForANewMessageShowsItForItsWholeDuration) {
   auto first_alive = first->GetWeakFlag();
   auto second_alive = toasts.Show("second")->GetWeakFlag();
   auto third_alive = toasts.Show("third")->GetWeakFlag();
-  RunFor(400ms);
+  RunLoopFor(400ms);
   ASSERT_EQ(toasts.Show("fourth"), first);
   EXPECT_EQ(dynamic_cast<ui::RichEdit*>(first->FindControl("content"))->GetText(), "fourth");
 
-  ASSERT_TRUE(RunUntil([&] { return second_alive.expired() && third_alive.expired(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return second_alive.expired() && third_alive.expired(); }));
   EXPECT_FALSE(first_alive.expired()) << "it closed when the first message's time was up";
-  EXPECT_TRUE(RunUntil([&] { return first_alive.expired(); }, 5s));
+  EXPECT_TRUE(RunLoopUntil([&] { return first_alive.expired(); }, 5s));
 
   // With every toast gone, the next message gets a window of its own.
   components::Toast* next = toasts.Show("next");
@@ -321,20 +324,20 @@ TEST_F(FormsWindowTest, StartWindowKeepsOneGameWindowOpenAtATime) {
   };
   ask_for_game("m=game|first|1");
   ask_for_game("m=game|second|2");
-  ASSERT_TRUE(RunUntil([&] { return server_.CountOf("/wd/play") > 0; }));
-  RunFor(1s);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") > 0; }));
+  RunLoopFor(1s);
   EXPECT_EQ(server_.CountOf("/wd/play"), 1);
   CefGameForm* game = start->game_window();
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->GetWindowText(), "first-1");
-  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file())
+  EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file())
                 .find("game window already open, request dropped: " + server_.Url("/wd/play")),
             std::string::npos);
 
   // Once the game is closed, the next request opens it again.
   CloseAndWait(game, 1);  // the login window's browser stays
   ask_for_game("m=game|third|3");
-  ASSERT_TRUE(RunUntil([&] { return start->game_window() != nullptr; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->game_window() != nullptr; }));
   EXPECT_EQ(start->game_window()->GetWindowText(), "third-3");
   CloseAndWait(start->game_window(), 1);
   CloseAndWait(start);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_theme.h"
+#include "support/files.h"
 
 namespace skin {
 namespace {
@@ -65,12 +65,12 @@ TEST(GlobalResources, StartUpReadsTheGlobalFileAndTheStringsFile) {
 }
 
 TEST(GlobalResources, MissingOrBrokenFilesLeaveEmptyTables) {
-  TempTheme theme;
+  test_support::TempFolder theme{"vorl-skin"};
   theme.Write("themes/a/global.xml",
               "<Global defaultfontcolor=\"x\"><Font name=\"f\"/><TextColor name=\"c\" value=\"#FF000000\"/>"
               "<Class name=\"k\" value=\"\"/></Globl>");
   GlobalResources globals;
-  LoadReport broken = globals.Load(theme.root(), "themes/a", "lang/none");
+  LoadReport broken = globals.Load(theme.path(), "themes/a", "lang/none");
   ASSERT_FALSE(broken.global.ok());
   EXPECT_EQ(broken.global.error().text, "Unmatched closing tag");
   EXPECT_FALSE(broken.language_loaded);
@@ -78,22 +78,22 @@ TEST(GlobalResources, MissingOrBrokenFilesLeaveEmptyTables) {
   EXPECT_TRUE(globals.colors().empty());
   EXPECT_EQ(globals.default_text_color(), "textdefaultcolor");
 
-  LoadReport missing = globals.Load(theme.root(), "themes/none", "lang/none");
+  LoadReport missing = globals.Load(theme.path(), "themes/none", "lang/none");
   EXPECT_EQ(missing.global.error().text, "Error opening file");
-  EXPECT_EQ(globals.theme_root(), theme.root() + "themes/none/");
+  EXPECT_EQ(globals.theme_root(), theme.path() + "themes/none/");
 }
 
 TEST(GlobalResources, IncludedGlobalFilesAddToTheTables) {
-  TempTheme theme;
+  test_support::TempFolder theme{"vorl-skin"};
   theme.Write("global.xml",
               "<Global><Font id=\"a\" name=\"A\"/><Include source=\"fonts/more.xml\"/>"
               "<Include source=\"missing.xml\"/></Global>");
   theme.Write("fonts/more.xml", "<Global disabledfontcolor=\"grey\"><Font id=\"b\" name=\"B\" default=\"true\"/></Global>");
   GlobalResources globals;
-  LoadReport report = globals.LoadFrom(theme.root(), "");
+  LoadReport report = globals.LoadFrom(theme.path(), "");
   EXPECT_TRUE(report.global.ok());
   ASSERT_EQ(report.problems.size(), 1u);
-  EXPECT_EQ(report.problems[0].file, theme.root() + "missing.xml");
+  EXPECT_EQ(report.problems[0].file, theme.path() + "missing.xml");
   EXPECT_EQ(globals.fonts().size(), 2u);
   EXPECT_EQ(globals.default_font_id(), "b");
   EXPECT_EQ(globals.default_disabled_text_color(), "grey");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "temp_theme.h"
+#include "support/files.h"
 
 namespace skin {
 namespace {
@@ -57,16 +57,16 @@ TEST(LanguageTable, LongLinesAreReadInPiecesOf4095Bytes) {
 }
 
 TEST(LanguageTable, LoadingEmptiesTheTableFirst) {
-  TempTheme dir;
+  test_support::TempFolder dir{"vorl-skin"};
   dir.Write("strings.ini", "a=1\n");
   LanguageTable table;
-  EXPECT_TRUE(table.Load(dir.root() + "strings.ini"));
+  EXPECT_TRUE(table.Load(dir.path() + "strings.ini"));
   EXPECT_EQ(table.Text("a"), "1");
-  EXPECT_FALSE(table.Load(dir.root() + "missing.ini"));
+  EXPECT_FALSE(table.Load(dir.path() + "missing.ini"));
   EXPECT_EQ(table.size(), 0u);
-  EXPECT_TRUE(table.Load(dir.root() + "strings.ini"));
-  ASSERT_EQ(mkfifo((dir.root() + "fifo.ini").c_str(), 0600), 0);
-  EXPECT_FALSE(table.Load(dir.root() + "fifo.ini"));
+  EXPECT_TRUE(table.Load(dir.path() + "strings.ini"));
+  ASSERT_EQ(mkfifo((dir.path() + "fifo.ini").c_str(), 0600), 0);
+  EXPECT_FALSE(table.Load(dir.path() + "fifo.ini"));
   EXPECT_EQ(table.size(), 0u);
 }
 

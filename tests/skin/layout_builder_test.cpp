@@ -8,7 +8,7 @@
 
 #include "skin/global_resources.h"
 #include "skin/recording_control.h"
-#include "temp_theme.h"
+#include "support/files.h"
 
 namespace skin {
 namespace {
@@ -38,7 +38,7 @@ class LayoutBuilderTest : public testing::Test {
   // Writes the global resource file and starts as the kit does.
   void LoadGlobals(std::string_view global_xml = "") {
     if (!global_xml.empty()) theme.Write("global.xml", global_xml);
-    globals.LoadFrom(theme.root(), "");
+    globals.LoadFrom(theme.path(), "");
   }
   void SetUp() override { LoadGlobals(); }
 
@@ -51,7 +51,7 @@ class LayoutBuilderTest : public testing::Test {
     return *static_cast<RecordingControl*>(result.root.value().get());
   }
 
-  TempTheme theme;
+  test_support::TempFolder theme{"vorl-skin"};
   GlobalResources globals;
   RecordingContext context;
 };
@@ -197,7 +197,7 @@ TEST_F(LayoutBuilderTest, AnIncludeThatCannotBeBuiltIsLeftOutWithARecord) {
     ASSERT_EQ(result.problems.size(), 1u) << c.file;
     const Error& problem = result.problems[0];
     EXPECT_EQ(problem.text, c.error) << c.file;
-    EXPECT_EQ(problem.file, theme.root() + c.error_file) << c.file;
+    EXPECT_EQ(problem.file, theme.path() + c.error_file) << c.file;
     EXPECT_EQ(problem.line, c.line) << c.file;
   }
 }
@@ -230,7 +230,7 @@ TEST_F(LayoutBuilderTest, RunawayLayoutsStopWithAnError) {
   BuildResult deep = Build("deep.xml");
   EXPECT_FALSE(deep.root.ok());
   EXPECT_EQ(deep.root.error().text, "Elements nested too deeply");
-  EXPECT_EQ(deep.root.error().file, theme.root() + "deep2.xml");
+  EXPECT_EQ(deep.root.error().file, theme.path() + "deep2.xml");
 
   BuildResult chain = Build("chain0.xml");
   EXPECT_TRUE(chain.root.ok());

@@ -8,7 +8,7 @@
 #include "skin/global_resources.h"
 #include "skin/layout_builder.h"
 #include "skin/recording_control.h"
-#include "temp_theme.h"
+#include "support/files.h"
 
 namespace skin {
 namespace {
@@ -24,23 +24,23 @@ class SymlinkedTheme : public ::testing::Test {
     files.Write("resources/lang/zh_CN/real.ini", "a=1\n");
   }
   void Link(const std::string& target, const std::string& name) {
-    ASSERT_EQ(symlink(target.c_str(), (files.root() + name).c_str()), 0) << name;
+    ASSERT_EQ(symlink(target.c_str(), (files.path() + name).c_str()), 0) << name;
   }
-  std::string Resources() const { return files.root() + "resources/"; }
-  std::string Root() const { return files.root() + "resources/themes/default/"; }
-  TempTheme files;
+  std::string Resources() const { return files.path() + "resources/"; }
+  std::string Root() const { return files.path() + "resources/themes/default/"; }
+  test_support::TempFolder files{"vorl-skin"};
 };
 
 TEST_F(SymlinkedTheme, LinksMayNotLeadOutOfTheThemeRoot) {
   const std::string theme = "resources/themes/default/";
-  Link(files.root() + "secret/passwd", theme + "cef/absolute_out.xml");
+  Link(files.path() + "secret/passwd", theme + "cef/absolute_out.xml");
   Link("../../../../secret/passwd", theme + "cef/relative_out.xml");
-  Link(files.root() + "secret", theme + "public/folder_out");
+  Link(files.path() + "secret", theme + "public/folder_out");
   Link("real.xml", theme + "cef/inside.xml");
   Link("../public", theme + "cef/images");
   Link("loop_b", theme + "cef/loop_a");
   Link("loop_a", theme + "cef/loop_b");
-  Link(files.root() + "nowhere", theme + "cef/dangling.xml");
+  Link(files.path() + "nowhere", theme + "cef/dangling.xml");
   struct Case {
     const char* name;
     std::string folder, path;
@@ -62,7 +62,7 @@ TEST_F(SymlinkedTheme, LinksMayNotLeadOutOfTheThemeRoot) {
 }
 
 TEST_F(SymlinkedTheme, ReadersRefuseLinksOutOfTheirRoot) {
-  Link(files.root() + "secret/passwd", "resources/themes/default/cef/out.xml");
+  Link(files.path() + "secret/passwd", "resources/themes/default/cef/out.xml");
   Link("real.xml", "resources/themes/default/cef/in.xml");
   GlobalResources globals;
   globals.LoadFrom(Root(), "");
@@ -73,8 +73,8 @@ TEST_F(SymlinkedTheme, ReadersRefuseLinksOutOfTheirRoot) {
   EXPECT_EQ(out.root.error().text, "Path leads out of the theme folder");
 
   // The global file and the strings file, linked out, are not read.
-  Link(files.root() + "secret/passwd", "resources/themes/default/global.xml");
-  Link(files.root() + "secret/passwd", "resources/lang/zh_CN/gdstrings.ini");
+  Link(files.path() + "secret/passwd", "resources/themes/default/global.xml");
+  Link(files.path() + "secret/passwd", "resources/lang/zh_CN/gdstrings.ini");
   LoadReport report = globals.Load(Resources(), "themes/default", "lang/zh_CN");
   ASSERT_FALSE(report.global.ok());
   EXPECT_EQ(report.global.error().text, "Path leads out of the theme folder");

@@ -9,7 +9,7 @@
 
 #include "base/gobject_ptr.h"
 #include "commands.h"
-#include "temp_theme.h"
+#include "support/files.h"
 
 namespace vorl_skin {
 namespace {
@@ -54,36 +54,36 @@ TEST(VorlSkinTool, CheckSaysOkOrWhereEachFileFails) {
 }
 
 TEST(VorlSkinTool, CheckNamesImagesTheKitWouldNotShow) {
-  skin::TempTheme theme;
+  test_support::TempFolder theme{"vorl-skin"};
   theme.Write("cef/images.xml", R"(<Window size="10,10"><VBox bkimage="../public/wide.png">
     <Control bkimage="file='../public/text.png'"/><Control normalimage="../public/out.png"/>
     <Control bkimage="../public/missing.png"/><Control bkimage="../public/small.png"/></VBox></Window>)");
   theme.Write("public/text.png", "not an image");
   base::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40000, 1));
-  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.root() + "public/wide.png").c_str(), "png", nullptr, nullptr));
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.path() + "public/wide.png").c_str(), "png", nullptr, nullptr));
   pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2));
-  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.root() + "public/small.png").c_str(), "png", nullptr, nullptr));
-  ASSERT_EQ(symlink("/etc/passwd", (theme.root() + "public/out.png").c_str()), 0);
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.path() + "public/small.png").c_str(), "png", nullptr, nullptr));
+  ASSERT_EQ(symlink("/etc/passwd", (theme.path() + "public/out.png").c_str()), 0);
 
-  ToolRun run = Tool({"check", theme.root(), "cef/images.xml"});
+  ToolRun run = Tool({"check", theme.path(), "cef/images.xml"});
   EXPECT_EQ(run.code, 1);
   // A missing image is the theme test's business; the check names what is there but refused.
-  EXPECT_EQ(Replace(run.out, theme.root(), "@/"),
+  EXPECT_EQ(Replace(run.out, theme.path(), "@/"),
             "../public/out.png: Path leads out of the theme folder\n"
             "@/public/text.png: not a PNG, JPEG, GIF or BMP image\n"
             "@/public/wide.png: image too large: 40000x1 px, each side at most 8192\n");
 }
 
 TEST(VorlSkinTool, CheckWarnsOfAttributesTheElementsDoNotTakeWithoutFailing) {
-  skin::TempTheme theme;
+  test_support::TempFolder theme{"vorl-skin"};
   theme.Write("cef/box.xml", R"(<Window><Label textcolour="red"/></Window>)");
   theme.Write("cef/main.xml", R"(<Window size="10,10"><VBox>
     <Button visible="yes"/><ChildBox xmlfile="cef/box.xml"/></VBox></Window>)");
-  ToolRun run = Tool({"check", theme.root(), "cef/main.xml", "cef/main.xml"});
+  ToolRun run = Tool({"check", theme.path(), "cef/main.xml", "cef/main.xml"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "ok\n");
   // Once per place, also for a file checked twice.
-  EXPECT_EQ(Replace(run.err, theme.root(), "@/"),
+  EXPECT_EQ(Replace(run.err, theme.path(), "@/"),
             "@/cef/main.xml:2:5: warning: \"visible\" wants true or false, not \"yes\" near "
             "\"<Button visible=\\\"yes\\\"/><ChildBox xmlfile=\\\"cef/box\"\n"
             "@/cef/box.xml:1:9: warning: Label takes no attribute \"textcolour\" near "

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_theme.h"
+#include "support/files.h"
 
 namespace skin {
 namespace {
@@ -147,18 +147,18 @@ TEST(XmlDocument, SkinBytesSkipTheByteOrderMarkAndRefuseWhatIsNotUtf8) {
 }
 
 TEST(XmlDocument, FilesThatCannotBeReadSayWhy) {
-  TempTheme theme;
+  test_support::TempFolder theme{"vorl-skin"};
   theme.Write("empty.xml", "");
   theme.Write("folder/x.xml", "<A/>");
   theme.Write("ok.xml", "\xEF\xBB\xBF<A/>");
-  EXPECT_EQ(LoadSkinFile(theme.root() + "missing.xml").error().text, "Error opening file");
-  EXPECT_EQ(LoadSkinFile(theme.root() + "folder").error().text, "Error opening file");
-  ASSERT_EQ(mkfifo((theme.root() + "fifo.xml").c_str(), 0600), 0);
-  EXPECT_EQ(LoadSkinFile(theme.root() + "fifo.xml").error().text, "Error opening file") << "no writer ever comes";
-  EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error().text, "File is empty");
-  EXPECT_EQ(LoadSkinFile(theme.root() + "empty.xml").error().file, theme.root() + "empty.xml");
-  ASSERT_TRUE(LoadSkinFile(theme.root() + "ok.xml").ok());
-  EXPECT_EQ(LoadSkinFile(theme.root() + "ok.xml")->root().name(), "A");
+  EXPECT_EQ(LoadSkinFile(theme.path() + "missing.xml").error().text, "Error opening file");
+  EXPECT_EQ(LoadSkinFile(theme.path() + "folder").error().text, "Error opening file");
+  ASSERT_EQ(mkfifo((theme.path() + "fifo.xml").c_str(), 0600), 0);
+  EXPECT_EQ(LoadSkinFile(theme.path() + "fifo.xml").error().text, "Error opening file") << "no writer ever comes";
+  EXPECT_EQ(LoadSkinFile(theme.path() + "empty.xml").error().text, "File is empty");
+  EXPECT_EQ(LoadSkinFile(theme.path() + "empty.xml").error().file, theme.path() + "empty.xml");
+  ASSERT_TRUE(LoadSkinFile(theme.path() + "ok.xml").ok());
+  EXPECT_EQ(LoadSkinFile(theme.path() + "ok.xml")->root().name(), "A");
 }
 
 }  // namespace

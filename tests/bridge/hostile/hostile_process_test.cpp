@@ -9,6 +9,9 @@
 #include "components/engine/browser_handler.h"
 #include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 
 namespace components {
 namespace {
@@ -32,7 +35,7 @@ constexpr char kPage[] = R"(<!DOCTYPE html><title>waiting</title><script>
 </script>)";
 
 TEST(HostileWebProcess, BadMessagesAreDroppedAndLoggedAndTheBridgeStillAnswers) {
-  engine_test::TestServer server;
+  test_support::LoopbackServer server;
   server.ServeHtml("/hostile", kPage);
   Control control;
   int echoed = 0;
@@ -50,11 +53,11 @@ TEST(HostileWebProcess, BadMessagesAreDroppedAndLoggedAndTheBridgeStillAnswers) 
     const char* text = webkit_web_view_get_title(handler.web_view());
     return std::string(text ? text : "");
   };
-  ASSERT_TRUE(engine_test::RunUntil([&] { return handler.is_focus_on_editable_field(); })) << "the burst's end";
-  ASSERT_TRUE(engine_test::RunUntil([&] { return title() == R"([false,{"n":1}])"; })) << title();
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return handler.is_focus_on_editable_field(); })) << "the burst's end";
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return title() == R"([false,{"n":1}])"; })) << title();
   EXPECT_EQ(echoed, 1) << "no bad call reached a native function";
 
-  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   for (const char* dropped : {
            "dropped a message from a web process: message without a name",
            "CallCppFunction: no arguments",

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace base {
 namespace {
 
@@ -18,8 +20,8 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(PrivateFolder, EverythingInsideBecomesTheUsersAloneAndLinksStayUntouched) {
-  char pattern[] = "/tmp/vorl-private-XXXXXX";
-  const std::string root = std::string(mkdtemp(pattern)) + "/";
+  test_support::TempFolder temp("vorl-private");
+  const std::string& root = temp.path();
   const std::string data = root + "cef_temp/";
   mode_t saved_umask = umask(022);
 
@@ -47,7 +49,6 @@ TEST(PrivateFolder, EverythingInsideBecomesTheUsersAloneAndLinksStayUntouched) {
   std::ofstream(root + "file") << "x";
   EXPECT_FALSE(MakeFolderPrivate(root + "file/cef_temp/"));
   umask(saved_umask);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -8,28 +8,21 @@
 #include <fstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace base {
 namespace {
 
 class PrivateProfile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vorl-profile-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    path_ = folder_ + "/config.ini";
-  }
-  void TearDown() override {
-    unlink(path_.c_str());
-    rmdir((folder_ + "/config.ini").c_str());
-    rmdir(folder_.c_str());
-  }
   void Write(const std::string& bytes) {
     std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
   }
   std::string Read(std::string_view key, size_t max_units = 255) {
     return ReadPrivateProfileString(path_, "vorl", key, max_units);
   }
-  std::string folder_, path_;
+  test_support::TempFolder folder_{"vorl-profile"};
+  const std::string path_ = folder_.path() + "config.ini";
 };
 
 TEST_F(PrivateProfile, FollowsTheClassicReadingRules) {

@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "base/message_loop.h"
+#include "base/scoped_source.h"
 
 namespace base {
 namespace {
@@ -16,9 +19,7 @@ constexpr int kLoopTimedOut = 43;
 // a while so that a failure shows as a wrong code, not a hang.
 int RunLoopWithGuard() {
   MessageLoop loop(MessageLoopKind::kDefault);
-  g_timeout_add_seconds(10, [](gpointer) -> gboolean {
-    std::_Exit(kLoopTimedOut);
-  }, nullptr);
+  ScopedSource guard = ScopedSource::Timeout(std::chrono::seconds(10), [] { std::_Exit(kLoopTimedOut); });
   loop.Run();
   return kLoopEndedBySignal;
 }
@@ -41,10 +42,7 @@ TEST(QuitSignals, ASignalInsideTheLoopEndsItInOrder) {
   EXPECT_EXIT(
       {
         InstallQuitSignals();
-        g_idle_add([](gpointer) -> gboolean {
-          raise(SIGTERM);
-          return G_SOURCE_REMOVE;
-        }, nullptr);
+        ScopedSource in_the_loop = ScopedSource::Idle([] { raise(SIGTERM); });
         std::_Exit(RunLoopWithGuard());
       },
       ::testing::ExitedWithCode(kLoopEndedBySignal), "");

@@ -8,22 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace base {
 namespace {
 
 class RegularFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vorl-regular-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    folder_ += '/';
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ + name, std::ios::binary) << bytes;
-    return folder_ + name;
-  }
-  std::string folder_;
+  std::string Write(const std::string& name, const std::string& bytes) { return temp_.Write(name, bytes); }
+  test_support::TempFolder temp_{"vorl-regular"};
+  const std::string& folder_ = temp_.path();
 };
 
 TEST_F(RegularFile, OnlyRegularFilesAreRead) {

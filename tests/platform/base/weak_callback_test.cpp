@@ -7,20 +7,21 @@
 namespace base {
 namespace {
 
-struct Owner : SupportWeakCallback {
-  int calls = 0;
-};
+struct Owner : SupportWeakCallback {};
 
 TEST(WeakCallback, RunsWhileTheOwnerLivesAndIsSkippedAfter) {
   auto owner = std::make_unique<Owner>();
-  Owner* raw = owner.get();
-  auto count = owner->ToWeakCallback([raw](int step) { raw->calls += step; });
+  // What the callback does lands outside its owner, so a run after the owner is gone shows in every
+  // build, not only as a use after free under the sanitizer.
+  int total = 0;
+  auto count = owner->ToWeakCallback([&total](int step) { total += step; });
   auto answer = owner->ToWeakCallback([] { return true; });
   count(2);
-  EXPECT_EQ(owner->calls, 2);
+  EXPECT_EQ(total, 2);
   EXPECT_TRUE(answer());
   owner.reset();
-  count(5);  // would write freed memory if it ran; the sanitizer build catches that
+  count(5);
+  EXPECT_EQ(total, 2) << "ran after its owner was destroyed";
   EXPECT_FALSE(answer()) << "a skipped yes/no callback answers no";
   EXPECT_TRUE(answer.Expired());
 }

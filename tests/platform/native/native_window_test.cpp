@@ -10,6 +10,7 @@
 #include "kit_test_support.h"
 #include "native/message_box.h"
 #include "native/native_window.h"
+#include "support/main_loop.h"
 
 namespace {
 
@@ -18,18 +19,9 @@ using native::MessageId;
 using native::NativeWindow;
 using native::Rect;
 using native::WParam;
-
-bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000) {
-  gint64 end = g_get_monotonic_time() + timeout_ms * 1000;
-  while (!done() && g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return done();
-}
-
-void RunFor(int ms) {
-  RunUntil([] { return false; }, ms);
-}
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
+using namespace std::chrono_literals;
 
 struct Message {
   MessageId msg;
@@ -92,8 +84,8 @@ TEST_F(NativeWindowTest, PlacesAndSizesTheOuterRectangleAndReportsIt) {
   params.rect = Rect::FromXYWH(100, 120, 300, 200);
   auto window = Make(recorder, params);
   window->Show(true);
-  ASSERT_TRUE(RunUntil([&] { return recorder.paints > 0; }));
-  RunFor(200);
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder.paints > 0; }));
+  RunLoopFor(200ms);
   int x = 0, y = 0;
   gdk_window_get_root_origin(gtk_widget_get_window(window->gtk_window()), &x, &y);
   EXPECT_EQ(x, 100);
@@ -106,7 +98,7 @@ TEST_F(NativeWindowTest, PlacesAndSizesTheOuterRectangleAndReportsIt) {
   // The move and size come at once, as the windows expect them.
   EXPECT_TRUE(recorder.Saw(native::WM_MOVE, 0));
   EXPECT_TRUE(recorder.Saw(native::WM_SIZE, native::SIZE_RESTORED));
-  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_allocated_width(window->gtk_window()) == 320; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_allocated_width(window->gtk_window()) == 320; }));
   gdk_window_get_root_origin(gtk_widget_get_window(window->gtk_window()), &x, &y);
   EXPECT_EQ(x, 50);
   EXPECT_EQ(y, 60);
@@ -118,7 +110,7 @@ TEST_F(NativeWindowTest, MaximiseMinimiseAndRestoreReportSizeTypes) {
   params.rect = Rect::FromXYWH(100, 100, 300, 200);
   auto window = Make(recorder, params);
   window->Show(true);
-  ASSERT_TRUE(RunUntil([&] { return recorder.paints > 0; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder.paints > 0; }));
   auto last_size = [&]() -> const Message* {
     for (auto it = recorder.messages.rbegin(); it != recorder.messages.rend(); ++it) {
       if (it->msg == native::WM_SIZE) return &*it;
@@ -127,17 +119,17 @@ TEST_F(NativeWindowTest, MaximiseMinimiseAndRestoreReportSizeTypes) {
   };
   recorder.messages.clear();
   window->Maximize();
-  ASSERT_TRUE(RunUntil([&] { return last_size() && native::LowWord(last_size()->lparam) > 1000; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return last_size() && native::LowWord(last_size()->lparam) > 1000; }));
   EXPECT_TRUE(window->IsMaximized());
   // On the way to maximised the window is never told it was restored.
   EXPECT_FALSE(recorder.Saw(native::WM_SIZE, native::SIZE_RESTORED));
   EXPECT_EQ(last_size()->wparam, native::SIZE_MAXIMIZED);
   window->Restore();
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(RunLoopUntil([&] {
     return last_size()->wparam == native::SIZE_RESTORED && native::LowWord(last_size()->lparam) == 300;
   }));
   window->Minimize();
-  ASSERT_TRUE(RunUntil([&] { return recorder.Saw(native::WM_SIZE, native::SIZE_MINIMIZED); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder.Saw(native::WM_SIZE, native::SIZE_MINIMIZED); }));
 }
 
 TEST_F(NativeWindowTest, ActivationAndTheWindowManagersCloseBecomeMessages) {
@@ -149,20 +141,20 @@ TEST_F(NativeWindowTest, ActivationAndTheWindowManagersCloseBecomeMessages) {
   params.rect = Rect::FromXYWH(400, 100, 200, 200);
   auto second = Make(second_recorder, params);
   first->Show(true);
-  ASSERT_TRUE(RunUntil([&] { return first_recorder.Saw(native::WM_ACTIVATE, native::WA_ACTIVE); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return first_recorder.Saw(native::WM_ACTIVATE, native::WA_ACTIVE); }));
   second->Show(true);
-  EXPECT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(RunLoopUntil([&] {
     return first_recorder.Saw(native::WM_ACTIVATE, native::WA_INACTIVE) &&
            second_recorder.Saw(native::WM_ACTIVATE, native::WA_ACTIVE);
   }));
 
   // Alt+F4 and the taskbar ask through delete-event: WM_CLOSE, and nothing is destroyed unasked.
   gtk_window_close(GTK_WINDOW(first->gtk_window()));
-  ASSERT_TRUE(RunUntil([&] { return first_recorder.Saw(native::WM_CLOSE, 0); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return first_recorder.Saw(native::WM_CLOSE, 0); }));
   EXPECT_TRUE(first->IsAlive());
   first_recorder.close_destroys = true;
   gtk_window_close(GTK_WINDOW(first->gtk_window()));
-  ASSERT_TRUE(RunUntil([&] { return first_recorder.destroyed; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return first_recorder.destroyed; }));
   std::vector<MessageId> ids = first_recorder.Ids();
   EXPECT_EQ(ids.back(), native::WM_DESTROY);
   EXPECT_FALSE(first->handle().IsWindow());
@@ -210,14 +202,14 @@ TEST_F(NativeWindowTest, PostedMessagesArriveLaterInOrderAndPayloadsAreAlwaysFre
   ASSERT_TRUE(native::PostMessage(handle, native::WM_USER + 100, 0, std::make_unique<Payload>(&freed, "address")));
   ASSERT_TRUE(native::PostMessage(handle, native::WM_USER + 2, 0, 8));
   EXPECT_TRUE(recorder.texts.empty());  // never delivered inside the post
-  ASSERT_TRUE(RunUntil([&] { return recorder.texts.size() == 3; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder.texts.size() == 3; }));
   EXPECT_EQ(recorder.texts, (std::vector<std::string>{"7", "address", "8"}));
   EXPECT_EQ(freed, 1);
 
   // Posted to a window that is gone by delivery: dropped, payload freed.
   ASSERT_TRUE(native::PostMessage(handle, native::WM_USER + 100, 0, std::make_unique<Payload>(&freed, "late")));
   window.reset();
-  RunFor(100);
+  RunLoopFor(100ms);
   EXPECT_EQ(freed, 2);
   // Posted to a handle that names nothing: refused, payload freed at once.
   EXPECT_FALSE(native::PostMessage(handle, native::WM_USER + 100, 0, std::make_unique<Payload>(&freed, "none")));
@@ -234,7 +226,7 @@ TEST_F(NativeWindowTest, NativeChildrenFollowTheirRectangleAndAZeroOneHidesThem)
   GtkWidget* child = gtk_drawing_area_new();
   window->AddChildWidget(child);
   window->MoveChildWidget(child, Rect{10, 20, 110, 70});
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(RunLoopUntil([&] {
     GtkAllocation allocation;
     gtk_widget_get_allocation(child, &allocation);
     return allocation.x == 10 && allocation.y == 20 && allocation.width == 100 && allocation.height == 50;

@@ -6,14 +6,15 @@
 
 #include "base/thread_registry.h"
 #include "kit_test_support.h"
+#include "support/main_loop.h"
 #include "ui/progress.h"
 #include "ui/scroll.h"
 
 namespace {
 
-using kit_test::RunLoopFor;
-using kit_test::RunLoopUntil;
 using kit_test::XdoTool;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 
 // At 100,100 on the screen: a list 150 wide of ten items 40 high (its bar's thumb 84 long on a
 // 168-pixel track, so a pixel of drag is about two of scrolling), and beside it a slider 120 x 20.
@@ -44,7 +45,7 @@ class ControlsDisplayTest : public testing::Test {
       return gtk_widget_get_mapped(widget) && window_->GetNativeWindow()->IsActive() &&
              window_->GetWindowRect().TopLeft() == (ui::Point{100, 100});
     }));
-    RunLoopFor(200);
+    RunLoopFor(std::chrono::milliseconds(200));
   }
 
   void TearDown() override {
@@ -60,12 +61,12 @@ class ControlsDisplayTest : public testing::Test {
     XdoTool({"mousemove", Coord(100 + x), Coord(100 + y), "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
              "mousemove", Coord(100 + (x + x2) / 2), Coord(100 + (y + y2) / 2), "sleep", "0.2", "mousemove",
              Coord(100 + x2), Coord(100 + y2), "sleep", "0.2", "mouseup", "1"});
-    RunLoopFor(200);
+    RunLoopFor(std::chrono::milliseconds(200));
   }
 
   static void Key(const char* key) {
     XdoTool({"key", key});
-    RunLoopFor(200);
+    RunLoopFor(std::chrono::milliseconds(200));
   }
 
   kit_test::ScopedTheme theme_;

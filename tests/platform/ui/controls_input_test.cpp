@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit_test_support.h"
+#include "support/main_loop.h"
 #include "ui/check_box.h"
 #include "ui/label.h"
 #include "ui/progress.h"
@@ -158,17 +159,17 @@ TEST(ScrollBarTest, ButtonsStepByTheLineSizeAndRepeatWhileHeld) {
   Click(*window, 92, 5);
   EXPECT_EQ(list->GetScrollPos().cy, 0);
   Press(*window, 92, 95);
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return list->GetScrollPos().cy >= 4 * 3; }));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy >= 4 * 3; }));
   // Off the button the repeat waits; back on it, it goes on.
   Mouse(*window, MouseEvent::Type::kMove, 92, 50);
   int away = list->GetScrollPos().cy;
-  kit_test::RunLoopFor(200);
+  test_support::RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(list->GetScrollPos().cy, away);
   Mouse(*window, MouseEvent::Type::kMove, 92, 95);
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return list->GetScrollPos().cy > away; }));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy > away; }));
   Mouse(*window, MouseEvent::Type::kButtonUp, 92, 95);
   int released = list->GetScrollPos().cy;
-  kit_test::RunLoopFor(200);
+  test_support::RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(list->GetScrollPos().cy, released);
 }
 
@@ -179,11 +180,11 @@ TEST(ScrollBarTest, TheRailPagesTowardsTheMouseUntilTheThumbReachesIt) {
   auto* list = Find<ui::ScrollBox>(*window, "list");
   Press(*window, 92, 50);
   EXPECT_EQ(list->GetScrollPos().cy, 100);  // a page, the list's height
-  kit_test::RunLoopFor(600);
+  test_support::RunLoopFor(std::chrono::milliseconds(600));
   EXPECT_EQ(list->GetScrollPos().cy, 100);  // the thumb (28..58) has reached the mouse
   Mouse(*window, MouseEvent::Type::kButtonUp, 92, 50);
   Press(*window, 92, 90);
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return list->GetScrollPos().cy == 300; }));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy == 300; }));
   Mouse(*window, MouseEvent::Type::kButtonUp, 92, 90);
 }
 

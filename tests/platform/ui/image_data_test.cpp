@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/gobject_ptr.h"
+#include "support/files.h"
 
 namespace ui {
 namespace {
@@ -98,18 +99,15 @@ TEST(ImageData, RefusesImagesOverTheBoundsOrUnreadable) {
 }
 
 TEST(ImageData, FilesAreReadOnlyWhenRegular) {
-  char pattern[] = "/tmp/vorl-image-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string fifo = folder + "/fifo.png";
+  test_support::TempFolder folder("vorl-image");
+  const std::string fifo = folder.path() + "fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   auto from_fifo = ImageData::Decode(fifo);  // returns at once: no writer ever comes
   ASSERT_FALSE(from_fifo.ok());
   EXPECT_EQ(from_fifo.error().text, "no regular file to read");
   EXPECT_EQ(from_fifo.error().file, fifo);
-  EXPECT_FALSE(ImageData::Decode(folder).ok());
+  EXPECT_FALSE(ImageData::Decode(folder.path()).ok());
   EXPECT_FALSE(ImageData::Decode("/dev/zero").ok());
-  unlink(fifo.c_str());
-  rmdir(folder.c_str());
 }
 
 }  // namespace

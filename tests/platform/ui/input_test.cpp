@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit_test_support.h"
+#include "support/main_loop.h"
 #include "ui/animation.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -110,7 +111,7 @@ TEST(ClickTest, AControlMayRemoveItselfInItsOwnHandler) {
   Click(*window, 10, 10);
   EXPECT_EQ(window->FindControl("ok"), nullptr);
   EXPECT_FALSE(alive.expired());  // destroyed on a later turn, not under its own handler
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return alive.expired(); }));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return alive.expired(); }));
 }
 
 TEST(HoverTest, EnterAndLeaveFollowTheMouse) {
@@ -317,11 +318,11 @@ TEST(FadeTest, FadeAlphaStartsTransparentAndFadesInAndOut) {
   ui::Control* fader = window->FindControl("fader");
   EXPECT_EQ(fader->Animations().alpha(), 0);
   fader->SetFadeVisible(true);
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return fader->Animations().alpha() == 255; }));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return fader->Animations().alpha() == 255; }));
   EXPECT_EQ(kit_test::Rendering(*window).At(50, 50).a, 255);
   fader->SetFadeVisible(false);
   EXPECT_TRUE(fader->IsVisible());  // hidden at the end of the fade
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return !fader->IsVisible(); }));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return !fader->IsVisible(); }));
   EXPECT_EQ(fader->Animations().alpha(), 0);
 }
 
@@ -335,7 +336,7 @@ TEST(FadeTest, WidthGrowsFromNothingAndAControlWithoutFadesSwitchesAtOnce) {
   grow->SetFadeVisible(true);
   window->FlushLayout();
   EXPECT_LT(grow->GetPos().Width(), 80);
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] {
+  EXPECT_TRUE(test_support::RunLoopUntil([&] {
     window->FlushLayout();
     return grow->GetPos().Width() == 80 && !grow->Animations().IsRunning();
   }));

@@ -2,37 +2,29 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <gtk/gtk.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "native/native_window.h"
+#include "support/main_loop.h"
 #include "ui/global_manager.h"
 
 namespace kit_test {
 
 namespace fs = std::filesystem;
 
-ScopedTheme::ScopedTheme(const std::map<std::string, std::string>& files) {
-  std::string pattern = (fs::temp_directory_path() / "vorl-kit-XXXXXX").string();
-  folder_ = mkdtemp(pattern.data());
-  resources_ = folder_ + "/resources/";
+ScopedTheme::ScopedTheme(const std::map<std::string, std::string>& files) : resources_(folder_.path() + "resources/") {
   fs::copy(KIT_FIXTURES "/resources", resources_, fs::copy_options::recursive);
   for (const auto& [path, content] : files) Write(path, content);
   ui::GlobalManager::Startup(resources_, nullptr, "themes/default", "lang/zh_CN");
 }
 
-ScopedTheme::~ScopedTheme() {
-  ui::GlobalManager::Shutdown();
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
+ScopedTheme::~ScopedTheme() { ui::GlobalManager::Shutdown(); }
 
 void ScopedTheme::Write(const std::string& relative_path, const std::string& content) const {
-  fs::path path = fs::path(theme_root()) / relative_path;
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
+  folder_.Write("resources/themes/default/" + relative_path, content);
 }
 
 std::unique_ptr<TestWindow> BuildOffscreen(const ScopedTheme& theme, const std::string& layout, ui::Size size) {
@@ -43,6 +35,8 @@ std::unique_ptr<TestWindow> BuildOffscreen(const ScopedTheme& theme, const std::
   if (!window->CreateOffscreen(size)) return nullptr;
   return window;
 }
+
+ui::Rect ScreenWorkArea() { return native::NativeWindow::GetWorkAreaNear(ui::Rect{}); }
 
 Rendering::Rendering(ui::Window& window) {
   ui::Rect client = window.GetClientRect();
@@ -65,42 +59,22 @@ Argb Rendering::At(int x, int y) const {
   return c;
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer() {
-  source_ = g_timeout_add(
-      50,
-      +[](gpointer data) -> gboolean {
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item; item = item->next) {
-          if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
-          gchar* text = nullptr;
-          g_object_get(item->data, "text", &text, nullptr);
-          *static_cast<std::string*>(data) =
-              std::string(gtk_window_get_title(GTK_WINDOW(item->data))) + ": " + (text ? text : "");
-          g_free(text);
-          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
-        }
-        g_list_free(toplevels);
-        return G_SOURCE_CONTINUE;
-      },
-      &last_);
-}
-
-MessageBoxAnswerer::~MessageBoxAnswerer() { g_source_remove(source_); }
-
-void RunLoopFor(int ms) {
-  gint64 end = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-}
-
-bool RunLoopUntil(const std::function<bool()>& done, int timeout_ms) {
-  gint64 end = g_get_monotonic_time() + timeout_ms * 1000;
-  while (!done() && g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return done();
-}
+MessageBoxAnswerer::MessageBoxAnswerer()
+    : poll_(base::ScopedSource::Timeout(
+          std::chrono::milliseconds(50),
+          [this] {
+            GList* toplevels = gtk_window_list_toplevels();
+            for (GList* item = toplevels; item; item = item->next) {
+              if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
+              gchar* text = nullptr;
+              g_object_get(item->data, "text", &text, nullptr);
+              last_ = std::string(gtk_window_get_title(GTK_WINDOW(item->data))) + ": " + (text ? text : "");
+              g_free(text);
+              gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+            }
+            g_list_free(toplevels);
+          },
+          {.repeat = true})) {}
 
 void XdoTool(const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -118,7 +92,13 @@ void XdoTool(const std::vector<std::string>& args) {
     *static_cast<bool*>(data) = true;
     g_spawn_close_pid(child);
   }, &done);
-  ASSERT_TRUE(RunLoopUntil([&] { return done; }, 15000));
+  const bool finished = test_support::RunLoopUntil([&] { return done; }, std::chrono::seconds(15));
+  if (!finished) {
+    // The watch writes to `done`: it must have fired before this frame is gone.
+    kill(pid, SIGKILL);
+    test_support::RunLoopUntil([&] { return done; });
+  }
+  ASSERT_TRUE(finished) << "xdotool did not finish";
 }
 
 }  // namespace kit_test

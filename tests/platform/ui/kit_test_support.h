@@ -6,13 +6,14 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/scoped_source.h"
 #include "native/cairo_ptr.h"
+#include "support/files.h"
 #include "ui/window_impl_base.h"
 
 namespace kit_test {
@@ -32,7 +33,7 @@ class ScopedTheme {
   std::string theme_root() const { return resources_ + "themes/default/"; }
 
  private:
-  std::string folder_;
+  test_support::TempFolder folder_{"vorl-kit"};
   std::string resources_;
 };
 
@@ -55,6 +56,10 @@ class TestWindow : public ui::WindowImplBase {
 // Builds "test/<name>.xml" holding `layout` offscreen at `size` (empty: the skin's own size).
 std::unique_ptr<TestWindow> BuildOffscreen(const ScopedTheme& theme, const std::string& layout,
                                            ui::Size size = {});
+
+// The work area of the test's screen (the whole screen where no panel takes a part), as the kit's
+// windows are placed in it.
+ui::Rect ScreenWorkArea();
 
 struct Argb {
   std::uint8_t a, r, g, b;
@@ -79,7 +84,6 @@ class Rendering {
 class MessageBoxAnswerer {
  public:
   MessageBoxAnswerer();
-  ~MessageBoxAnswerer();
   MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
   MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
@@ -87,14 +91,10 @@ class MessageBoxAnswerer {
   void clear() { last_.clear(); }
 
  private:
-  unsigned source_;
   std::string last_;
+  base::ScopedSource poll_;
 };
 
-// Runs the default main context for `ms` milliseconds (animations, timers, posted tasks).
-void RunLoopFor(int ms);
-// Runs the main context until `done` answers true or `timeout_ms` passes; returns `done()`.
-bool RunLoopUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 // Runs xdotool with `args` (on the test's own X server) and keeps our loop turning while it works:
 // drags need us to answer. A tool that cannot start or does not finish fails the test.
 void XdoTool(const std::vector<std::string>& args);

@@ -6,6 +6,7 @@
 
 #include "kit_test_support.h"
 #include "skin/element_table.h"
+#include "support/case_name.h"
 #include "ui/attribute_table.h"
 #include "ui/box.h"
 #include "ui/global_manager.h"
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a hidden child takes no room",
                    R"(<HBox><Control name="a" width="50" visible="false"/><Control name="b"/></HBox>)",
                    {{"b", {0, 0, 200, 100}}}}),
-    [](const testing::TestParamInfo<LayoutCase>& param) { return "Case" + std::to_string(param.index); });
+    test_support::NameByWhat());
 
 TEST(TabBoxTest, ShowsOnlyTheSelectedChild) {
   ScopedTheme theme;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "kit_test_support.h"
+#include "support/case_name.h"
+#include "support/main_loop.h"
 #include "ui/global_manager.h"
 #include "ui/image.h"
 
@@ -13,6 +15,7 @@ using kit_test::Argb;
 using kit_test::BuildOffscreen;
 using kit_test::Rendering;
 using kit_test::ScopedTheme;
+using namespace std::chrono_literals;
 
 constexpr Argb kRed{255, 255, 0, 0};
 constexpr Argb kGreen{255, 0, 255, 0};
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"children are clipped to their container",
                   R"(<Box><Box width="20" height="20"><Control width="50" height="50" bkcolor="red"/></Box></Box>)",
                   {{10, 10, kRed}, {30, 30, kNothing}}}),
-    [](const testing::TestParamInfo<PaintCase>& param) { return "Case" + std::to_string(param.index); });
+    test_support::NameByWhat());
 
 TEST(ShadowFrameTest, DrawsTheShadowAroundTheContent) {
   ScopedTheme theme;
@@ -186,8 +189,8 @@ TEST(ImageTest, AnimatedBackgroundAdvancesWithItsDelays) {
       <Control bkimage="../public/anim.gif"/></Window>)");
   ASSERT_TRUE(window);
   EXPECT_EQ(Rendering(*window).At(5, 5), kRed);
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kGreen; }, 2000));
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kBlue; }, 2000));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kGreen; }, 2000ms));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kBlue; }, 2000ms));
 }
 
 }  // namespace

@@ -2,16 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "commands.h"
 #include "native/cairo_ptr.h"
+#include "support/files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kTheme = std::string(KIT_FIXTURES) + "/resources/themes/default";
 const std::string kReferences = std::string(KIT_FIXTURES) + "/reference/";
@@ -66,7 +64,8 @@ struct RenderCase {
 class RenderTest : public testing::TestWithParam<RenderCase> {};
 
 TEST_P(RenderTest, MatchesTheReferenceImage) {
-  std::string out = (fs::temp_directory_path() / ("vorl-render-" + std::to_string(getpid()) + ".png")).string();
+  test_support::TempFolder temp("vorl-render");
+  const std::string out = temp.path() + "render.png";
   vorl_skin::Arguments arguments = {"render", kTheme, "render", "panel.xml", "-o", out};
   arguments.insert(arguments.end(), GetParam().extra.begin(), GetParam().extra.end());
   std::ostringstream output;
@@ -74,7 +73,6 @@ TEST_P(RenderTest, MatchesTheReferenceImage) {
   ASSERT_EQ(vorl_skin::RunTool(arguments, output, errors), 0) << errors.str();
   EXPECT_EQ(output.str(), out + ": 268x148\n");
   Difference difference = Compare(out, kReferences + GetParam().reference);
-  fs::remove(out);
   ASSERT_TRUE(difference.same_size);
   EXPECT_LT(difference.mean, 1.5);
   EXPECT_LT(difference.far_off, 0.01);

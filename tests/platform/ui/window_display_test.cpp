@@ -1,21 +1,24 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/thread_registry.h"
 #include "kit_test_support.h"
+#include "support/main_loop.h"
 #include "ui/button.h"
 
 namespace {
 
-using kit_test::RunLoopFor;
-using kit_test::RunLoopUntil;
 using kit_test::ScopedTheme;
 using kit_test::XdoTool;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using ui::Rect;
+using namespace std::chrono_literals;
 
 // What a window saw; it outlives the window, which the kit deletes.
 struct Seen {
@@ -49,7 +52,7 @@ class RecordingWindow : public kit_test::TestWindow {
 
 void ClickAt(int x, int y) {
   XdoTool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"});
-  RunLoopFor(200);
+  RunLoopFor(200ms);
 }
 
 class WindowDisplayTest : public testing::Test {
@@ -96,13 +99,16 @@ TEST_F(WindowDisplayTest, CreatesBuildsCentresAndShows) {
   window->CenterWindow();
   window->ShowWindow(true, true);
   ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window); }));
-  RunLoopFor(100);
-  // 300 x 200 content and the default 14-pixel shadow, centred on a 1920 x 1080 screen.
-  EXPECT_EQ(window->GetWindowRect(), Rect::FromXYWH(796, 426, 328, 228));
+  RunLoopFor(100ms);
+  // 300 x 200 content and the default 14-pixel shadow, centred on the screen.
+  const Rect work = kit_test::ScreenWorkArea();
+  const Rect centred =
+      Rect::FromXYWH(work.left + (work.Width() - 328) / 2, work.top + (work.Height() - 228) / 2, 328, 228);
+  EXPECT_EQ(window->GetWindowRect(), centred);
   int x = 0, y = 0;
   gdk_window_get_root_origin(gtk_widget_get_window(window->GetNativeWindow()->gtk_window()), &x, &y);
-  EXPECT_EQ(x, 796);
-  EXPECT_EQ(y, 426);
+  EXPECT_EQ(x, centred.left);
+  EXPECT_EQ(y, centred.top);
   EXPECT_TRUE(seen.Has(ui::WM_MOVE));
   EXPECT_TRUE(seen.Has(ui::WM_ACTIVATE));
   CloseAndWait(window);
@@ -137,7 +143,7 @@ TEST_F(WindowDisplayTest, CloseAsksTheWindowWhichMayKeepItself) {
   EXPECT_TRUE(seen.close_codes.empty());  // posted, not sent
   ASSERT_TRUE(RunLoopUntil([&] { return !seen.close_codes.empty(); }));
   EXPECT_EQ(seen.close_codes.back(), 7u);
-  RunLoopFor(100);
+  RunLoopFor(100ms);
   EXPECT_TRUE(handle.IsWindow());
   seen.handle_close = false;
   window->Close(1);
@@ -173,16 +179,17 @@ TEST_F(WindowDisplayTest, ReservedButtonsMaximiseRestoreAndClose) {
   auto alive = window->GetWeakFlag();
   window->SetPos(Rect::FromXYWH(100, 100, 400, 300), ui::SWP_NOZORDER);
   ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window); }));
-  RunLoopFor(200);
+  RunLoopFor(200ms);
   ClickAt(100 + 340, 100 + 20);  // maxbtn, before closebtn at the right end
   ASSERT_TRUE(RunLoopUntil([&] { return window->IsMaximized(); }));
   EXPECT_FALSE(window->FindControl("maxbtn")->IsVisible());
   EXPECT_TRUE(window->FindControl("restorebtn")->IsVisible());
-  RunLoopFor(300);
-  ClickAt(1920 - 60, 20);  // restorebtn, where maxbtn was, at the maximised window's edge
+  RunLoopFor(300ms);
+  const Rect work = kit_test::ScreenWorkArea();
+  ClickAt(work.right - 60, work.top + 20);  // restorebtn, where maxbtn was, at the maximised window's edge
   ASSERT_TRUE(RunLoopUntil([&] { return !window->IsMaximized(); }));
   EXPECT_TRUE(window->FindControl("maxbtn")->IsVisible());
-  RunLoopFor(300);
+  RunLoopFor(300ms);
   Rect rect = window->GetWindowRect();
   ClickAt(rect.right - 20, rect.top + 20);
   EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
@@ -199,7 +206,7 @@ TEST_F(WindowDisplayTest, CaptionDragsAndSizeBoxResizesThroughTheWindowManager) 
   ASSERT_TRUE(window);
   window->SetPos(Rect::FromXYWH(100, 100, 400, 300), ui::SWP_NOZORDER);
   ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window); }));
-  RunLoopFor(200);
+  RunLoopFor(200ms);
   // A press in the band on no button moves the window with the mouse.
   XdoTool({"mousemove", "300", "120", "sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove", "350", "170",
            "sleep", "0.3", "mousemove", "400", "220", "sleep", "0.3", "mouseup", "1"});
@@ -251,8 +258,9 @@ TEST_F(WindowDisplayTest, HeightPercentTakesTheWorkAreaWithinTheLimits) {
   RecordingWindow* window =
       Open(R"(<Window size="300,200" maxinfo="0,700" heightpercent="0.8"><Box/></Window>)", seen, nullptr, 0);
   ASSERT_TRUE(window);
-  // 80 % of the 1080-pixel work area is 864, held to 700, then the shadow.
-  EXPECT_EQ(window->GetWindowRect().GetSize(), (ui::Size{328, 728}));
+  // 80 % of the work area's height, held to 700, then the shadow.
+  const int height = std::min(kit_test::ScreenWorkArea().Height() * 8 / 10, 700);
+  EXPECT_EQ(window->GetWindowRect().GetSize(), (ui::Size{328, height + 28}));
   CloseAndWait(window);
 }
 

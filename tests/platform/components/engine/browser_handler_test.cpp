@@ -18,13 +18,16 @@
 #include "base/thread_registry.h"
 #include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 
 namespace components {
 namespace {
 
-using engine_test::RunFor;
-using engine_test::RunUntil;
-using engine_test::TestServer;
+using test_support::LoopbackServer;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using namespace std::chrono_literals;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new engine_test::EngineEnvironment);
@@ -115,7 +118,7 @@ class BrowserHandlerTest : public ::testing::Test {
   }
   void LoadAndWait(const std::string& path, size_t load_ends = 1) {
     handler_->LoadAddress(server_.Url(path));
-    ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() >= load_ends; })) << path;
+    ASSERT_TRUE(RunLoopUntil([&] { return recorder_.load_ends.size() >= load_ends; })) << path;
   }
   std::string Uri() const {
     const char* uri = webkit_web_view_get_uri(handler_->web_view());
@@ -126,7 +129,7 @@ class BrowserHandlerTest : public ::testing::Test {
     return title ? title : "";
   }
 
-  TestServer server_;
+  LoopbackServer server_;
   Recorder recorder_;
   GtkWidget* window_ = nullptr;
   std::unique_ptr<BrowserHandler> handler_;
@@ -136,11 +139,11 @@ TEST_F(BrowserHandlerTest, LoadAskedBeforeTheBrowserExistsHappensOnceItDoes) {
   server_.ServeHtml("/page", "<title>page</title>");
   handler_->LoadAddress(server_.Url("/page"));
   handler_->GoBack();  // nothing to do without a browser, and nothing breaks
-  RunFor(200ms);
+  RunLoopFor(200ms);
   EXPECT_EQ(server_.CountOf("/page"), 0);
 
   CreateBrowser();
-  ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 1; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.load_ends.size() == 1; }));
   EXPECT_EQ(recorder_.load_ends[0], 200);
   EXPECT_EQ(server_.CountOf("/page"), 1);
   EXPECT_EQ(Uri(), server_.Url("/page"));
@@ -167,7 +170,7 @@ TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   CreateBrowser();
 
   LoadAndWait("/framed", 3);
-  RunFor(300ms);
+  RunLoopFor(300ms);
   auto statuses = recorder_.load_ends;
   std::sort(statuses.begin(), statuses.end());
   EXPECT_EQ(statuses, (std::vector<int>{200, 200, 404}));
@@ -179,8 +182,8 @@ TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   // No server at all: one load end without a status, not a second one for the engine's error page.
   recorder_.load_ends.clear();
   handler_->LoadAddress("http://127.0.0.1:1/");
-  ASSERT_TRUE(RunUntil([&] { return !recorder_.load_ends.empty(); }));
-  RunFor(500ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return !recorder_.load_ends.empty(); }));
+  RunLoopFor(500ms);
   EXPECT_EQ(recorder_.load_ends, std::vector<int>{0});
 }
 
@@ -189,12 +192,12 @@ TEST_F(BrowserHandlerTest, AFailedLoadIsLoggedWithoutTheLaunchValuesOfItsAddress
   const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/login";
   handler_->LoadAddress(closed + "?uid=1&token=SECRET#SECRET");
   std::string log;
-  EXPECT_TRUE(RunUntil([&] {
-    log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  EXPECT_TRUE(RunLoopUntil([&] {
+    log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
     return log.find("load failed: " + closed + ": ") != std::string::npos;
   })) << log;
-  RunFor(300ms);  // the engine's own messages about it, too
-  log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  RunLoopFor(300ms);  // the engine's own messages about it, too
+  log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
 }
 
@@ -219,8 +222,8 @@ TEST_F(BrowserHandlerTest, BeforeBrowseSeesAndCancelsEveryKindOfNavigation) {
     recorder_.load_ends.clear();
     recorder_.browses.clear();
     handler_->LoadAddress(server_.Url(start));
-    ASSERT_TRUE(RunUntil([&] { return recorder_.Saw(server_.Url("/blocked")); }));
-    RunFor(500ms);
+    ASSERT_TRUE(RunLoopUntil([&] { return recorder_.Saw(server_.Url("/blocked")); }));
+    RunLoopFor(500ms);
 
     auto blocked = std::find_if(recorder_.browses.begin(), recorder_.browses.end(),
                                 [&](const BrowseRequest& r) { return r.url == server_.Url("/blocked"); });
@@ -255,15 +258,15 @@ TEST_F(BrowserHandlerTest, NoPageStartsADownload) {
     const std::string page = "/page-" + std::to_string(&c - cases);
     server_.ServeHtml(page, std::string("<title>page</title>") + c.link +
                                 "<script>onload = () => document.getElementById('get').click()</script>");
-    const size_t logged = engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).size();
+    const size_t logged = test_support::ReadFile(engine_test::EngineEnvironment::log_file()).size();
     recorder_.load_ends.clear();
     LoadAndWait(page);
     std::string log;
-    ASSERT_TRUE(RunUntil([&] {
-      log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).substr(logged);
+    ASSERT_TRUE(RunLoopUntil([&] {
+      log = test_support::ReadFile(engine_test::EngineEnvironment::log_file()).substr(logged);
       return log.find("download refused: ") != std::string::npos;
     }));
-    RunFor(300ms);
+    RunLoopFor(300ms);
     if (c.refused) {
       EXPECT_NE(log.find("download refused: " + server_.Url(c.refused) + "\n"), std::string::npos) << log;
     }
@@ -302,7 +305,7 @@ TEST_F(BrowserHandlerTest, ContextMenuOffersNoInspector) {
     gtk_widget_event(view, click);
     gdk_event_free(click);
   }
-  ASSERT_TRUE(RunUntil([&] { return !offered.empty(); })) << "no context menu was asked for";
+  ASSERT_TRUE(RunLoopUntil([&] { return !offered.empty(); })) << "no context menu was asked for";
   EXPECT_EQ(std::count(offered.begin(), offered.end(), WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT), 0);
   EXPECT_NE(std::count(offered.begin(), offered.end(), WEBKIT_CONTEXT_MENU_ACTION_RELOAD), 0)
       << "the rest of the menu stays";
@@ -315,8 +318,8 @@ TEST_F(BrowserHandlerTest, NewWindowRequestsReachTheCallbackAndNeverOpenAWindow)
   CreateBrowser();
   const int toplevels = ToplevelCount();
   LoadAndWait("/opener");
-  ASSERT_TRUE(RunUntil([&] { return recorder_.new_windows.size() == 2; }));
-  RunFor(500ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.new_windows.size() == 2; }));
+  RunLoopFor(500ms);
 
   auto targets = recorder_.new_windows;
   std::sort(targets.begin(), targets.end());
@@ -353,15 +356,15 @@ TEST_F(BrowserHandlerTest, NewWindowLoadsOnlyWebAddressesInPlace) {
   recorder_.open_here = true;
   CreateBrowser();
   LoadAndWait("/opener", 2);  // the page's frame ends first, then the page itself
-  ASSERT_TRUE(RunUntil([&] { return Title() == "after"; }));
-  RunFor(500ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return Title() == "after"; }));
+  RunLoopFor(500ms);
 
   EXPECT_EQ(recorder_.new_windows, std::vector<std::string>{server_.Url("/after")});
   for (const char* leak : {"/leak-link", "/leak-frame", "/leak-open"}) EXPECT_EQ(server_.CountOf(leak), 0) << leak;
   for (const BrowseRequest& browse : recorder_.browses) {
     EXPECT_TRUE(browse.url.starts_with("http:") || browse.url == "about:srcdoc") << browse.url;
   }
-  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_NE(log.find("new window refused, not a web address: file:///etc/passwd"), std::string::npos);
   EXPECT_EQ(log.find("document.cookie"), std::string::npos) << "the log keeps no script";
 }
@@ -383,12 +386,12 @@ TEST_F(BrowserHandlerTest, DevToolsOpenInAWindowOfTheirOwnAndClose) {
   const int toplevels = ToplevelCount();
   handler_->ShowDevTools();
   EXPECT_TRUE(handler_->IsDevToolsOpen());
-  ASSERT_TRUE(RunUntil([&] { return ToplevelCount() == toplevels + 1; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return ToplevelCount() == toplevels + 1; }));
   EXPECT_FALSE(webkit_web_inspector_is_attached(webkit_web_view_get_inspector(handler_->web_view())));
 
   handler_->CloseDevTools();
   EXPECT_FALSE(handler_->IsDevToolsOpen());
-  EXPECT_TRUE(RunUntil([&] { return ToplevelCount() == toplevels; }));
+  EXPECT_TRUE(RunLoopUntil([&] { return ToplevelCount() == toplevels; }));
 }
 
 TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
@@ -397,19 +400,19 @@ TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
   LoadAndWait("/game");
 
   for (pid_t pid : WebProcesses()) kill(pid, SIGKILL);
-  ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 2; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.load_ends.size() == 2; }));
   EXPECT_EQ(server_.CountOf("/game"), 2);
-  EXPECT_TRUE(RunUntil([&] { return Title() == "game"; }));
-  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).find("crashed at " + server_.Url("/game") + "; reloading once"),
+  EXPECT_TRUE(RunLoopUntil([&] { return Title() == "game"; }));
+  EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file()).find("crashed at " + server_.Url("/game") + "; reloading once"),
             std::string::npos);
 
   // Dying again at the same page is not answered with another reload: no loop, but no white window.
   for (pid_t pid : WebProcesses()) kill(pid, SIGKILL);
-  ASSERT_TRUE(RunUntil([&] { return recorder_.load_ends.size() == 3; }));
-  RunFor(500ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.load_ends.size() == 3; }));
+  RunLoopFor(500ms);
   EXPECT_EQ(server_.CountOf("/game"), 2);
   EXPECT_NE(Title(), "game");
-  EXPECT_NE(engine_test::ReadFile(engine_test::EngineEnvironment::log_file()).find("ended again, not reloaded"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file()).find("ended again, not reloaded"), std::string::npos);
 }
 
 TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
@@ -421,7 +424,7 @@ TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
   engine_test::SendAsPage(view, bridge::CallCppFunction{"ShowMessageBox", "\"abc\"", 7});
   recorder_.callback_answer = true;
   engine_test::SendAsPage(view, bridge::ExecuteCppCallback{"{}", 3});
-  ASSERT_TRUE(RunUntil([&] { return recorder_.callbacks.size() == 1; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.callbacks.size() == 1; }));
 
   EXPECT_TRUE(handler_->is_focus_on_editable_field());
   ASSERT_EQ(recorder_.calls.size(), 1u);
@@ -433,7 +436,7 @@ TEST_F(BrowserHandlerTest, PageMessagesReachTheDelegate) {
   handler_->SetDelegate(nullptr);
   engine_test::SendAsPage(view, bridge::CallCppFunction{"f", "1", 8});
   engine_test::SendAsPage(view, bridge::FocusedNodeChanged{false});
-  ASSERT_TRUE(RunUntil([&] { return !handler_->is_focus_on_editable_field(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !handler_->is_focus_on_editable_field(); }));
   EXPECT_EQ(recorder_.calls.size(), 1u);
 }
 
@@ -463,12 +466,12 @@ TEST_F(BrowserHandlerTest, MalformedPageMessagesAreLoggedAndDropped) {
   for (const auto& c : cases) engine_test::SendAsPage(view, c.name, c.parameters);
   engine_test::SendAsPage(view, "CallCppFunction", huge_params.c_str());
   engine_test::SendAsPage(view, bridge::FocusedNodeChanged{true});
-  ASSERT_TRUE(RunUntil([&] { return handler_->is_focus_on_editable_field(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return handler_->is_focus_on_editable_field(); }));
 
   // The well-formed call with huge parameters is the only one the delegate saw.
   ASSERT_EQ(recorder_.calls.size(), 1u);
   EXPECT_EQ(std::get<1>(recorder_.calls[0]).size(), huge.size());
-  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   for (const auto& c : cases) EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged;
   EXPECT_EQ(log.find("secret-params"), std::string::npos);
   EXPECT_LT(log.size(), huge.size()) << "a hostile name is not copied into the log whole";
@@ -493,7 +496,7 @@ TEST(EngineModules, TheEngineIsGivenAPrivateFolderHoldingOnlyTheCheckedModule) {
 
 TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
   CefManager* manager = CefManager::GetInstance();
-  ASSERT_TRUE(RunUntil([&] { return manager->live_browsers() == 0; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return manager->live_browsers() == 0; }));
   Recorder other_recorder;
   BrowserHandler other(&other_recorder);
   ASSERT_NE(other.CreateBrowser(), nullptr);
@@ -502,24 +505,24 @@ TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
 
   gtk_widget_destroy(window_);
   window_ = nullptr;
-  EXPECT_TRUE(RunUntil([&] { return manager->live_browsers() == 1; }));
+  EXPECT_TRUE(RunLoopUntil([&] { return manager->live_browsers() == 1; }));
   // What its control may still ask of it before it goes is answered as without a browser.
   EXPECT_FALSE(handler_->HasBrowser());
   handler_->LoadAddress(server_.Url("/page"));
   handler_->SetAudioMuted(true);
   handler_->ShowDevTools();
   handler_->SendMessageToPage(bridge::ExecuteJsCallback{1, false, "{}"});
-  RunFor(200ms);
+  RunLoopFor(200ms);
   EXPECT_EQ(server_.CountOf("/page"), 0);
   handler_.reset();
-  RunFor(200ms);
+  RunLoopFor(200ms);
   EXPECT_EQ(manager->live_browsers(), 1);
 }
 
 TEST(EngineManagerTest, QuitWaitsForTheLastBrowserToClose) {
   CefManager* manager = CefManager::GetInstance();
   // The browsers of the tests before have all closed by now (none is kept alive by the engine).
-  ASSERT_TRUE(RunUntil([&] { return manager->live_browsers() == 0; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return manager->live_browsers() == 0; }));
   base::MessageLoop loop(base::MessageLoopKind::kUI);
   Recorder recorder;
   auto handler = std::make_unique<BrowserHandler>(&recorder);
@@ -543,7 +546,7 @@ TEST(EngineManagerTest, QuitWaitsForTheLastBrowserToClose) {
 }
 
 TEST(EngineManagerTest, EngineLogRecordsTheStartAndTheSwitchesInOrder) {
-  std::string log = engine_test::ReadFile(engine_test::EngineEnvironment::log_file());
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_NE(log.find("engine started"), std::string::npos);
   EXPECT_NE(log.find("--ppapi-flash-version=20.0.0.228 --ppapi-flash-path=PepperFlash\\pepflashplayer.dll "
                      "--process-per-site --enable-webgl=1 --ignore-gpu-blacklist=1 --high-dpi-support=1 "

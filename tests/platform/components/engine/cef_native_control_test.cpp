@@ -9,14 +9,16 @@
 #include "bridge/bridge_messages.h"
 #include "components/engine/cef_manager.h"
 #include "engine_test_support.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 #include "ui/box.h"
 #include "ui/window.h"
 
 namespace components {
 namespace {
 
-using engine_test::RunFor;
-using engine_test::RunUntil;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using namespace std::chrono_literals;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new engine_test::EngineEnvironment);
@@ -61,7 +63,7 @@ class CefNativeControlTest : public ::testing::Test {
   void TearDown() override {
     // The kit deletes the window object once its native window is gone.
     if (!window_alive_.expired() && window_->GetNativeWindow()) window_->Close();
-    EXPECT_TRUE(RunUntil([] { return CefManager::GetInstance()->live_browsers() == 0; }));
+    EXPECT_TRUE(RunLoopUntil([] { return CefManager::GetInstance()->live_browsers() == 0; }));
   }
   void Open() {
     ASSERT_TRUE(window_->Create(ui::WindowHandle(), "host", ui::WS_OVERLAPPEDWINDOW, 0, false,
@@ -74,7 +76,7 @@ class CefNativeControlTest : public ::testing::Test {
     return ui::Rect::FromXYWH(allocation.x, allocation.y, allocation.width, allocation.height);
   }
 
-  engine_test::TestServer server_;
+  test_support::LoopbackServer server_;
   CefNativeControl* control_ = nullptr;  // owned by the window's control tree
   HostWindow* window_ = nullptr;         // owned by its native window
   std::weak_ptr<const void> window_alive_;
@@ -91,7 +93,7 @@ TEST_F(CefNativeControlTest, BrowserComesWithTheWindowAndLoadsWhatWasAskedBefore
 
   Open();
   ASSERT_TRUE(control_->HasBrowser());
-  ASSERT_TRUE(RunUntil([&] { return second.size() == 1; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return second.size() == 1; }));
   EXPECT_EQ(second, std::vector<int>{200});
   EXPECT_TRUE(first.empty());
   EXPECT_EQ(server_.CountOf("/login"), 1);
@@ -101,7 +103,7 @@ TEST_F(CefNativeControlTest, ViewFollowsTheControlAndIsSizedToNothingWhileHidden
   Open();
   ASSERT_TRUE(control_->HasBrowser());
   GtkWidget* view = control_->GetBrowserHandler()->widget();
-  ASSERT_TRUE(RunUntil([&] { return ViewAllocation() == control_->GetPos() && !control_->GetPos().IsEmpty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return ViewAllocation() == control_->GetPos() && !control_->GetPos().IsEmpty(); }));
 
   control_->SetFadeVisible(false);
   EXPECT_FALSE(gtk_widget_get_visible(view));
@@ -113,7 +115,7 @@ TEST_F(CefNativeControlTest, ViewFollowsTheControlAndIsSizedToNothingWhileHidden
 
   control_->SetFadeVisible(true);
   EXPECT_TRUE(gtk_widget_get_visible(view));
-  EXPECT_TRUE(RunUntil([&] { return ViewAllocation() == control_->GetPos(); }));
+  EXPECT_TRUE(RunLoopUntil([&] { return ViewAllocation() == control_->GetPos(); }));
 }
 
 TEST_F(CefNativeControlTest, PageCallsReachTheControlsNativeFunctionsAndAreAnswered) {
@@ -122,7 +124,7 @@ TEST_F(CefNativeControlTest, PageCallsReachTheControlsNativeFunctionsAndAreAnswe
   control_->LoadAddress(server_.Url("/game"));
   std::vector<int> loads;
   control_->AttachLoadEnd([&](int status) { loads.push_back(status); });
-  ASSERT_TRUE(RunUntil([&] { return !loads.empty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !loads.empty(); }));
 
   std::vector<std::string> seen;
   ASSERT_TRUE(control_->RegisterNativeFunction("ShowMessageBox", [&](const std::string& params, auto report) {
@@ -137,7 +139,7 @@ TEST_F(CefNativeControlTest, PageCallsReachTheControlsNativeFunctionsAndAreAnswe
   WebKitWebView* view = control_->GetBrowserHandler()->web_view();
   engine_test::SendAsPage(view, bridge::CallCppFunction{"ShowMessageBox", "\"abc\"", 5});
   engine_test::SendAsPage(view, bridge::CallCppFunction{"Missing", "{}", 6});
-  ASSERT_TRUE(RunUntil([&] { return inbox.replies.size() == 2; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return inbox.replies.size() == 2; }));
   g_signal_handlers_disconnect_by_data(control_->GetBrowserHandler()->web_view(), &inbox);
 
   EXPECT_EQ(seen, std::vector<std::string>{"\"abc\""});

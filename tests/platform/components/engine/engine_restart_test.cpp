@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "support/files.h"
+#include "support/loopback_server.h"
+#include "support/main_loop.h"
 
 namespace {
 
-using engine_test::RunUntil;
+using test_support::RunLoopUntil;
 
 // Runs a one-browser client once against `url`, keeping this thread's loop (and so the server) going.
 int RunClient(const std::string& url, const std::string& data_folder) {
@@ -33,10 +36,10 @@ int RunClient(const std::string& url, const std::string& data_folder) {
     static_cast<Child*>(data)->ended = true;
     g_spawn_close_pid(ended_pid);
   }, &child);
-  if (!RunUntil([&] { return child.ended; }, std::chrono::seconds(60))) {
+  if (!RunLoopUntil([&] { return child.ended; }, std::chrono::seconds(60))) {
     ADD_FAILURE() << "the client did not end";
     kill(pid, SIGKILL);
-    RunUntil([&] { return child.ended; });
+    RunLoopUntil([&] { return child.ended; });
   }
   return child.status;
 }
@@ -54,10 +57,10 @@ std::vector<std::string> OpenToOthers(const std::string& folder) {
 }
 
 TEST(EngineRestartTest, CookiesSurviveARestartOfTheClient) {
-  engine_test::TestServer server;
+  test_support::LoopbackServer server;
   server.Serve("/login", {200, "logged in", "", {{"Set-Cookie", "session=s3cr3t; Max-Age=3600; Path=/"}}});
   server.ServeHtml("/game", "game");
-  engine_test::TempFolder data;
+  test_support::TempFolder data;
 
   const std::string data_folder = data.path() + "cef_temp/";
   ASSERT_EQ(RunClient(server.Url("/login"), data_folder), 0);

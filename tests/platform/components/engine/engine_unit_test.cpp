@@ -13,6 +13,8 @@
 #include "components/engine/engine_command_line.h"
 #include "components/engine/engine_log.h"
 #include "engine_test_support.h"
+#include "support/files.h"
+#include "support/main_loop.h"
 
 namespace components {
 namespace {
@@ -58,7 +60,7 @@ TEST(EngineCommandLineTest, SwitchesTranslateIntoEngineOptions) {
 }
 
 TEST(EngineEnvironmentTest, EngineFolderMustBeAFolderAndGoesInFrontOfPath) {
-  engine_test::TempFolder program;
+  test_support::TempFolder program;
   const std::string engine_folder = program.path() + "cef";
   const char* saved = std::getenv("PATH");
   const std::string saved_path = saved ? saved : "";
@@ -90,7 +92,7 @@ TEST(EngineEnvironmentTest, EngineFolderMustBeAFolderAndGoesInFrontOfPath) {
 }
 
 TEST(EngineLogTest, AppendsAcrossRunsAndRotatesPastItsSize) {
-  engine_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder.path() + "cef.log";
   {
     EngineLog log;
@@ -105,20 +107,20 @@ TEST(EngineLogTest, AppendsAcrossRunsAndRotatesPastItsSize) {
     log.Write(std::string(300, 'x'));
     log.Write("after the turn");
   }
-  EXPECT_NE(engine_test::ReadFile(path + ".1").find("] first run\n"), std::string::npos);
-  EXPECT_NE(engine_test::ReadFile(path + ".1").find(std::string(300, 'x')), std::string::npos);
-  EXPECT_EQ(engine_test::ReadFile(path).find("first run"), std::string::npos);
-  EXPECT_NE(engine_test::ReadFile(path).find("] after the turn\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(path + ".1").find("] first run\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(path + ".1").find(std::string(300, 'x')), std::string::npos);
+  EXPECT_EQ(test_support::ReadFile(path).find("first run"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(path).find("] after the turn\n"), std::string::npos);
   {
     EngineLog log;
     ASSERT_TRUE(log.Open(path, 200));
     for (int i = 0; i < 20; ++i) log.Write("line " + std::to_string(i));
   }
   // Only one earlier file is kept, and neither file grows far past the limit.
-  EXPECT_EQ(engine_test::ReadFile(path + ".1").find("first run"), std::string::npos);
+  EXPECT_EQ(test_support::ReadFile(path + ".1").find("first run"), std::string::npos);
   EXPECT_FALSE(g_file_test((path + ".2").c_str(), G_FILE_TEST_EXISTS));
-  EXPECT_LT(engine_test::ReadFile(path).size(), 260u);
-  EXPECT_LT(engine_test::ReadFile(path + ".1").size(), 260u);
+  EXPECT_LT(test_support::ReadFile(path).size(), 260u);
+  EXPECT_LT(test_support::ReadFile(path + ".1").size(), 260u);
 
   EngineLog unopened;
   EXPECT_FALSE(unopened.Open(folder.path() + "missing/cef.log"));
@@ -126,7 +128,7 @@ TEST(EngineLogTest, AppendsAcrossRunsAndRotatesPastItsSize) {
 }
 
 TEST(EngineLogTest, IsPrivateAndNeverFollowsALinkInItsPlace) {
-  engine_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder.path() + "cef.log";
   std::ofstream(path) << "old\n";
   chmod(path.c_str(), 0644);
@@ -142,27 +144,25 @@ TEST(EngineLogTest, IsPrivateAndNeverFollowsALinkInItsPlace) {
   ASSERT_EQ(symlink((folder.path() + "elsewhere").c_str(), path.c_str()), 0);
   EXPECT_FALSE(log.Open(path));
   log.Write("must not land elsewhere");
-  EXPECT_EQ(engine_test::ReadFile(folder.path() + "elsewhere"), "");
+  EXPECT_EQ(test_support::ReadFile(folder.path() + "elsewhere"), "");
 }
 
 TEST(EngineLogTest, ARepeatedLineIsWrittenOnceThenCounted) {
-  engine_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder.path() + "cef.log";
   EngineLog log(std::chrono::milliseconds(50));
   ASSERT_TRUE(log.Open(path));
   for (int i = 0; i < 5000; ++i) log.Write("burst");
   // The first one is there at once; nothing is held back.
-  EXPECT_NE(engine_test::ReadFile(path).find("] burst\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(path).find("] burst\n"), std::string::npos);
   log.Write("other");
   log.Write("burst");
   log.Write("burst");
   // Quiet now: the count comes without another line.
-  const gint64 deadline = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
-  while (engine_test::ReadFile(path).find("repeated 1 more time") == std::string::npos &&
-         g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  std::string text = engine_test::ReadFile(path);
+  test_support::RunLoopUntil(
+      [&] { return test_support::ReadFile(path).find("repeated 1 more time") != std::string::npos; },
+      std::chrono::seconds(5));
+  std::string text = test_support::ReadFile(path);
   std::vector<std::string> records;
   for (size_t at = text.find("] "); at != std::string::npos; at = text.find("] ", at + 1)) {
     records.push_back(text.substr(at + 2, text.find('\n', at) - at - 2));

@@ -13,15 +13,17 @@
 #include "components/kit/toast.h"
 #include "kit_test_support.h"
 #include "native/native_window.h"
+#include "support/main_loop.h"
 
 namespace {
 
 using kit_test::Argb;
-using kit_test::RunLoopFor;
-using kit_test::RunLoopUntil;
 using kit_test::ScopedTheme;
 using kit_test::TestWindow;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using ui::Rect;
+using namespace std::chrono_literals;
 
 constexpr Argb kGreen{255, 0, 255, 0};
 constexpr Argb kWhite{255, 255, 255, 255};
@@ -51,10 +53,10 @@ Argb ScreenPixel(int x, int y) {
   return argb;
 }
 
-// Waits until the screen shows `expected` at a point, up to `timeout_ms`; the colour seen last.
-Argb WaitForPixel(int x, int y, const Argb& expected, int timeout_ms = 3000) {
+// Waits until the screen shows `expected` at a point, up to `timeout`; the colour seen last.
+Argb WaitForPixel(int x, int y, const Argb& expected, std::chrono::milliseconds timeout = 3s) {
   Argb seen;
-  RunLoopUntil([&] { return (seen = ScreenPixel(x, y)) == expected; }, timeout_ms);
+  RunLoopUntil([&] { return (seen = ScreenPixel(x, y)) == expected; }, timeout);
   return seen;
 }
 
@@ -131,7 +133,7 @@ TEST_F(CompositingTest, ShadowCompanionShowsOnlyWhenTheScreenComposites) {
   components::ShadowWnd* shadow = window->GetShadowWnd();
   ASSERT_NE(shadow, nullptr);
   ASSERT_TRUE(RunLoopUntil([&] { return window->IsWindowVisible(); }));
-  RunLoopFor(300);
+  RunLoopFor(300ms);
   EXPECT_EQ(shadow->IsWindowVisible(), composited_);
   if (!composited_) {
     // Just outside the window, where the shadow would lie, the root stays as it was.

@@ -8,15 +8,17 @@
 #include "components/kit/toast.h"
 #include "kit_test_support.h"
 #include "native/native_window.h"
+#include "support/main_loop.h"
 #include "ui/animation.h"
 #include "ui/rich_edit.h"
 
 namespace {
 
-using kit_test::RunLoopFor;
-using kit_test::RunLoopUntil;
 using kit_test::ScopedTheme;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 using ui::Rect;
+using namespace std::chrono_literals;
 
 constexpr const char* kShadowLayout = R"(<Window shadowcorner="10,10,10,10"><Box/></Window>)";
 constexpr const char* kToastLayout = R"(<Window size="300,80">
@@ -81,8 +83,9 @@ TEST_F(ComponentsTest, TheShadowFollowsItsOwnerAndGoesWithIt) {
   ASSERT_TRUE(RunLoopUntil([&] { return shadow->IsWindowVisible(); }));
   window->Maximize();
   // The window manager has finished maximising once the window has the screen's size.
+  const int screen_width = kit_test::ScreenWorkArea().Width();
   ASSERT_TRUE(RunLoopUntil([&] {
-    return window->IsMaximized() && window->GetWindowRect().Width() == 1920 && !shadow->IsWindowVisible();
+    return window->IsMaximized() && window->GetWindowRect().Width() == screen_width && !shadow->IsWindowVisible();
   }));
   window->Restore();
   ASSERT_TRUE(RunLoopUntil([&] { return !window->IsMaximized() && shadow->IsWindowVisible(); }));
@@ -98,7 +101,7 @@ TEST_F(ComponentsTest, TheShadowStaysJustBehindItsOwner) {
   window->SetPos(Rect::FromXYWH(200, 150, 400, 300), ui::SWP_NOZORDER);
   components::ShadowWnd* shadow = window->GetShadowWnd();
   ASSERT_TRUE(RunLoopUntil([&] { return shadow->IsWindowVisible(); }));
-  RunLoopFor(300);
+  RunLoopFor(300ms);
   // In the X stacking order (bottom to top) the shadow comes right before its owner.
   GdkScreen* screen = gdk_screen_get_default();
   GList* stack = gdk_screen_get_window_stack(screen);
@@ -139,9 +142,9 @@ TEST_F(ComponentsTest, ToastFitsItsTextCentresOverItsOwnerAndTimesOut) {
   EXPECT_EQ(rect.left + rect.Width() / 2, 500);
   EXPECT_NEAR(rect.top + rect.Height() / 2, 400, 1);
 
-  EXPECT_TRUE(RunLoopUntil([&] { return short_alive.expired(); }, 2000));
+  EXPECT_TRUE(RunLoopUntil([&] { return short_alive.expired(); }, 2000ms));
   EXPECT_FALSE(long_alive.expired());
-  EXPECT_TRUE(RunLoopUntil([&] { return long_alive.expired(); }, 5000));
+  EXPECT_TRUE(RunLoopUntil([&] { return long_alive.expired(); }, 5000ms));
   CloseAndWait(owner);
 }
 
