@@ -25,4 +25,14 @@ const cairo_font_options_t* DesktopFontOptions() {
   return screen ? gdk_screen_get_font_options(screen) : nullptr;
 }
 
+MultiClickLimits DesktopMultiClickLimits() {
+  MultiClickLimits limits;
+  if (!gdk_display_get_default()) return limits;
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    g_object_get(settings, "gtk-double-click-time", &limits.time_ms, "gtk-double-click-distance", &limits.distance,
+                 nullptr);
+  }
+  return limits;
+}
+
 }  // namespace native

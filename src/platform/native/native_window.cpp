@@ -321,6 +321,53 @@ struct NativeWindow::Signals {
     return self->delegate_.OnNativeKey(key) ? TRUE : FALSE;
   }
 
+  static gboolean OnKeyThroughInputMethod(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    if (self->text_input_active_ && gtk_im_context_filter_keypress(self->im_.get(), event)) return TRUE;
+    return OnKey(widget, event, data);
+  }
+
+  static void OnImCommit(GtkIMContext*, const gchar* text, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    if (!text || !g_utf8_validate(text, -1, nullptr)) {
+      g_message("input method text refused: not well-formed UTF-8");
+      return;
+    }
+    TextInputEvent event;
+    event.text = text;
+    self->delegate_.OnNativeTextInput(event);
+  }
+
+  static void OnImPreeditChanged(GtkIMContext* context, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    gchar* text = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
+    TextInputEvent event;
+    event.type = TextInputEvent::Type::kPreedit;
+    if (text && g_utf8_validate(text, -1, nullptr)) {
+      event.text = text;
+      glong length = g_utf8_strlen(text, -1);
+      event.cursor = static_cast<size_t>(g_utf8_offset_to_pointer(text, std::clamp<glong>(cursor, 0, length)) - text);
+    } else if (text) {
+      g_message("input method composition refused: not well-formed UTF-8");
+    }
+    g_free(text);
+    self->delegate_.OnNativeTextInput(event);
+  }
+
+  static void OnCanvasRealize(GtkWidget* canvas, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    gtk_im_context_set_client_window(self->im_.get(), gtk_widget_get_window(canvas));
+  }
+
+  static gboolean OnCanvasFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    if (!self->text_input_active_) return FALSE;
+    event->in ? gtk_im_context_focus_in(self->im_.get()) : gtk_im_context_focus_out(self->im_.get());
+    return FALSE;
+  }
+
   static gboolean OnQueryTooltip(GtkWidget*, gint x, gint y, gboolean keyboard_mode, GtkTooltip* tooltip,
                                  gpointer data) {
     if (keyboard_mode) return FALSE;
@@ -359,6 +406,10 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   if (params.ex_style & WS_EX_TOOLWINDOW) SetSkipTaskbar(true);
   if (params.ex_style & WS_EX_NOACTIVATE) SetAcceptFocus(false);
 
+  im_.reset(gtk_im_multicontext_new());
+  g_signal_connect(im_.get(), "commit", G_CALLBACK(Signals::OnImCommit), this);
+  g_signal_connect(im_.get(), "preedit-changed", G_CALLBACK(Signals::OnImPreeditChanged), this);
+
   overlay_ = gtk_overlay_new();
   canvas_ = gtk_drawing_area_new();
   gtk_widget_set_can_focus(canvas_, TRUE);
@@ -390,8 +441,11 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   g_signal_connect(canvas_, "motion-notify-event", G_CALLBACK(Signals::OnMotion), this);
   g_signal_connect(canvas_, "leave-notify-event", G_CALLBACK(Signals::OnLeave), this);
   g_signal_connect(canvas_, "scroll-event", G_CALLBACK(Signals::OnScroll), this);
-  g_signal_connect(canvas_, "key-press-event", G_CALLBACK(Signals::OnKey), this);
-  g_signal_connect(canvas_, "key-release-event", G_CALLBACK(Signals::OnKey), this);
+  g_signal_connect(canvas_, "key-press-event", G_CALLBACK(Signals::OnKeyThroughInputMethod), this);
+  g_signal_connect(canvas_, "key-release-event", G_CALLBACK(Signals::OnKeyThroughInputMethod), this);
+  g_signal_connect(canvas_, "realize", G_CALLBACK(Signals::OnCanvasRealize), this);
+  g_signal_connect(canvas_, "focus-in-event", G_CALLBACK(Signals::OnCanvasFocus), this);
+  g_signal_connect(canvas_, "focus-out-event", G_CALLBACK(Signals::OnCanvasFocus), this);
   g_signal_connect(canvas_, "query-tooltip", G_CALLBACK(Signals::OnQueryTooltip), this);
   g_signal_connect(gtk_widget_get_screen(window_), "composited-changed", G_CALLBACK(Signals::OnCompositedChanged),
                    this);
@@ -407,6 +461,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
 NativeWindow::~NativeWindow() {
   UnregisterWindow(handle_);
   size_message_source_.Reset();
+  DetachInputMethod();
   if (window_) {
     GtkWidget* window = std::exchange(window_, nullptr);
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), this);
@@ -438,6 +493,7 @@ void NativeWindow::HandleDestroyed() {
   delegate_.OnWindowMessage(WM_DESTROY, 0, 0);
   UnregisterWindow(handle_);
   size_message_source_.Reset();
+  DetachInputMethod();
   if (gtk_widget_get_visible(window_)) RepaintOwnerUnder();
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -734,6 +790,30 @@ bool NativeWindow::HandleButtonPress(const GdkEventButton* event) {
   mouse.time = event->time;
   delegate_.OnNativeMouse(mouse);
   return TRUE;
+}
+
+void NativeWindow::DetachInputMethod() {
+  text_input_active_ = false;
+  g_signal_handlers_disconnect_by_data(im_.get(), this);
+  gtk_im_context_set_client_window(im_.get(), nullptr);
+}
+
+void NativeWindow::SetTextInputActive(bool active) {
+  if (!window_ || active == text_input_active_) return;
+  text_input_active_ = active;
+  if (active) {
+    if (gtk_widget_has_focus(canvas_)) gtk_im_context_focus_in(im_.get());
+  } else {
+    // A composition left half done is dropped with the box that had it.
+    gtk_im_context_reset(im_.get());
+    gtk_im_context_focus_out(im_.get());
+  }
+}
+
+void NativeWindow::SetTextInputCursor(const Rect& caret) {
+  if (!window_) return;
+  GdkRectangle area{caret.left, caret.top, caret.Width(), caret.Height()};
+  gtk_im_context_set_cursor_location(im_.get(), &area);
 }
 
 Rect NativeWindow::GetWorkArea() const {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/geometry.h"
+#include "base/gobject_ptr.h"
 #include "base/scoped_source.h"
 #include "window_message.h"
 #include "window_style.h"
@@ -17,6 +18,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _cairo cairo_t;
 typedef struct _GdkEventButton GdkEventButton;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace native {
 
@@ -63,6 +65,15 @@ struct KeyEvent {
   std::string text;  // the character typed, UTF-8; empty for keys that type nothing
 };
 
+// Text from the desktop's input method: a finished composition (or a plain typed character), or
+// the composition still being typed, which the text box shows at its caret until it is committed.
+struct TextInputEvent {
+  enum class Type { kCommit, kPreedit };
+  Type type = Type::kCommit;
+  std::string text;  // UTF-8, checked
+  size_t cursor = 0;  // kPreedit: the composition's caret, a byte offset into `text`
+};
+
 // The kit's window object as the native window sees it. Every call comes on the UI thread.
 class NativeWindowDelegate : public MessageTarget {
  public:
@@ -72,6 +83,8 @@ class NativeWindowDelegate : public MessageTarget {
   virtual void OnNativeMouse(const MouseEvent& event) = 0;
   // True when the key was used.
   virtual bool OnNativeKey(const KeyEvent& event) = 0;
+  // Text from the input method while text input is on (SetTextInputActive).
+  virtual void OnNativeTextInput(const TextInputEvent& event) { (void)event; }
   // Tooltip text for the point, empty for none.
   virtual std::string OnNativeTooltip(Point client) = 0;
   // The client area now has this size (before WM_SIZE is sent).
@@ -155,6 +168,16 @@ class NativeWindow {
   void Invalidate(const Rect& rect);
   void SetCursor(Cursor cursor);
 
+  // While on, keys go to the desktop's input method first (Chinese input, dead keys); what it makes
+  // comes back as OnNativeTextInput, and the keys it used never reach OnNativeKey. The kit turns it
+  // on while a text box that can be edited has the focus.
+  void SetTextInputActive(bool active);
+  bool IsTextInputActive() const { return text_input_active_; }
+  // The caret of the text box (client coordinates): the input method puts its candidate window there.
+  void SetTextInputCursor(const Rect& caret);
+  // The input method, for code under src/platform that must drive it directly (tests).
+  GtkIMContext* im_context() const { return im_.get(); }
+
   // The work area (screen less panels) of the monitor the window is on, or nearest to `rect`.
   Rect GetWorkArea() const;
   static Rect GetWorkAreaNear(const Rect& rect);
@@ -187,6 +210,7 @@ class NativeWindow {
   void ApplyCursor(Cursor cursor);
   void ApplyGeometryHints();
   bool HandleButtonPress(const GdkEventButton* event);
+  void DetachInputMethod();
 
   NativeWindowDelegate& delegate_;
   WindowHandle handle_;
@@ -209,6 +233,8 @@ class NativeWindow {
   bool was_active_ = false;
   Cursor cursor_ = Cursor::kArrow;
   const char* shown_cursor_ = nullptr;  // the cursor name set on the canvas now
+  base::GObjectPtr<GtkIMContext> im_;
+  bool text_input_active_ = false;
 };
 
 }  // namespace native

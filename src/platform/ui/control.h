@@ -141,6 +141,9 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
     (void)wheel_delta;
     return false;
   }
+  // True for controls that take the Tab key themselves (a text box inserting tabs); for the others
+  // the window moves the focus.
+  virtual bool HandlesTabKey() const { return false; }
 
   bool IsEnabled() const { return enabled_; }
   virtual void SetEnabled(bool enabled);

@@ -1,18 +1,31 @@
 #include "rich_edit.h"
 
-#include <algorithm>
+#include <cairo.h>
+#include <gdk/gdkkeysyms.h>
+#include <glib.h>
 
-#include "base/string_convert.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
 #include "global_manager.h"
 #include "image.h"
+#include "native/clipboard.h"
+#include "native/desktop.h"
+#include "scroll.h"
 #include "skin/value_syntax.h"
 #include "text.h"
 #include "ui_types.h"
+#include "window.h"
 
 namespace ui {
 namespace {
 
-constexpr size_t kMaxTextUnits = 32767;
+constexpr std::chrono::milliseconds kCaretBlink{500};
+constexpr int kBarThickness = 16;
+constexpr int kWheelLines = 3;
+// The selection's highlight: the desktop's usual blue, translucent over any skin.
+constexpr std::uint32_t kSelectionArgb = 0x803584E4;
 
 unsigned StyleFromEditAlign(const skin::EditAlign& align) {
   unsigned style = 0;
@@ -38,9 +51,17 @@ void SetFlag(bool& flag, std::string_view value) {
   if (value == "false") flag = false;
 }
 
+std::string Utf8(std::uint32_t code_point) {
+  char buffer[8] = {};
+  int length = g_unichar_to_utf8(code_point, buffer);
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+bool IsKey(unsigned key, unsigned lower) { return key == lower || key == lower - 'a' + 'A'; }
+
 }  // namespace
 
-RichEdit::RichEdit() : layout_(std::make_unique<TextLayout>()) {
+RichEdit::RichEdit() {
   ApplyElementDefaults("RichEdit");
   SetCursorType(native::Cursor::kIBeam);
 }
@@ -52,11 +73,14 @@ std::string_view RichEdit::GetType() const { return "RichEdit"; }
 const AttributeTable<RichEdit> RichEdit::kAttributes{
     skin::attributes::kRichEdit,
     {
-        // Scroll bars come with editing; the settings are kept by the scroll behaviour then.
-        {"vscrollbar", [](RichEdit&, std::string_view) {}},
-        {"hscrollbar", [](RichEdit&, std::string_view) {}},
-        {"autovscroll", [](RichEdit&, std::string_view) {}},
-        {"autohscroll", [](RichEdit&, std::string_view) {}},
+        {"vscrollbar", [](RichEdit& e, std::string_view v) { e.EnableScrollBar(true, v == "true"); }},
+        {"hscrollbar", [](RichEdit& e, std::string_view v) { e.EnableScrollBar(false, v == "true"); }},
+        {"autovscroll", [](RichEdit& e, std::string_view v) { SetFlag(e.auto_vscroll_, v); }},
+        {"autohscroll",
+         [](RichEdit& e, std::string_view v) {
+           SetFlag(e.auto_hscroll_, v);
+           e.AfterChange(false);
+         }},
         {"multiline",
          [](RichEdit& e, std::string_view v) {
            bool multi_line = e.multi_line_;
@@ -65,8 +89,9 @@ const AttributeTable<RichEdit> RichEdit::kAttributes{
          }},
         {"readonly",
          [](RichEdit& e, std::string_view v) {
-           SetFlag(e.read_only_, v);
-           e.Invalidate();
+           bool read_only = e.IsReadOnly();
+           SetFlag(read_only, v);
+           e.SetReadOnly(read_only);
          }},
         {"password",
          [](RichEdit& e, std::string_view v) {
@@ -74,11 +99,16 @@ const AttributeTable<RichEdit> RichEdit::kAttributes{
            SetFlag(password, v);
            e.SetPassword(password);
          }},
-        {"number", [](RichEdit& e, std::string_view v) { SetFlag(e.number_, v); }},
+        {"number",
+         [](RichEdit& e, std::string_view v) {
+           bool number = e.model_.IsNumberOnly();
+           SetFlag(number, v);
+           e.model_.SetNumberOnly(number);
+         }},
         {"align",
          [](RichEdit& e, std::string_view v) {
            e.align_ = StyleFromEditAlign(skin::ApplyEditAlign(EditAlignFromStyle(e.align_), v));
-           e.Invalidate();
+           e.AfterChange(false);
          }},
         {"normaltextcolor",
          [](RichEdit& e, std::string_view v) {
@@ -90,7 +120,11 @@ const AttributeTable<RichEdit> RichEdit::kAttributes{
            e.disabled_text_color_ = skin::SkipLeadingWhitespace(v);
            e.Invalidate();
          }},
-        {"caretcolor", [](RichEdit& e, std::string_view v) { e.caret_color_ = skin::SkipLeadingWhitespace(v); }},
+        {"caretcolor",
+         [](RichEdit& e, std::string_view v) {
+           e.caret_color_ = skin::SkipLeadingWhitespace(v);
+           e.Invalidate();
+         }},
         {"promptcolor",
          [](RichEdit& e, std::string_view v) {
            e.prompt_color_ = skin::SkipLeadingWhitespace(v);
@@ -113,6 +147,7 @@ const AttributeTable<RichEdit> RichEdit::kAttributes{
         {"wanttab", [](RichEdit& e, std::string_view v) { e.want_tab_ = skin::ParseBool(v); }},
         {"wantreturnmsg", [](RichEdit& e, std::string_view v) { e.want_return_msg_ = skin::ParseBool(v); }},
         {"returnmsgwantctrl", [](RichEdit& e, std::string_view v) { e.return_msg_want_ctrl_ = skin::ParseBool(v); }},
+        // Rich text is drawn as plain text: what the skins put in these boxes is plain.
         {"rich", [](RichEdit& e, std::string_view v) { e.rich_ = skin::ParseBool(v); }},
     }};
 
@@ -120,32 +155,37 @@ void RichEdit::SetAttribute(std::string_view name, std::string_view value) {
   if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
+// --- settings ------------------------------------------------------------------------------------------
+
 void RichEdit::SetText(std::string_view text) {
-  std::u16string units = base::Utf8ToUtf16Lossy(text);
-  std::string kept = units.size() > kMaxTextUnits ? base::Utf16ToUtf8(base::TruncateUtf16(units, kMaxTextUnits))
-                                                  : std::string(text);
-  if (kept == text_) return;
-  text_ = std::move(kept);
-  if (GetFixedHeight() == kLengthAuto || GetFixedWidth() == kLengthAuto) Arrange();
-  Invalidate();
-  FireEvent(EventType::kTextChange);
+  preedit_.clear();
+  if (model_.SetText(text)) AfterChange(true);
 }
 
 void RichEdit::SetFont(std::string_view font_id) {
   font_id_ = font_id;
   Arrange();
-  Invalidate();
+  AfterChange(false);
 }
 
 void RichEdit::SetMultiLine(bool multi_line) {
   multi_line_ = multi_line;
+  model_.SetMultiLine(multi_line);
   Arrange();
+  AfterChange(false);
+}
+
+void RichEdit::SetReadOnly(bool read_only) {
+  model_.SetReadOnly(read_only);
+  UpdateInputMethod();
+  ShowCaret(IsFocused());
   Invalidate();
 }
 
 void RichEdit::SetPassword(bool password) {
   password_ = password;
-  Invalidate();
+  UpdateInputMethod();
+  AfterChange(false);
 }
 
 void RichEdit::SetPromptText(std::string_view text) {
@@ -158,27 +198,186 @@ void RichEdit::SetTextColor(std::string_view colour) {
   Invalidate();
 }
 
-std::string RichEdit::DisplayText() const {
-  if (!password_) return text_;
-  // One mask character per character typed.
-  std::string masked;
-  for (unsigned char c : text_) {
-    if ((c & 0xC0) != 0x80) masked += "*";
-  }
-  return masked;
+void RichEdit::SetSelection(size_t anchor, size_t caret) {
+  model_.Select(anchor, caret);
+  AfterChange(false);
 }
 
-TextLayout& RichEdit::SyncText() {
-  unsigned style = align_ | (multi_line_ ? 0u : static_cast<unsigned>(text_style::kSingleLine));
-  layout_->Set(DisplayText(), font_id_, style, false);
-  return *layout_;
+void RichEdit::EnableScrollBar(bool vertical, bool enable) {
+  std::unique_ptr<ScrollBar>& bar = vertical ? vbar_ : hbar_;
+  if (enable && !bar) {
+    bar = std::make_unique<ScrollBar>();
+    bar->SetHorizontal(!vertical);
+    // Asked for, the bar stays even when there is nothing to scroll.
+    bar->SetAttribute("autohidescroll", "false");
+    bar->SetWindow(GetWindow(), this);
+    bar->AttachEvent(EventType::kScrollChange, ToWeakCallback([this, vertical](const EventArgs&) {
+      ScrollBar* moved = vertical ? vbar_.get() : hbar_.get();
+      if (moved) {
+        SetScroll(vertical ? Size{scroll_.cx, moved->GetScrollPos()} : Size{moved->GetScrollPos(), scroll_.cy});
+      }
+      return true;
+    }));
+  } else if (!enable && bar) {
+    if (Window* window = GetWindow()) window->ForgetControl(bar.get());
+    bar.reset();
+  }
+  PlaceScrollBars();
+  AfterChange(false);
+}
+
+// --- tree and placement --------------------------------------------------------------------------------
+
+void RichEdit::SetWindow(Window* window, Box* parent) {
+  Box::SetWindow(window, parent);
+  if (vbar_) vbar_->SetWindow(window, this);
+  if (hbar_) hbar_->SetWindow(window, this);
+}
+
+void RichEdit::SetPos(const Rect& rect) {
+  Box::SetPos(rect);
+  PlaceScrollBars();
+  SetScroll(scroll_);
+}
+
+Control* RichEdit::FindControlAt(Point point) {
+  if (!IsVisible() || !GetPos().Contains(point)) return nullptr;
+  for (ScrollBar* bar : {vbar_.get(), hbar_.get()}) {
+    if (bar && bar->IsVisible() && bar->GetPos().Contains(point)) return bar;
+  }
+  return Box::FindControlAt(point);
+}
+
+void RichEdit::PlaceScrollBars() {
+  const Rect& rect = GetPos();
+  int vertical = vbar_ ? (vbar_->GetFixedWidth() > 0 ? vbar_->GetFixedWidth() : kBarThickness) : 0;
+  int horizontal = hbar_ ? (hbar_->GetFixedHeight() > 0 ? hbar_->GetFixedHeight() : kBarThickness) : 0;
+  if (vbar_) vbar_->SetPos(Rect{rect.right - vertical, rect.top, rect.right, rect.bottom - horizontal});
+  if (hbar_) hbar_->SetPos(Rect{rect.left, rect.bottom - horizontal, rect.right - vertical, rect.bottom});
+}
+
+Rect RichEdit::TextArea() const {
+  Rect area = GetPos().Deflate(GetPadding());
+  if (vbar_) area.right = std::max(area.left, std::min(area.right, vbar_->GetPos().left));
+  if (hbar_) area.bottom = std::max(area.top, std::min(area.bottom, hbar_->GetPos().top));
+  return area;
+}
+
+bool RichEdit::WrapsLines() const { return multi_line_ && !auto_hscroll_ && !hbar_; }
+
+// A single line follows the caret always: otherwise what is typed past the edge could not be seen.
+bool RichEdit::FollowsCaretAcross() const { return auto_hscroll_ || hbar_ || !multi_line_; }
+
+bool RichEdit::FollowsCaretDown() const { return auto_vscroll_ || vbar_; }
+
+Size RichEdit::GetScrollRange() {
+  Rect area = TextArea();
+  Size text = SyncLayout().GetSize();
+  // Room for the caret after the last character.
+  return Size{std::max(0, text.cx + 1 - area.Width()), std::max(0, text.cy - area.Height())};
+}
+
+void RichEdit::SetScroll(Size scroll) {
+  Size range = GetScrollRange();
+  scroll.cx = std::clamp(scroll.cx, 0, range.cx);
+  scroll.cy = std::clamp(scroll.cy, 0, range.cy);
+  if (vbar_) {
+    vbar_->SetScrollRange(range.cy);
+    vbar_->SetScrollPos(scroll.cy);
+  }
+  if (hbar_) {
+    hbar_->SetScrollRange(range.cx);
+    hbar_->SetScrollPos(scroll.cx);
+  }
+  if (scroll == scroll_) return;
+  scroll_ = scroll;
+  Invalidate();
+  UpdateInputMethod();
+}
+
+void RichEdit::ScrollToCaret() {
+  Rect area = TextArea();
+  Rect caret = SyncLayout().CaretRect(ToDisplay(model_.caret()) + (preedit_.empty() ? 0 : preedit_cursor_));
+  Size scroll = scroll_;
+  if (FollowsCaretAcross()) {
+    if (caret.left < scroll.cx) scroll.cx = caret.left;
+    if (caret.right > scroll.cx + area.Width()) scroll.cx = caret.right - area.Width();
+  }
+  if (FollowsCaretDown()) {
+    if (caret.top < scroll.cy) scroll.cy = caret.top;
+    if (caret.bottom > scroll.cy + area.Height()) scroll.cy = caret.bottom - area.Height();
+  }
+  SetScroll(scroll);
+}
+
+// --- what is shown -------------------------------------------------------------------------------------
+
+std::string RichEdit::DisplayText() const {
+  std::string shown = password_ ? model_.MaskedText() : model_.text();
+  if (!preedit_.empty()) shown.insert(ToDisplay(model_.caret()), preedit_);
+  return shown;
+}
+
+size_t RichEdit::ToDisplay(size_t pos) const {
+  size_t shown = password_ ? model_.ToMasked(pos) : pos;
+  // The composition sits at the caret: what follows the caret is shown after it.
+  if (!preedit_.empty() && pos > model_.caret()) shown += preedit_.size();
+  return shown;
+}
+
+size_t RichEdit::FromDisplay(size_t display_pos) const {
+  if (!preedit_.empty()) {
+    size_t caret = password_ ? model_.ToMasked(model_.caret()) : model_.caret();
+    if (display_pos > caret) display_pos = display_pos < caret + preedit_.size() ? caret : display_pos - preedit_.size();
+  }
+  return password_ ? model_.FromMasked(display_pos) : display_pos;
+}
+
+ParagraphLayout& RichEdit::SyncLayout() {
+  Rect area = TextArea();
+  layout_.Set(DisplayText(), font_id_, WrapsLines() ? std::max(1, area.Width()) : -1, area.Width(), align_);
+  return layout_;
+}
+
+Point RichEdit::TextOrigin() {
+  Rect area = TextArea();
+  int height = SyncLayout().GetSize().cy;
+  int top = area.top;
+  if (height < area.Height()) {
+    if (align_ & text_style::kVCenter) {
+      top += (area.Height() - height) / 2;
+    } else if (align_ & text_style::kBottom) {
+      top += area.Height() - height;
+    }
+  }
+  return Point{area.left - scroll_.cx, top - scroll_.cy};
+}
+
+Rect RichEdit::GetCaretRect() {
+  Point origin = TextOrigin();
+  Rect caret = layout_.CaretRect(ToDisplay(model_.caret()) + (preedit_.empty() ? 0 : preedit_cursor_));
+  return caret.Offset(origin.x, origin.y);
+}
+
+size_t RichEdit::IndexAt(Point point) {
+  Point origin = TextOrigin();
+  return FromDisplay(layout_.IndexAt(Point{point.x - origin.x, point.y - origin.y}));
+}
+
+Size RichEdit::MeasureText(int width) {
+  if (model_.text().empty() && preedit_.empty()) return Size{};
+  const Rect& padding = GetPadding();
+  int wrap = multi_line_ ? std::max(1, width - padding.left - padding.right) : -1;
+  // Measured apart from the layout that is shown, which keeps the box's own width.
+  ParagraphLayout measure;
+  measure.Set(DisplayText(), font_id_, wrap, std::max(0, wrap), align_);
+  return measure.GetSize();
 }
 
 int RichEdit::GetFitHeight(int width) {
   if (width < 0) width = GetPos().Width();
   const Rect& padding = GetPadding();
-  Size text = SyncText().Measure(std::max(0, width - padding.left - padding.right));
-  return text.cy + padding.top + padding.bottom;
+  return MeasureText(width).cy + padding.top + padding.bottom;
 }
 
 void RichEdit::FitHeightToText() {
@@ -190,13 +389,15 @@ void RichEdit::FitHeightToText() {
 Size RichEdit::EstimateContent(Size available) {
   int width = GetFixedWidth() >= 0 ? GetFixedWidth() : available.cx;
   const Rect& padding = GetPadding();
-  Size text = SyncText().Measure(multi_line_ ? std::max(0, width - padding.left - padding.right) : -1);
+  Size text = MeasureText(width);
   return Size{text.cx + padding.left + padding.right, text.cy + padding.top + padding.bottom};
 }
 
+// --- painting ------------------------------------------------------------------------------------------
+
 void RichEdit::PaintStateImages(cairo_t* cr) {
   // A read-only editor shows neither its state images nor the focus image.
-  if (read_only_) return;
+  if (IsReadOnly()) return;
   if (focused_image_ && IsFocused()) {
     if (DrawImage(cr, *focused_image_)) return;
     if (focused_image_->failed()) focused_image_.reset();
@@ -205,18 +406,349 @@ void RichEdit::PaintStateImages(cairo_t* cr) {
 }
 
 void RichEdit::PaintText(cairo_t* cr) {
-  Rect area = GetPos().Deflate(GetPadding());
-  if (text_.empty()) {
+  Rect area = TextArea();
+  if (area.IsEmpty()) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+  cairo_clip(cr);
+  if (model_.text().empty() && preedit_.empty()) {
     std::string prompt = prompt_text_.empty() ? GlobalManager::GetLanguageText(prompt_text_id_) : prompt_text_;
-    if (read_only_ || prompt.empty() || prompt_color_.empty()) return;
-    TextLayout prompt_layout;
-    prompt_layout.Set(prompt, font_id_, align_ | (multi_line_ ? 0u : static_cast<unsigned>(text_style::kSingleLine)), false);
-    prompt_layout.Draw(cr, area, GlobalManager::GetColor(prompt_color_), 1.0);
-    return;
+    if (!IsReadOnly() && !prompt.empty() && !prompt_color_.empty()) {
+      TextLayout prompt_layout;
+      prompt_layout.Set(prompt, font_id_, align_ | (multi_line_ ? 0u : static_cast<unsigned>(text_style::kSingleLine)),
+                        false);
+      prompt_layout.Draw(cr, area, GlobalManager::GetColor(prompt_color_), 1.0);
+    }
   }
   std::string colour = IsEnabled() ? normal_text_color_ : disabled_text_color_;
   if (colour.empty()) colour = GlobalManager::GetDefaultTextColor();
-  SyncText().Draw(cr, area, GlobalManager::GetColor(colour), 1.0);
+  std::uint32_t argb = GlobalManager::GetColor(colour);
+  Point origin = TextOrigin();
+  ParagraphLayout::Marks marks;
+  if (IsFocused() || dragging_) {
+    auto [begin, end] = model_.Selection();
+    marks.selection = {ToDisplay(begin), ToDisplay(end)};
+    marks.selection_argb = kSelectionArgb;
+  }
+  if (!preedit_.empty()) {
+    size_t at = ToDisplay(model_.caret());
+    marks.underline = {at, at + preedit_.size()};
+  }
+  layout_.Draw(cr, origin, area, argb, marks);
+  if (caret_shown_ && IsFocused()) {
+    Rect caret = GetCaretRect();
+    SetSourceArgb(cr, caret_color_.empty() ? argb : GlobalManager::GetColor(caret_color_));
+    cairo_rectangle(cr, caret.left, caret.top, std::max(1, caret.Width()), caret.Height());
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+void RichEdit::PaintChildren(cairo_t* cr, const Rect& dirty) {
+  Box::PaintChildren(cr, dirty);
+  if (vbar_ && vbar_->IsVisible()) vbar_->Paint(cr, dirty);
+  if (hbar_ && hbar_->IsVisible()) hbar_->Paint(cr, dirty);
+}
+
+// --- caret ---------------------------------------------------------------------------------------------
+
+void RichEdit::ShowCaret(bool show) {
+  // A read-only box has no caret to type at; its text can still be selected and copied.
+  show = show && !IsReadOnly();
+  caret_shown_ = show;
+  if (!show) {
+    caret_timer_.Stop();
+  } else {
+    caret_timer_.Start(kCaretBlink, [this] {
+      caret_shown_ = !caret_shown_;
+      Invalidate();
+    });
+  }
+  Invalidate();
+}
+
+bool RichEdit::TakesTextInput() const {
+  // A password never goes through the input method: its compositions and candidate windows would
+  // show what is typed.
+  return IsFocused() && IsEnabled() && !IsReadOnly() && !password_;
+}
+
+void RichEdit::UpdateInputMethod() {
+  Window* window = GetWindow();
+  native::NativeWindow* native = window ? window->GetNativeWindow() : nullptr;
+  if (!native || window->GetFocus() != this) return;
+  native->SetTextInputActive(TakesTextInput());
+  if (TakesTextInput()) native->SetTextInputCursor(GetCaretRect());
+}
+
+// --- input ---------------------------------------------------------------------------------------------
+
+void RichEdit::AfterChange(bool text_changed) {
+  // Only a box sized by its text changes the layout around it.
+  if (text_changed && (GetFixedHeight() == kLengthAuto || GetFixedWidth() == kLengthAuto)) Arrange();
+  ScrollToCaret();
+  if (IsFocused()) ShowCaret(true);
+  UpdateInputMethod();
+  Invalidate();
+  if (text_changed) FireEvent(EventType::kTextChange);
+}
+
+bool RichEdit::InsertFromUser(std::string_view text, TextEditModel::Source source) {
+  if (!model_.Insert(text, source)) return false;
+  goal_x_ = -1;
+  AfterChange(true);
+  return true;
+}
+
+void RichEdit::OnTextInput(const native::TextInputEvent& event) {
+  if (!TakesTextInput()) return;
+  if (event.type == native::TextInputEvent::Type::kPreedit) {
+    preedit_ = event.text;
+    preedit_cursor_ = std::min(event.cursor, preedit_.size());
+    AfterChange(false);
+    return;
+  }
+  preedit_.clear();
+  if (!InsertFromUser(event.text, TextEditModel::Source::kTyping)) AfterChange(false);
+}
+
+void RichEdit::HandleEvent(const EventArgs& args) {
+  auto alive = GetWeakFlag();
+  switch (args.type) {
+    case EventType::kSetFocus:
+      ShowCaret(true);
+      UpdateInputMethod();
+      break;
+    case EventType::kKillFocus:
+      if (Window* window = GetWindow(); window && window->GetNativeWindow()) {
+        window->GetNativeWindow()->SetTextInputActive(false);
+      }
+      preedit_.clear();
+      dragging_ = false;
+      ShowCaret(false);
+      AfterChange(false);
+      break;
+    case EventType::kKeyDown:
+      if (IsEnabled()) HandleKey(args);
+      break;
+    case EventType::kChar:
+      // Characters the input method did not take (no input method, or a password box).
+      if (IsEnabled() && args.character >= 0x20 && args.character != 0x7F && args.character <= 0x10FFFF &&
+          !(args.modifiers & (native::kModControl | native::kModAlt))) {
+        InsertFromUser(Utf8(args.character), TextEditModel::Source::kTyping);
+      }
+      break;
+    case EventType::kButtonDown:
+    case EventType::kDoubleClick:
+    case EventType::kMouseMove:
+    case EventType::kButtonUp:
+      if (IsEnabled()) HandleMouse(args);
+      break;
+    case EventType::kScrollWheel: {
+      int lines = args.wheel_delta / 120;
+      if (lines == 0) lines = args.wheel_delta > 0 ? 1 : -1;
+      SetScroll(Size{scroll_.cx, scroll_.cy - lines * kWheelLines * SyncLayout().LineHeight()});
+      break;
+    }
+    default:
+      break;
+  }
+  if (!alive.expired()) Box::HandleEvent(args);
+}
+
+void RichEdit::HandleMouse(const EventArgs& args) {
+  if (args.type == EventType::kButtonUp) {
+    dragging_ = false;
+    return;
+  }
+  if (args.type == EventType::kMouseMove) {
+    if (!dragging_) return;
+    model_.SetCaret(IndexAt(args.mouse), true);
+    AfterChange(false);
+    return;
+  }
+  if (args.button != 1) return;
+  goal_x_ = -1;
+  if (args.type == EventType::kDoubleClick) {
+    model_.SelectWordAt(IndexAt(args.mouse));
+    double_click_time_ = args.timestamp;
+    double_click_point_ = args.mouse;
+    dragging_ = false;
+    AfterChange(false);
+    return;
+  }
+  native::MultiClickLimits limits = native::DesktopMultiClickLimits();
+  bool triple = double_click_point_ && args.timestamp - double_click_time_ <= static_cast<std::uint32_t>(limits.time_ms) &&
+                std::abs(args.mouse.x - double_click_point_->x) <= limits.distance &&
+                std::abs(args.mouse.y - double_click_point_->y) <= limits.distance;
+  double_click_point_.reset();
+  if (triple) {
+    model_.SelectLineAt(IndexAt(args.mouse));
+  } else {
+    model_.SetCaret(IndexAt(args.mouse), (args.modifiers & native::kModShift) != 0);
+    dragging_ = true;
+  }
+  AfterChange(false);
+}
+
+void RichEdit::MoveVertically(int lines, bool extend) {
+  ParagraphLayout& layout = SyncLayout();
+  Rect caret = layout.CaretRect(ToDisplay(model_.caret()));
+  if (goal_x_ < 0) goal_x_ = caret.left;
+  int y = lines < 0 ? caret.top - 1 + (lines + 1) * caret.Height() : caret.bottom + (lines - 1) * caret.Height();
+  size_t target;
+  if (y < 0) {
+    target = 0;
+  } else if (y >= layout.GetSize().cy) {
+    target = model_.text().size();
+  } else {
+    target = FromDisplay(layout.IndexAt(Point{goal_x_, y}));
+  }
+  int goal = goal_x_;
+  model_.SetCaret(target, extend);
+  AfterChange(false);
+  goal_x_ = goal;
+}
+
+bool RichEdit::HandleKey(const EventArgs& args) {
+  bool shift = args.modifiers & native::kModShift;
+  bool ctrl = args.modifiers & native::kModControl;
+  // The structure of a password is not shown by moving over its words.
+  bool by_word = ctrl && !password_;
+  unsigned key = args.key;
+  auto moved = [&] {
+    goal_x_ = -1;
+    AfterChange(false);
+    return true;
+  };
+  switch (key) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      model_.MoveLeft(shift, by_word);
+      return moved();
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      model_.MoveRight(shift, by_word);
+      return moved();
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      if (!multi_line_) return false;
+      MoveVertically(-1, shift);
+      return true;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      if (!multi_line_) return false;
+      MoveVertically(1, shift);
+      return true;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_Page_Down: {
+      if (!multi_line_) return false;
+      int lines = std::max(1, TextArea().Height() / std::max(1, SyncLayout().LineHeight()) - 1);
+      MoveVertically(key == GDK_KEY_Page_Up ? -lines : lines, shift);
+      return true;
+    }
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      model_.SetCaret(ctrl ? 0 : FromDisplay(SyncLayout().VisualLineAt(ToDisplay(model_.caret())).first), shift);
+      return moved();
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      model_.SetCaret(ctrl ? model_.text().size()
+                           : FromDisplay(SyncLayout().VisualLineAt(ToDisplay(model_.caret())).second),
+                      shift);
+      return moved();
+    case GDK_KEY_BackSpace:
+      if (model_.DeleteBackward(by_word)) AfterChange(true);
+      return true;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+      if (shift) {
+        Cut();
+      } else if (model_.DeleteForward(by_word)) {
+        AfterChange(true);
+      }
+      return true;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert:
+      if (ctrl) Copy();
+      if (shift) Paste();
+      return ctrl || shift;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: {
+      // A box that wants the return message reports the key (with Ctrl when it asks for it) instead
+      // of taking it as a line break.
+      if (want_return_msg_ && ctrl == return_msg_want_ctrl_) {
+        FireEvent(EventType::kReturn);
+        return true;
+      }
+      if (multi_line_ && !ctrl) InsertFromUser("\n", TextEditModel::Source::kTyping);
+      return true;
+    }
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab: {
+      if (ctrl) return false;
+      bool backward = shift || key == GDK_KEY_ISO_Left_Tab;
+      if (want_tab_ && !IsReadOnly() && !backward) {
+        InsertFromUser("\t", TextEditModel::Source::kTyping);
+        return true;
+      }
+      // Not taken as text: the box reports the key and the focus moves on as from any control.
+      auto alive = GetWeakFlag();
+      Window* window = GetWindow();
+      if (!want_tab_ && !FireEvent(EventType::kTab)) return true;
+      if (!alive.expired() && window && window->GetFocus() == this) window->MoveFocus(!backward);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (!ctrl) return false;
+  if (IsKey(key, GDK_KEY_a)) {
+    model_.SelectAll();
+    return moved();
+  }
+  if (IsKey(key, GDK_KEY_c)) {
+    Copy();
+    return true;
+  }
+  if (IsKey(key, GDK_KEY_x)) {
+    Cut();
+    return true;
+  }
+  if (IsKey(key, GDK_KEY_v)) {
+    Paste();
+    return true;
+  }
+  if (IsKey(key, GDK_KEY_z) && !shift) {
+    if (model_.Undo()) AfterChange(true);
+    return true;
+  }
+  if (IsKey(key, GDK_KEY_y) || (IsKey(key, GDK_KEY_z) && shift)) {
+    if (model_.Redo()) AfterChange(true);
+    return true;
+  }
+  return false;
+}
+
+void RichEdit::Copy() {
+  // What a password box holds never leaves it.
+  if (password_ || !model_.HasSelection()) return;
+  native::SetClipboardText(model_.SelectedText());
+}
+
+void RichEdit::Cut() {
+  if (password_ || IsReadOnly() || !model_.HasSelection()) return;
+  native::SetClipboardText(model_.SelectedText());
+  if (model_.DeleteSelection()) AfterChange(true);
+}
+
+void RichEdit::Paste() {
+  if (IsReadOnly()) return;
+  native::RequestClipboardText(ToWeakCallback([this](std::optional<std::string> text) {
+    if (text) InsertFromUser(*text, TextEditModel::Source::kOther);
+  }));
 }
 
 }  // namespace ui

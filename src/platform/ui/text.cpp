@@ -80,6 +80,31 @@ void FontCache::Clear() {
   context_.reset();
 }
 
+base::GObjectPtr<PangoLayout> NewLayoutInFont(std::string_view font_id) {
+  FontCache& fonts = GlobalManager::Fonts();
+  base::GObjectPtr<PangoLayout> layout(pango_layout_new(fonts.context()));
+  const FontCache::Font& font = fonts.Get(GlobalManager::Resources(), font_id);
+  pango_layout_set_font_description(layout.get(), font.description);
+  if (font.underline) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(layout.get(), attributes);
+    pango_attr_list_unref(attributes);
+  }
+  return layout;
+}
+
+void SetLayoutAlignment(PangoLayout* layout, unsigned style) {
+  // Horizontal centring wins over right alignment when a style has both.
+  PangoAlignment alignment = PANGO_ALIGN_LEFT;
+  if (style & text_style::kCenter) {
+    alignment = PANGO_ALIGN_CENTER;
+  } else if (style & text_style::kRight) {
+    alignment = PANGO_ALIGN_RIGHT;
+  }
+  pango_layout_set_alignment(layout, alignment);
+}
+
 TextLayout::TextLayout() = default;
 TextLayout::~TextLayout() = default;
 
@@ -96,16 +121,7 @@ void TextLayout::Set(std::string_view text, std::string_view font_id, unsigned s
 
 PangoLayout* TextLayout::Layout() {
   if (!layout_) {
-    FontCache& fonts = GlobalManager::Fonts();
-    layout_.reset(pango_layout_new(fonts.context()));
-    const FontCache::Font& font = fonts.Get(GlobalManager::Resources(), font_id_);
-    pango_layout_set_font_description(layout_.get(), font.description);
-    if (font.underline) {
-      PangoAttrList* attributes = pango_attr_list_new();
-      pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      pango_layout_set_attributes(layout_.get(), attributes);
-      pango_attr_list_unref(attributes);
-    }
+    layout_ = NewLayoutInFont(font_id_);
     dirty_ = true;
     width_ = height_ = -2;
   }
@@ -148,14 +164,7 @@ void TextLayout::Configure(int width, int height) {
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     }
   }
-  // Horizontal centring wins over right alignment when a style has both.
-  PangoAlignment alignment = PANGO_ALIGN_LEFT;
-  if (style_ & text_style::kCenter) {
-    alignment = PANGO_ALIGN_CENTER;
-  } else if (style_ & text_style::kRight) {
-    alignment = PANGO_ALIGN_RIGHT;
-  }
-  pango_layout_set_alignment(layout, alignment);
+  SetLayoutAlignment(layout, style_);
 }
 
 Size TextLayout::Measure(int max_width) {

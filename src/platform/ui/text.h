@@ -52,6 +52,11 @@ class FontCache {
   base::GObjectPtr<PangoContext> context_;
 };
 
+// A new layout in the font of the font table's `font_id` (underlined when the font is).
+base::GObjectPtr<PangoLayout> NewLayoutInFont(std::string_view font_id);
+// Aligns the layout's lines as the kCenter and kRight bits of `style` say; centring wins.
+void SetLayoutAlignment(PangoLayout* layout, unsigned style);
+
 // One text laid out by Pango, kept between paints: it is laid out again only when its text, font,
 // style or box changes.
 class TextLayout {

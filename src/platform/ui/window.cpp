@@ -10,6 +10,7 @@
 #include "image.h"
 #include "skin/class_table.h"
 #include "skin/value_syntax.h"
+#include "text_input_client.h"
 
 namespace ui {
 namespace {
@@ -620,7 +621,7 @@ bool Window::OnNativeKey(const native::KeyEvent& event) {
   DispatchScope scope(this);
   bool down = event.type == native::KeyEvent::Type::kDown;
   if (down && (event.keyval == GDK_KEY_Tab || event.keyval == GDK_KEY_ISO_Left_Tab) &&
-      !(event.modifiers & native::kModControl)) {
+      !(event.modifiers & native::kModControl) && !(focus_ && focus_->HandlesTabKey())) {
     MoveFocus(!(event.modifiers & native::kModShift) && event.keyval != GDK_KEY_ISO_Left_Tab);
     return true;
   }
@@ -640,6 +641,11 @@ bool Window::OnNativeKey(const native::KeyEvent& event) {
     target->HandleEvent(typed);
   }
   return true;
+}
+
+void Window::OnNativeTextInput(const native::TextInputEvent& event) {
+  DispatchScope scope(this);
+  if (auto* client = dynamic_cast<TextInputClient*>(focus_)) client->OnTextInput(event);
 }
 
 void Window::MoveFocus(bool forward) {

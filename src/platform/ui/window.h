@@ -120,6 +120,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   Control* GetHotControl() const { return hot_; }
   void SetFocus(Control* control);
   void KillFocus();
+  // Gives the focus to the next (or previous) control that takes it, in tree order, wrapping round.
+  void MoveFocus(bool forward);
   // What a client point is to the window manager: a resize border, the drag band or client area.
   native::HitTest HitTest(Point client_point) const;
 
@@ -169,6 +171,7 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   native::HitTest OnNativeHitTest(Point client) override;
   void OnNativeMouse(const native::MouseEvent& event) override;
   bool OnNativeKey(const native::KeyEvent& event) override;
+  void OnNativeTextInput(const native::TextInputEvent& event) override;
   std::string OnNativeTooltip(Point client) override;
   void OnNativeClientSize(Size size) override;
   void OnNativeDestroyed() override;
@@ -205,7 +208,6 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void UpdateShadowFrame();
   void ResizeClient(Size client);
   void FireWindowClose();
-  void MoveFocus(bool forward);
   void FlushGraveyard();
   // The mouse input of OnNativeMouse, one event each.
   void HandleMouseMove(const native::MouseEvent& event);

@@ -1,0 +1,156 @@
+// A key typed into a text box holding 32,767 characters, from the key event to the painted frame
+// (the repaint of what the key invalidated), against the same key in a box of a hundred characters
+// and against a plain Cairo fill of the window, the floor of any frame. Keys alternate between a
+// character and Backspace, so the big box stays at its limit's edge. No display is needed.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <gdk/gdkkeysyms.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ratio_reporter.h"
+#include "ui/global_manager.h"
+#include "ui/rich_edit.h"
+#include "ui/window_impl_base.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+class BenchTheme {
+ public:
+  BenchTheme() {
+    root_ = fs::temp_directory_path() / ("vorl-bench-edit-" + std::to_string(getpid()));
+    fs::path theme = root_ / "themes" / "default";
+    fs::create_directories(theme / "bench");
+    std::ofstream(theme / "global.xml") << R"(<Global>
+      <Font id="text" name="system" size="13" default="true"/>
+      <TextColor name="textdefaultcolor" value="#FF1A1A1A"/>
+      <TextColor name="textdefaultdisablecolor" value="#FF808080"/>
+      <TextColor name="paper" value="#FFFAFAF5"/>
+    </Global>)";
+    std::ofstream(theme / "bench" / "main.xml") << R"(<Window size="800,600" shadowattached="false">
+      <HBox bkcolor="paper" childmargin="8">
+        <RichEdit name="big" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
+        <RichEdit name="small" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
+      </HBox></Window>)";
+    ui::GlobalManager::Startup(root_.string() + "/", nullptr, "themes/default", "lang/none");
+  }
+  ~BenchTheme() {
+    ui::GlobalManager::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+ private:
+  fs::path root_;
+};
+
+class BenchWindow : public ui::WindowImplBase {
+ public:
+  std::string GetWindowClassName() const override { return "Bench"; }
+  std::string GetSkinFolder() override { return "bench"; }
+  std::string GetSkinFile() override { return "main.xml"; }
+};
+
+// Lines of a chat log, Chinese and ASCII mixed, up to `characters` characters.
+std::string ChatText(size_t characters) {
+  const std::string line = "[12:00] 玩家: 今天的副本什么时候开? let's meet at the gate at eight o'clock sharp.\n";
+  std::string text;
+  size_t count = 0;
+  while (count < characters) {
+    for (size_t i = 0; i < line.size() && count < characters; ++count) {
+      size_t length = (static_cast<unsigned char>(line[i]) >= 0xE0) ? 3 : 1;
+      text += line.substr(i, length);
+      i += length;
+    }
+  }
+  return text;
+}
+
+struct Fixture {
+  BenchTheme theme;
+  BenchWindow window;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+
+  Fixture() {
+    if (!window.CreateOffscreen()) std::fprintf(stderr, "bench layout did not build: %s\n", window.build_error().c_str());
+    Edit("big")->SetText(ChatText(32766));
+    Edit("small")->SetText(ChatText(100));
+  }
+  ~Fixture() { cairo_surface_destroy(surface); }
+
+  ui::RichEdit* Edit(const char* name) { return dynamic_cast<ui::RichEdit*>(window.FindControl(name)); }
+
+  void PaintInvalid() {
+    ui::Rect dirty = window.TakeInvalidRect();
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
+    cairo_clip(cr);
+    window.Paint(cr, dirty);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture* fixture = new Fixture();  // kept for the whole run
+  return *fixture;
+}
+
+void CairoFill(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(f.surface);
+    cairo_set_source_rgb(cr, 0.98, 0.98, 0.96);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(f.surface);
+  }
+}
+
+// Typing in the middle of the box's text, where an edit moves everything after it.
+void KeyToFrame(benchmark::State& state, const char* name) {
+  Fixture& f = Shared();
+  ui::RichEdit* edit = f.Edit(name);
+  edit->SetFocus();
+  size_t middle = edit->GetText().size() / 2;
+  while (middle > 0 && (static_cast<unsigned char>(edit->GetText()[middle]) & 0xC0) == 0x80) --middle;
+  edit->SetSelection(middle, middle);
+  f.window.Invalidate(f.window.GetClientRect());
+  f.PaintInvalid();
+  bool type = true;
+  for (auto _ : state) {
+    native::KeyEvent key;
+    key.keyval = type ? GDK_KEY_x : GDK_KEY_BackSpace;
+    key.text = type ? "x" : "";
+    type = !type;
+    f.window.OnNativeKey(key);
+    f.PaintInvalid();
+  }
+  state.counters["units"] = static_cast<double>(edit->GetTextLength());
+}
+
+void KeyToFrameFullBox(benchmark::State& state) { KeyToFrame(state, "big"); }
+void KeyToFrameSmallBox(benchmark::State& state) { KeyToFrame(state, "small"); }
+
+BENCHMARK(CairoFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyToFrameFullBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyToFrameSmallBox)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"key to painted frame in a 32,767-character box / cairo fill of the window (goal: under 2000 us)",
+        "KeyToFrameFullBox", "CairoFill"},
+       {"key to painted frame, 32,767 characters / 100 characters", "KeyToFrameFullBox", "KeyToFrameSmallBox"}});
+}

@@ -1,0 +1,328 @@
+// The text box in offscreen windows: keys, characters and input-method text as the native window
+// hands them to the kit, mouse selection, scrolling and painting.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit_test_support.h"
+#include "ui/rich_edit.h"
+#include "ui/scroll.h"
+
+namespace {
+
+using kit_test::BuildOffscreen;
+using kit_test::ScopedTheme;
+using native::MouseEvent;
+using ui::EventArgs;
+using ui::EventType;
+
+constexpr unsigned kShift = native::kModShift;
+constexpr unsigned kCtrl = native::kModControl;
+
+// One key press as the native window reports it: a character key carries its text.
+struct Stroke {
+  unsigned key;
+  unsigned modifiers = 0;
+  std::string text = {};
+};
+
+// Typing `text` one character (ASCII) at a time.
+std::vector<Stroke> Type(const std::string& text) {
+  std::vector<Stroke> strokes;
+  for (char c : text) strokes.push_back({static_cast<unsigned>(c), 0, std::string(1, c)});
+  return strokes;
+}
+
+std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void Press(ui::Window& window, const Stroke& stroke) {
+  native::KeyEvent event;
+  event.keyval = stroke.key;
+  event.modifiers = stroke.modifiers;
+  event.text = stroke.text;
+  window.OnNativeKey(event);
+  event.type = native::KeyEvent::Type::kUp;
+  window.OnNativeKey(event);
+}
+
+void Mouse(ui::Window& window, MouseEvent::Type type, ui::Point point, std::uint32_t time = 0, unsigned modifiers = 0) {
+  MouseEvent event;
+  event.type = type;
+  event.point = point;
+  event.button = 1;
+  event.time = time;
+  event.modifiers = modifiers;
+  window.OnNativeMouse(event);
+}
+
+// A 300 x 100 window: the editor "edit" with the attributes asked for, and a button after it.
+std::unique_ptr<kit_test::TestWindow> EditWindow(const ScopedTheme& theme, const std::string& attributes) {
+  return BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,100"><VBox>
+      <RichEdit name="edit" height="60" )" + attributes + R"(/><Button name="next" height="20"/></VBox></Window>)");
+}
+
+ui::RichEdit* Edit(ui::Window& window) { return dynamic_cast<ui::RichEdit*>(window.FindControl("edit")); }
+
+TEST(RichEditTest, KeysEditTheTextAsTheBoxAllows) {
+  struct Case {
+    const char* what;
+    std::string attributes;
+    std::string initial;
+    std::vector<Stroke> strokes;
+    std::string text;
+    std::string selected;
+  } cases[] = {
+      {"typing", "", "", Type("abc"), "abc", ""},
+      {"typing at the caret", "", "", Type("ab") + std::vector<Stroke>{{GDK_KEY_Left}} + Type("X"), "aXb", ""},
+      {"a word selected backwards and typed over", "", "hello world",
+       std::vector<Stroke>{{GDK_KEY_Left, kCtrl | kShift}} + Type("there"), "hello there", ""},
+      {"a line selected from its start", "", "one\ntwo",
+       {{GDK_KEY_Home}, {GDK_KEY_End, kShift}}, "one\ntwo", "two"},
+      {"select all and delete", "", "one\ntwo", {{GDK_KEY_a, kCtrl}, {GDK_KEY_BackSpace}}, "", ""},
+      {"delete forward from the start", "", "abc", {{GDK_KEY_Home, kCtrl}, {GDK_KEY_Delete}}, "bc", ""},
+      {"backspace a word", "", "one two", {{GDK_KEY_BackSpace, kCtrl}}, "one ", ""},
+      {"up keeps the column", "", "aaaa\naaaa", std::vector<Stroke>{{GDK_KEY_Left}, {GDK_KEY_Up}} + Type("X"),
+       "aaaXa\naaaa", ""},
+      {"return breaks a line", "", "", Type("a") + std::vector<Stroke>{{GDK_KEY_Return}} + Type("b"), "a\nb", ""},
+      {"a single line takes no line break", R"(multiline="false")", "a", {{GDK_KEY_Return}}, "a", ""},
+      {"tab is typed by default", "", "a", {{GDK_KEY_Tab}}, "a\t", ""},
+      {"number-only", R"(number="true")", "", Type("1a2-3"), "123", ""},
+      {"read-only", R"(readonly="true")", "abc", Type("x") + std::vector<Stroke>{{GDK_KEY_BackSpace}}, "abc", ""},
+      {"undo a typed word at once", "", "", Type("abc") + std::vector<Stroke>{{GDK_KEY_z, kCtrl}}, "", ""},
+      {"redo", "", "", Type("abc") + std::vector<Stroke>{{GDK_KEY_z, kCtrl}, {GDK_KEY_y, kCtrl}}, "abc", ""},
+      {"redo with shift", "", "x", std::vector<Stroke>{{GDK_KEY_BackSpace}, {GDK_KEY_Z, kCtrl}, {GDK_KEY_Z, kCtrl | kShift}},
+       "", ""},
+      {"password", R"(password="true")", "", Type("pw"), "pw", ""},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    auto window = EditWindow(theme, c.attributes);
+    ASSERT_TRUE(window);
+    ui::RichEdit* edit = Edit(*window);
+    edit->SetText(c.initial);
+    edit->SetFocus();
+    for (const Stroke& stroke : c.strokes) Press(*window, stroke);
+    EXPECT_EQ(edit->GetText(), c.text) << c.what;
+    EXPECT_EQ(edit->GetSelectedText(), c.selected) << c.what;
+    EXPECT_EQ(window->GetFocus(), edit) << c.what;
+  }
+}
+
+TEST(RichEditTest, TabAndReturnFollowTheBoxSettings) {
+  struct Case {
+    std::string attributes;
+    Stroke stroke;
+    std::string text;              // after the key, from "a"
+    std::vector<std::string> events;
+    bool keeps_focus;
+  } cases[] = {
+      {"", {GDK_KEY_Tab}, "a\t", {}, true},
+      {R"(wanttab="false")", {GDK_KEY_Tab}, "a", {"tab"}, false},
+      {"", {GDK_KEY_ISO_Left_Tab, kShift}, "a", {}, false},
+      {R"(readonly="true")", {GDK_KEY_Tab}, "a", {}, false},
+      {R"(wantreturnmsg="true")", {GDK_KEY_Return}, "a", {"return"}, true},
+      {R"(wantreturnmsg="true")", {GDK_KEY_KP_Enter}, "a", {"return"}, true},
+      {R"(wantreturnmsg="true" returnmsgwantctrl="true")", {GDK_KEY_Return}, "a\n", {}, true},
+      {R"(wantreturnmsg="true" returnmsgwantctrl="true")", {GDK_KEY_Return, kCtrl}, "a", {"return"}, true},
+      {R"(multiline="false" wantreturnmsg="true")", {GDK_KEY_Return}, "a", {"return"}, true},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    auto window = EditWindow(theme, c.attributes);
+    ASSERT_TRUE(window);
+    ui::RichEdit* edit = Edit(*window);
+    edit->SetText("a");
+    std::vector<std::string> events;
+    edit->AttachEvent(EventType::kTab, [&](const EventArgs&) {
+      events.push_back("tab");
+      return true;
+    });
+    edit->AttachEvent(EventType::kReturn, [&](const EventArgs&) {
+      events.push_back("return");
+      return true;
+    });
+    edit->SetFocus();
+    Press(*window, c.stroke);
+    EXPECT_EQ(edit->GetText(), c.text) << c.attributes << " key " << c.stroke.key;
+    EXPECT_EQ(events, c.events) << c.attributes << " key " << c.stroke.key;
+    EXPECT_EQ(window->GetFocus() == edit, c.keeps_focus) << c.attributes << " key " << c.stroke.key;
+  }
+}
+
+TEST(RichEditTest, TextChangesAreReportedOncePerChange) {
+  ScopedTheme theme;
+  auto window = EditWindow(theme, "");
+  ASSERT_TRUE(window);
+  ui::RichEdit* edit = Edit(*window);
+  std::vector<std::string> seen;
+  edit->AttachEvent(EventType::kTextChange, [&](const EventArgs& args) {
+    seen.push_back(dynamic_cast<ui::RichEdit*>(args.sender)->GetText());
+    return true;
+  });
+  edit->SetFocus();
+  for (const Stroke& stroke : Type("ab") + std::vector<Stroke>{{GDK_KEY_Left}, {GDK_KEY_BackSpace}}) Press(*window, stroke);
+  edit->SetText("new");
+  edit->SetText("new");  // unchanged: no event
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab", "b", "new"}));
+}
+
+TEST(RichEditTest, InputMethodCompositionShowsAtTheCaretUntilCommitted) {
+  ScopedTheme theme;
+  auto window = EditWindow(theme, "");
+  ASSERT_TRUE(window);
+  ui::RichEdit* edit = Edit(*window);
+  edit->SetText("ab");
+  edit->SetSelection(1, 1);
+  edit->SetFocus();
+  int changes = 0;
+  edit->AttachEvent(EventType::kTextChange, [&](const EventArgs&) { return ++changes; });
+  int caret_before = edit->GetCaretRect().left;
+  native::TextInputEvent preedit;
+  preedit.type = native::TextInputEvent::Type::kPreedit;
+  preedit.text = "zhong";
+  preedit.cursor = 5;
+  window->OnNativeTextInput(preedit);
+  EXPECT_EQ(edit->GetPreedit(), "zhong");
+  EXPECT_EQ(edit->GetText(), "ab");  // the composition is not text yet
+  EXPECT_GT(edit->GetCaretRect().left, caret_before + 10);  // the caret stands at the composition's caret
+  native::TextInputEvent commit;
+  commit.text = "\xE4\xB8\xAD";  // 中
+  window->OnNativeTextInput(commit);
+  EXPECT_EQ(edit->GetPreedit(), "");
+  EXPECT_EQ(edit->GetText(), "a\xE4\xB8\xAD" "b");
+  EXPECT_EQ(edit->GetCaret(), 4u);
+  EXPECT_EQ(changes, 1);
+  // A password box and a read-only box take nothing from the input method.
+  for (const char* attributes : {R"(password="true")", R"(readonly="true")"}) {
+    auto other = EditWindow(theme, attributes);
+    Edit(*other)->SetFocus();
+    other->OnNativeTextInput(commit);
+    EXPECT_EQ(Edit(*other)->GetText(), "") << attributes;
+  }
+}
+
+TEST(RichEditTest, MouseSelectsByDragWordAndLine) {
+  ScopedTheme theme;
+  auto window = EditWindow(theme, "");
+  ASSERT_TRUE(window);
+  ui::RichEdit* edit = Edit(*window);
+  edit->SetText("alpha beta gamma\nsecond line");
+  // Points on the text, found through the caret of known offsets.
+  auto point_at = [&](size_t offset) {
+    edit->SetSelection(offset, offset);
+    ui::Rect caret = edit->GetCaretRect();
+    return ui::Point{caret.left + 1, caret.top + caret.Height() / 2};
+  };
+  ui::Point in_beta = point_at(8);
+  ui::Point in_gamma = point_at(13);
+  ui::Point start = point_at(0);
+  Mouse(*window, MouseEvent::Type::kButtonDown, start, 1000);
+  Mouse(*window, MouseEvent::Type::kMove, in_gamma, 1010);
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_gamma, 1020);
+  EXPECT_EQ(edit->GetSelectedText(), "alpha beta ga");
+  EXPECT_EQ(window->GetFocus(), edit);
+  // Shift and a press extend the selection.
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 2000, kShift);
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 2010);
+  EXPECT_EQ(edit->GetSelectedText(), "alpha be");
+  // A double click takes the word, a third press soon after the line.
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 3000);
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 3010);
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 3100);
+  Mouse(*window, MouseEvent::Type::kDoubleClick, in_beta, 3100);
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 3110);
+  EXPECT_EQ(edit->GetSelectedText(), "beta");
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 3200);
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 3210);
+  EXPECT_EQ(edit->GetSelectedText(), "alpha beta gamma");
+  // A press long after is a plain click again.
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 9000);
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 9010);
+  EXPECT_EQ(edit->GetSelectedText(), "");
+  EXPECT_EQ(edit->GetCaret(), 8u);
+}
+
+TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
+  ScopedTheme theme;
+  std::string many_lines;
+  for (int i = 0; i < 30; ++i) many_lines += "line " + std::to_string(i) + "\n";
+  struct Case {
+    std::string attributes;
+    std::string text;
+    bool scrolls_down, scrolls_across, has_vbar;
+  } cases[] = {
+      {R"(vscrollbar="true")", many_lines, true, false, true},
+      {R"(autovscroll="true")", many_lines, true, false, false},
+      {"", many_lines, false, false, false},
+      {R"(multiline="false")", std::string(200, 'w'), false, true, false},
+      {R"(autohscroll="true")", std::string(200, 'w'), false, true, false},
+      {"", std::string(200, 'w'), false, false, false},  // wrapped: nothing to scroll across
+  };
+  for (const Case& c : cases) {
+    auto window = EditWindow(theme, c.attributes);
+    ASSERT_TRUE(window);
+    ui::RichEdit* edit = Edit(*window);
+    edit->SetFocus();
+    Press(*window, {GDK_KEY_Home, kCtrl});
+    edit->SetText(c.text);  // the caret goes to the end
+    Press(*window, {GDK_KEY_End, kCtrl});
+    EXPECT_EQ(edit->GetScrollPos().cy > 0, c.scrolls_down) << c.attributes;
+    EXPECT_EQ(edit->GetScrollPos().cx > 0, c.scrolls_across) << c.attributes;
+    EXPECT_EQ(edit->GetVerticalScrollBar() != nullptr, c.has_vbar) << c.attributes;
+    if (c.scrolls_down || c.scrolls_across) {
+      // The caret is inside the box, and the wheel or Ctrl+Home brings the start back.
+      ui::Rect caret = edit->GetCaretRect();
+      EXPECT_TRUE(edit->GetPos().Contains(caret.TopLeft())) << c.attributes;
+      Press(*window, {GDK_KEY_Home, kCtrl});
+      EXPECT_EQ(edit->GetScrollPos(), ui::Size{}) << c.attributes;
+    }
+  }
+  // The bar shows the range and the position; the wheel scrolls the text.
+  auto window = EditWindow(theme, R"(vscrollbar="true")");
+  ui::RichEdit* edit = Edit(*window);
+  edit->SetText(many_lines);
+  ui::ScrollBar* bar = edit->GetVerticalScrollBar();
+  EXPECT_EQ(bar->GetScrollRange(), edit->GetScrollRange().cy);
+  EXPECT_GT(bar->GetScrollRange(), 0);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_LE(bar->GetPos().right, edit->GetPos().right);
+  MouseEvent wheel;
+  wheel.type = MouseEvent::Type::kWheel;
+  wheel.point = {20, 20};
+  wheel.wheel_delta = -120;
+  window->OnNativeMouse(wheel);
+  EXPECT_GT(edit->GetScrollPos().cy, 0);
+  EXPECT_EQ(bar->GetScrollPos(), edit->GetScrollPos().cy);
+  // vscrollbar with any other value than "true" removes the bar.
+  edit->SetAttribute("vscrollbar", "yes");
+  EXPECT_EQ(edit->GetVerticalScrollBar(), nullptr);
+}
+
+TEST(RichEditTest, CaretBlinksInItsColourWhileFocused) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,40">
+      <RichEdit name="edit" bkcolor="white" caretcolor="red" normaltextcolor="black" padding="4,4,4,4"/></Window>)");
+  ASSERT_TRUE(window);
+  ui::RichEdit* edit = Edit(*window);
+  auto red_at_caret = [&] {
+    kit_test::Rendering rendering(*window);
+    ui::Rect caret = edit->GetCaretRect();
+    return rendering.At(caret.left, caret.top + caret.Height() / 2) == kit_test::Argb{255, 255, 0, 0};
+  };
+  EXPECT_FALSE(red_at_caret());
+  edit->SetFocus();
+  EXPECT_TRUE(edit->IsCaretShown());
+  EXPECT_TRUE(red_at_caret());
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return !edit->IsCaretShown(); }, 2000));
+  EXPECT_FALSE(red_at_caret());
+  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return edit->IsCaretShown(); }, 2000));
+  window->KillFocus();
+  EXPECT_FALSE(edit->IsCaretShown());
+}
+
+}  // namespace
