@@ -13,6 +13,7 @@
 #include "native/clipboard.h"
 #include "native/desktop.h"
 #include "scroll.h"
+#include "scroll_range.h"
 #include "skin/value_syntax.h"
 #include "text.h"
 #include "ui_types.h"
@@ -22,7 +23,6 @@ namespace ui {
 namespace {
 
 constexpr std::chrono::milliseconds kCaretBlink{500};
-constexpr int kBarThickness = 16;
 constexpr int kWheelLines = 3;
 // The selection's highlight: the desktop's usual blue, translucent over any skin.
 constexpr std::uint32_t kSelectionArgb = 0x803584E4;
@@ -210,14 +210,11 @@ void RichEdit::EnableScrollBar(bool vertical, bool enable) {
     bar->SetHorizontal(!vertical);
     // Asked for, the bar stays even when there is nothing to scroll.
     bar->SetAttribute("autohidescroll", "false");
+    // The bar belongs to the box: its handler cannot outlive it.
+    bar->SetScrollHandler([this, vertical](int position) {
+      SetScroll(vertical ? Size{scroll_.cx, position} : Size{position, scroll_.cy});
+    });
     bar->SetWindow(GetWindow(), this);
-    bar->AttachEvent(EventType::kScrollChange, ToWeakCallback([this, vertical](const EventArgs&) {
-      ScrollBar* moved = vertical ? vbar_.get() : hbar_.get();
-      if (moved) {
-        SetScroll(vertical ? Size{scroll_.cx, moved->GetScrollPos()} : Size{moved->GetScrollPos(), scroll_.cy});
-      }
-      return true;
-    }));
   } else if (!enable && bar) {
     if (Window* window = GetWindow()) window->ForgetControl(bar.get());
     bar.reset();
@@ -250,8 +247,8 @@ Control* RichEdit::FindControlAt(Point point) {
 
 void RichEdit::PlaceScrollBars() {
   const Rect& rect = GetPos();
-  int vertical = vbar_ ? (vbar_->GetFixedWidth() > 0 ? vbar_->GetFixedWidth() : kBarThickness) : 0;
-  int horizontal = hbar_ ? (hbar_->GetFixedHeight() > 0 ? hbar_->GetFixedHeight() : kBarThickness) : 0;
+  int vertical = vbar_ ? vbar_->GetThickness() : 0;
+  int horizontal = hbar_ ? hbar_->GetThickness() : 0;
   if (vbar_) vbar_->SetPos(Rect{rect.right - vertical, rect.top, rect.right, rect.bottom - horizontal});
   if (hbar_) hbar_->SetPos(Rect{rect.left, rect.bottom - horizontal, rect.right - vertical, rect.bottom});
 }
@@ -281,12 +278,15 @@ void RichEdit::SetScroll(Size scroll) {
   Size range = GetScrollRange();
   scroll.cx = std::clamp(scroll.cx, 0, range.cx);
   scroll.cy = std::clamp(scroll.cy, 0, range.cy);
+  Rect area = TextArea();
   if (vbar_) {
     vbar_->SetScrollRange(range.cy);
+    vbar_->SetPageSize(area.Height());
     vbar_->SetScrollPos(scroll.cy);
   }
   if (hbar_) {
     hbar_->SetScrollRange(range.cx);
+    hbar_->SetPageSize(area.Width());
     hbar_->SetScrollPos(scroll.cx);
   }
   if (scroll == scroll_) return;
@@ -299,14 +299,8 @@ void RichEdit::ScrollToCaret() {
   Rect area = TextArea();
   Rect caret = SyncLayout().CaretRect(ToDisplay(model_.caret()) + (preedit_.empty() ? 0 : preedit_cursor_));
   Size scroll = scroll_;
-  if (FollowsCaretAcross()) {
-    if (caret.left < scroll.cx) scroll.cx = caret.left;
-    if (caret.right > scroll.cx + area.Width()) scroll.cx = caret.right - area.Width();
-  }
-  if (FollowsCaretDown()) {
-    if (caret.top < scroll.cy) scroll.cy = caret.top;
-    if (caret.bottom > scroll.cy + area.Height()) scroll.cy = caret.bottom - area.Height();
-  }
+  if (FollowsCaretAcross()) scroll.cx = ScrollToShow(caret.left, caret.right, area.Width(), scroll.cx);
+  if (FollowsCaretDown()) scroll.cy = ScrollToShow(caret.top, caret.bottom, area.Height(), scroll.cy);
   SetScroll(scroll);
 }
 
@@ -545,9 +539,8 @@ void RichEdit::HandleEvent(const EventArgs& args) {
       if (IsEnabled()) HandleMouse(args);
       break;
     case EventType::kScrollWheel: {
-      int lines = args.wheel_delta / 120;
-      if (lines == 0) lines = args.wheel_delta > 0 ? 1 : -1;
-      SetScroll(Size{scroll_.cx, scroll_.cy - lines * kWheelLines * SyncLayout().LineHeight()});
+      int lines = WheelSteps(args.wheel_delta) * kWheelLines;
+      SetScroll(Size{scroll_.cx, scroll_.cy - lines * SyncLayout().LineHeight()});
       break;
     }
     default:

@@ -22,13 +22,6 @@ namespace {
 constexpr std::chrono::milliseconds kRepeatDelay{350};
 constexpr std::chrono::milliseconds kRepeatInterval{50};
 
-// Whole notches of a wheel turn (120 each); a smaller turn still counts as one.
-int WheelSteps(int wheel_delta) {
-  int steps = wheel_delta / 120;
-  if (steps == 0 && wheel_delta != 0) steps = wheel_delta > 0 ? 1 : -1;
-  return steps;
-}
-
 }  // namespace
 
 // --- ScrollBar -------------------------------------------------------------------------------------

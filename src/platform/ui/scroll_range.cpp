@@ -36,4 +36,10 @@ int ScrollToShow(int start, int end, int view_length, int scroll) {
   return scroll;
 }
 
+int WheelSteps(int wheel_delta) {
+  int steps = wheel_delta / 120;
+  if (steps == 0 && wheel_delta != 0) steps = wheel_delta > 0 ? 1 : -1;
+  return steps;
+}
+
 }  // namespace ui

@@ -28,4 +28,7 @@ struct ScrollRange {
 // view shows its start.
 int ScrollToShow(int start, int end, int view_length, int scroll);
 
+// Whole notches of a wheel turn (120 each); a smaller turn still counts as one.
+int WheelSteps(int wheel_delta);
+
 }  // namespace ui

@@ -282,8 +282,10 @@ TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
       EXPECT_EQ(edit->GetScrollPos(), ui::Size{}) << c.attributes;
     }
   }
-  // The bar shows the range and the position; the wheel scrolls the text.
-  auto window = EditWindow(theme, R"(vscrollbar="true")");
+  // The bar shows the range and the position; the wheel scrolls the text. (A box tall enough for the
+  // thumb to move.)
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,200">
+      <RichEdit name="edit" vscrollbar="true"/></Window>)");
   ui::RichEdit* edit = Edit(*window);
   edit->SetText(many_lines);
   ui::ScrollBar* bar = edit->GetVerticalScrollBar();
@@ -296,6 +298,17 @@ TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
   wheel.point = {20, 20};
   wheel.wheel_delta = -120;
   window->OnNativeMouse(wheel);
+  EXPECT_GT(edit->GetScrollPos().cy, 0);
+  EXPECT_EQ(bar->GetScrollPos(), edit->GetScrollPos().cy);
+  // Dragging the thumb scrolls the text with it.
+  edit->SetSelection(0, 0);
+  ASSERT_EQ(edit->GetScrollPos().cy, 0);
+  ui::Rect thumb = bar->GetThumbRect();
+  ui::Point grab{thumb.left + thumb.Width() / 2, thumb.top + thumb.Height() / 2};
+  Mouse(*window, MouseEvent::Type::kMove, grab);
+  Mouse(*window, MouseEvent::Type::kButtonDown, grab);
+  Mouse(*window, MouseEvent::Type::kMove, {grab.x, grab.y + 15});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {grab.x, grab.y + 15});
   EXPECT_GT(edit->GetScrollPos().cy, 0);
   EXPECT_EQ(bar->GetScrollPos(), edit->GetScrollPos().cy);
   // vscrollbar with any other value than "true" removes the bar.
