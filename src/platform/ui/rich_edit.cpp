@@ -538,15 +538,17 @@ void RichEdit::HandleEvent(const EventArgs& args) {
     case EventType::kButtonUp:
       if (IsEnabled()) HandleMouse(args);
       break;
-    case EventType::kScrollWheel: {
-      int lines = WheelSteps(args.wheel_delta) * kWheelLines;
-      SetScroll(Size{scroll_.cx, scroll_.cy - lines * SyncLayout().LineHeight()});
-      break;
-    }
     default:
       break;
   }
   if (!alive.expired()) Box::HandleEvent(args);
+}
+
+bool RichEdit::ScrollByWheel(int wheel_delta) {
+  Size before = scroll_;
+  int lines = WheelSteps(wheel_delta) * kWheelLines;
+  SetScroll(Size{scroll_.cx, scroll_.cy - lines * SyncLayout().LineHeight()});
+  return scroll_ != before;
 }
 
 void RichEdit::HandleMouse(const EventArgs& args) {

@@ -72,6 +72,7 @@ class RichEdit : public Box, public TextInputClient {
   void SetWindow(Window* window, Box* parent) override;
   void SetPos(const Rect& rect) override;
   Control* FindControlAt(Point point) override;
+  bool ScrollByWheel(int wheel_delta) override;
 
  protected:
   Size EstimateContent(Size available) override;
