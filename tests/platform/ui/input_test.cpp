@@ -215,7 +215,7 @@ TEST(FocusTest, TabWalksTheWholeTreeButStopsOnlyAtButtonsAndEditors) {
     <HBox><Control name="plain" width="30"/>
       <VBox width="60"><Label name="label" height="20"/><Button name="inner" height="20"/></VBox>
       <VBox width="60" visible="false"><Button name="hidden" height="20"/></VBox>
-      <Button name="keyboardless" width="30" keyboard="false"/><RichEdit name="edit" width="60"/></HBox>
+      <Button name="keyboardless" width="30" keyboard="false"/><RichEdit name="edit" width="60" wanttab="false"/></HBox>
     </Window>)");
   ASSERT_TRUE(window);
   std::vector<std::string> order;
