@@ -199,11 +199,11 @@ TEST(ScrollBarTest, AHeldButtonLetsGoWhenTheBarIsHiddenOrDisabled) {
     Press(*window, 92, 95);
     hide ? bar->SetVisible(false) : bar->SetEnabled(false);
     int held = list->GetScrollPos().cy;
-    kit_test::RunLoopFor(500);
+    test_support::RunLoopFor(std::chrono::milliseconds(500));
     EXPECT_EQ(list->GetScrollPos().cy, held);
     hide ? bar->SetVisible(true) : bar->SetEnabled(true);
     Mouse(*window, MouseEvent::Type::kMove, 92, 95);
-    kit_test::RunLoopFor(500);
+    test_support::RunLoopFor(std::chrono::milliseconds(500));
     EXPECT_EQ(list->GetScrollPos().cy, held);
     Mouse(*window, MouseEvent::Type::kButtonUp, 92, 95);
   }
