@@ -9,13 +9,14 @@
 #include "base/thread_registry.h"
 #include "kit_test_support.h"
 #include "native/clipboard.h"
+#include "support/main_loop.h"
 #include "ui/rich_edit.h"
 
 namespace {
 
-using kit_test::RunLoopFor;
-using kit_test::RunLoopUntil;
 using kit_test::XdoTool;
+using test_support::RunLoopFor;
+using test_support::RunLoopUntil;
 
 constexpr const char* kLayout = R"(<Window size="300,160" shadowattached="false"><VBox bkcolor="white">
     <RichEdit name="edit" height="40"/><RichEdit name="other" height="40"/>
@@ -34,7 +35,7 @@ class RichEditDisplayTest : public testing::Test {
     ASSERT_TRUE(window_->Create(nullptr, "Edit", native::WS_VISIBLE, 0));
     alive_ = window_->GetWeakFlag();
     ASSERT_TRUE(RunLoopUntil([&] { return window_->GetNativeWindow()->IsActive(); }));
-    RunLoopFor(100);
+    RunLoopFor(std::chrono::milliseconds(100));
   }
 
   void TearDown() override {
@@ -94,7 +95,7 @@ TEST_F(RichEditDisplayTest, TypedKeysTabAndTheClipboardRoundTrip) {
   XdoTool({"type", "--delay", "30", "pw9"});
   ASSERT_TRUE(RunLoopUntil([&] { return Edit("secret")->GetText() == "pw9"; })) << Edit("secret")->GetText();
   XdoTool({"key", "--delay", "30", "ctrl+a", "ctrl+c", "ctrl+x"});
-  RunLoopFor(200);
+  RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(Edit("secret")->GetText(), "pw9");
   EXPECT_EQ(Clipboard(), "\tHello, world 42");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit_test_support.h"
+#include "support/main_loop.h"
 #include "ui/rich_edit.h"
 #include "ui/scroll.h"
 
@@ -331,9 +332,9 @@ TEST(RichEditTest, CaretBlinksInItsColourWhileFocused) {
   edit->SetFocus();
   EXPECT_TRUE(edit->IsCaretShown());
   EXPECT_TRUE(red_at_caret());
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return !edit->IsCaretShown(); }, 2000));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return !edit->IsCaretShown(); }, std::chrono::seconds(2)));
   EXPECT_FALSE(red_at_caret());
-  EXPECT_TRUE(kit_test::RunLoopUntil([&] { return edit->IsCaretShown(); }, 2000));
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return edit->IsCaretShown(); }, std::chrono::seconds(2)));
   window->KillFocus();
   EXPECT_FALSE(edit->IsCaretShown());
 }
