@@ -6,16 +6,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "native/cairo_ptr.h"
+#include "bench_kit.h"
 #include "ratio_reporter.h"
-#include "support/files.h"
-#include "ui/global_manager.h"
-#include "ui/window_impl_base.h"
 
 namespace {
 
@@ -31,39 +27,7 @@ void WritePng(const fs::path& path, int width, int height, void (*draw)(cairo_t*
   cairo_surface_write_to_png(surface.get(), path.c_str());
 }
 
-// A theme like the program's: a framed card image, a button image, a shadow, fonts with CJK text.
-class BenchTheme {
- public:
-  BenchTheme() {
-    fs::path theme = fs::path(root_.path()) / "themes" / "default";
-    fs::create_directories(theme / "public" / "bk");
-    fs::create_directories(theme / "bench");
-    WritePng(theme / "public" / "bk" / "bk_shadow.png", 60, 60, [](cairo_t* cr, int w, int h) {
-      native::CairoPtr<cairo_pattern_t> p(cairo_pattern_create_radial(w / 2.0, h / 2.0, 5, w / 2.0, h / 2.0, w / 2.0));
-      cairo_pattern_add_color_stop_rgba(p.get(), 0, 0, 0, 0, 0.5);
-      cairo_pattern_add_color_stop_rgba(p.get(), 1, 0, 0, 0, 0);
-      cairo_set_source(cr, p.get());
-      cairo_paint(cr);
-    });
-    WritePng(theme / "public" / "card.png", 48, 48, [](cairo_t* cr, int w, int h) {
-      cairo_set_source_rgba(cr, 0.1, 0.14, 0.22, 0.95);
-      cairo_paint(cr);
-      cairo_set_source_rgb(cr, 0.2, 0.3, 0.45);
-      cairo_set_line_width(cr, 2);
-      cairo_rectangle(cr, 1, 1, w - 2, h - 2);
-      cairo_stroke(cr);
-    });
-    for (const char* name : {"button_normal.png", "button_hot.png"}) {
-      bool hot = std::string(name) == "button_hot.png";
-      WritePng(theme / "public" / name, 24, 24, hot ? +[](cairo_t* cr, int, int) {
-        cairo_set_source_rgb(cr, 0.95, 0.75, 0.35);
-        cairo_paint(cr);
-      } : +[](cairo_t* cr, int, int) {
-        cairo_set_source_rgb(cr, 0.9, 0.69, 0.29);
-        cairo_paint(cr);
-      });
-    }
-    std::ofstream(theme / "global.xml") << R"(<Global>
+constexpr char kGlobal[] = R"(<Global>
       <Font id="text" name="system" size="13" default="true"/>
       <Font id="title" name="system" size="16" bold="true"/>
       <TextColor name="textdefaultcolor" value="#FFE8ECF4"/>
@@ -72,51 +36,68 @@ class BenchTheme {
       <TextColor name="dark" value="#FF101010"/>
       <TextColor name="muted" value="#FF9AA7BF"/>
     </Global>)";
-    std::ostringstream layout;
-    layout << R"(<Window size="1892,1052" caption="0,0,0,40" sizebox="4,4,4,4">
-      <VBox bkcolor="window_bk">
-        <HBox height="40" padding="12,0,12,0" childmargin="8">
-          <Label text="Vorl 游戏客户端 — benchmark" font="title" valign="center"/><Control/>
-          <Button name="minbtn" width="40" height="40" normalimage="../public/button_normal.png" hotimage="../public/button_hot.png"/>
-          <Button name="closebtn" width="40" height="40" normalimage="../public/button_normal.png" hotimage="../public/button_hot.png"/>
-        </HBox>
-        <TileBox columns="8" itemsize="226,250" padding="12,12,12,12" childmargin="8">)";
-    for (int i = 0; i < kCards; ++i) {
-      layout << R"(<VBox bkimage="file='../public/card.png' corner='8,8,8,8'" padding="10,10,10,10" childmargin="6">
-            <Label text="服务器 )" << i << R"( 区" font="title"/>
-            <Label text="A longer description that wraps over two lines of the card )" << i
-             << R"(" singleline="false" height="auto" normaltextcolor="muted"/>
-            <Control/>
-            <Button name="b)" << i << R"(" height="32" text="进入游戏" normaltextcolor="dark"
-                    normalimage="file='../public/button_normal.png' corner='4,4,4,4'"
-                    hotimage="file='../public/button_hot.png' corner='4,4,4,4'" fadehot="false"/>
-          </VBox>)";
-    }
-    layout << "</TileBox></VBox></Window>";
-    std::ofstream(theme / "bench" / "main.xml") << layout.str();
-    ui::GlobalManager::Startup(root_.path(), nullptr, "themes/default", "lang/none");
+
+// A theme like the program's: a framed card image, a button image, a shadow, fonts with CJK text.
+void WriteTheme(const bench::BenchTheme& bench_theme) {
+  fs::path theme = bench_theme.folder();
+  fs::create_directories(theme / "public" / "bk");
+  WritePng(theme / "public" / "bk" / "bk_shadow.png", 60, 60, [](cairo_t* cr, int w, int h) {
+    native::CairoPtr<cairo_pattern_t> p(cairo_pattern_create_radial(w / 2.0, h / 2.0, 5, w / 2.0, h / 2.0, w / 2.0));
+    cairo_pattern_add_color_stop_rgba(p.get(), 0, 0, 0, 0, 0.5);
+    cairo_pattern_add_color_stop_rgba(p.get(), 1, 0, 0, 0, 0);
+    cairo_set_source(cr, p.get());
+    cairo_paint(cr);
+  });
+  WritePng(theme / "public" / "card.png", 48, 48, [](cairo_t* cr, int w, int h) {
+    cairo_set_source_rgba(cr, 0.1, 0.14, 0.22, 0.95);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.3, 0.45);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    cairo_stroke(cr);
+  });
+  for (const char* name : {"button_normal.png", "button_hot.png"}) {
+    bool hot = std::string(name) == "button_hot.png";
+    WritePng(theme / "public" / name, 24, 24, hot ? +[](cairo_t* cr, int, int) {
+      cairo_set_source_rgb(cr, 0.95, 0.75, 0.35);
+      cairo_paint(cr);
+    } : +[](cairo_t* cr, int, int) {
+      cairo_set_source_rgb(cr, 0.9, 0.69, 0.29);
+      cairo_paint(cr);
+    });
   }
-  ~BenchTheme() { ui::GlobalManager::Shutdown(); }
-
- private:
-  test_support::TempFolder root_{"vorl-bench-ui"};
-};
-
-class BenchWindow : public ui::WindowImplBase {
- public:
-  std::string GetWindowClassName() const override { return "Bench"; }
-  std::string GetSkinFolder() override { return "bench"; }
-  std::string GetSkinFile() override { return "main.xml"; }
-};
+  std::ostringstream layout;
+  layout << R"(<Window size="1892,1052" caption="0,0,0,40" sizebox="4,4,4,4">
+    <VBox bkcolor="window_bk">
+      <HBox height="40" padding="12,0,12,0" childmargin="8">
+        <Label text="Vorl 游戏客户端 — benchmark" font="title" valign="center"/><Control/>
+        <Button name="minbtn" width="40" height="40" normalimage="../public/button_normal.png" hotimage="../public/button_hot.png"/>
+        <Button name="closebtn" width="40" height="40" normalimage="../public/button_normal.png" hotimage="../public/button_hot.png"/>
+      </HBox>
+      <TileBox columns="8" itemsize="226,250" padding="12,12,12,12" childmargin="8">)";
+  for (int i = 0; i < kCards; ++i) {
+    layout << R"(<VBox bkimage="file='../public/card.png' corner='8,8,8,8'" padding="10,10,10,10" childmargin="6">
+          <Label text="服务器 )" << i << R"( 区" font="title"/>
+          <Label text="A longer description that wraps over two lines of the card )" << i
+           << R"(" singleline="false" height="auto" normaltextcolor="muted"/>
+          <Control/>
+          <Button name="b)" << i << R"(" height="32" text="进入游戏" normaltextcolor="dark"
+                  normalimage="file='../public/button_normal.png' corner='4,4,4,4'"
+                  hotimage="file='../public/button_hot.png' corner='4,4,4,4'" fadehot="false"/>
+        </VBox>)";
+  }
+  layout << "</TileBox></VBox></Window>";
+  bench_theme.AddLayout("main.xml", layout.str());
+}
 
 struct Fixture {
-  BenchTheme theme;
-  BenchWindow window;
-  native::CairoPtr<cairo_surface_t> surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)};
-  int controls = 0;
+  bench::BenchTheme theme{kGlobal};
+  bench::BenchWindow window{"main.xml"};
+  bench::FrameSurface surface{kWidth, kHeight};
 
   Fixture() {
-    if (!window.CreateOffscreen()) std::fprintf(stderr, "bench layout did not build: %s\n", window.build_error().c_str());
+    WriteTheme(theme);
+    window.Build();
     ui::Rect client = window.GetClientRect();
     std::fprintf(stderr, "window %dx%d\n", client.Width(), client.Height());
   }
@@ -129,13 +110,8 @@ Fixture& Shared() {
 
 void CairoFill(benchmark::State& state) {
   Fixture& f = Shared();
-  for (auto _ : state) {
-    native::CairoPtr<cairo_t> cr(cairo_create(f.surface.get()));
-    cairo_set_source_rgb(cr.get(), 0.06, 0.09, 0.14);
-    cairo_paint(cr.get());
-    cr.reset();
-    cairo_surface_flush(f.surface.get());
-  }
+  ui::Rect client = f.window.GetClientRect();
+  for (auto _ : state) f.surface.Fill(client, 0.06, 0.09, 0.14);
 }
 
 void LayoutAndFullFrame(benchmark::State& state) {
@@ -160,13 +136,7 @@ void HoverRepaint(benchmark::State& state) {
     on_first = !on_first;
     move.point = on_first ? ui::Point{first.x + 5, first.y + 5} : ui::Point{second.x + 5, second.y + 5};
     f.window.OnNativeMouse(move);
-    ui::Rect dirty = f.window.TakeInvalidRect();
-    native::CairoPtr<cairo_t> cr(cairo_create(f.surface.get()));
-    cairo_rectangle(cr.get(), dirty.left, dirty.top, dirty.Width(), dirty.Height());
-    cairo_clip(cr.get());
-    f.window.Paint(cr.get(), dirty);
-    cr.reset();
-    cairo_surface_flush(f.surface.get());
+    f.surface.PaintInvalid(f.window);
   }
 }
 

@@ -5,60 +5,17 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <gdk/gdkkeysyms.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_kit.h"
 #include "ratio_reporter.h"
-#include "ui/global_manager.h"
 #include "ui/rich_edit.h"
-#include "ui/window_impl_base.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-class BenchTheme {
- public:
-  BenchTheme() {
-    root_ = fs::temp_directory_path() / ("vorl-bench-edit-" + std::to_string(getpid()));
-    fs::path theme = root_ / "themes" / "default";
-    fs::create_directories(theme / "bench");
-    std::ofstream(theme / "global.xml") << R"(<Global>
-      <Font id="text" name="system" size="13" default="true"/>
-      <TextColor name="textdefaultcolor" value="#FF1A1A1A"/>
-      <TextColor name="textdefaultdisablecolor" value="#FF808080"/>
-      <TextColor name="paper" value="#FFFAFAF5"/>
-    </Global>)";
-    std::ofstream(theme / "bench" / "main.xml") << R"(<Window size="800,600" shadowattached="false">
-      <HBox bkcolor="paper" childmargin="8">
-        <RichEdit name="big" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
-        <RichEdit name="small" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
-      </HBox></Window>)";
-    ui::GlobalManager::Startup(root_.string() + "/", nullptr, "themes/default", "lang/none");
-  }
-  ~BenchTheme() {
-    ui::GlobalManager::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
- private:
-  fs::path root_;
-};
-
-class BenchWindow : public ui::WindowImplBase {
- public:
-  std::string GetWindowClassName() const override { return "Bench"; }
-  std::string GetSkinFolder() override { return "bench"; }
-  std::string GetSkinFile() override { return "main.xml"; }
-};
 
 // Lines of a chat log, Chinese and ASCII mixed, up to `characters` characters.
 std::string ChatText(size_t characters) {
@@ -76,28 +33,27 @@ std::string ChatText(size_t characters) {
 }
 
 struct Fixture {
-  BenchTheme theme;
-  BenchWindow window;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  bench::BenchTheme theme{R"(<Global>
+      <Font id="text" name="system" size="13" default="true"/>
+      <TextColor name="textdefaultcolor" value="#FF1A1A1A"/>
+      <TextColor name="textdefaultdisablecolor" value="#FF808080"/>
+      <TextColor name="paper" value="#FFFAFAF5"/>
+    </Global>)"};
+  bench::BenchWindow window{"main.xml"};
+  bench::FrameSurface surface{kWidth, kHeight};
 
   Fixture() {
-    if (!window.CreateOffscreen()) std::fprintf(stderr, "bench layout did not build: %s\n", window.build_error().c_str());
+    theme.AddLayout("main.xml", R"(<Window size="800,600" shadowattached="false">
+      <HBox bkcolor="paper" childmargin="8">
+        <RichEdit name="big" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
+        <RichEdit name="small" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
+      </HBox></Window>)");
+    window.Build();
     Edit("big")->SetText(ChatText(32766));
     Edit("small")->SetText(ChatText(100));
   }
-  ~Fixture() { cairo_surface_destroy(surface); }
 
   ui::RichEdit* Edit(const char* name) { return dynamic_cast<ui::RichEdit*>(window.FindControl(name)); }
-
-  void PaintInvalid() {
-    ui::Rect dirty = window.TakeInvalidRect();
-    cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
-    cairo_clip(cr);
-    window.Paint(cr, dirty);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
 };
 
 Fixture& Shared() {
@@ -107,13 +63,8 @@ Fixture& Shared() {
 
 void CairoFill(benchmark::State& state) {
   Fixture& f = Shared();
-  for (auto _ : state) {
-    cairo_t* cr = cairo_create(f.surface);
-    cairo_set_source_rgb(cr, 0.98, 0.98, 0.96);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(f.surface);
-  }
+  ui::Rect client = f.window.GetClientRect();
+  for (auto _ : state) f.surface.Fill(client, 0.98, 0.98, 0.96);
 }
 
 // Typing in the middle of the box's text, where an edit moves everything after it.
@@ -125,7 +76,7 @@ void KeyToFrame(benchmark::State& state, const char* name) {
   while (middle > 0 && (static_cast<unsigned char>(edit->GetText()[middle]) & 0xC0) == 0x80) --middle;
   edit->SetSelection(middle, middle);
   f.window.Invalidate(f.window.GetClientRect());
-  f.PaintInvalid();
+  f.surface.PaintInvalid(f.window);
   bool type = true;
   for (auto _ : state) {
     native::KeyEvent key;
@@ -133,7 +84,7 @@ void KeyToFrame(benchmark::State& state, const char* name) {
     key.text = type ? "x" : "";
     type = !type;
     f.window.OnNativeKey(key);
-    f.PaintInvalid();
+    f.surface.PaintInvalid(f.window);
   }
   state.counters["units"] = static_cast<double>(edit->GetTextLength());
 }

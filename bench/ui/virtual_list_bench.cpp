@@ -5,31 +5,19 @@
 #include <cairo.h>
 #include <malloc.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench_kit.h"
 #include "ratio_reporter.h"
-#include "support/files.h"
 #include "ui/check_box.h"
-#include "ui/global_manager.h"
 #include "ui/scroll.h"
-#include "ui/window_impl_base.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kRows = 10000;
 
-class BenchTheme {
- public:
-  BenchTheme() {
-    fs::path theme = fs::path(root_.path()) / "themes" / "default";
-    fs::create_directories(theme / "bench");
-    std::ofstream(theme / "global.xml") << R"(<Global>
+constexpr char kListGlobal[] = R"(<Global>
       <Font id="text" name="system" size="13" default="true"/>
       <TextColor name="textdefaultcolor" value="#FFE8ECF4"/>
       <TextColor name="textdefaultdisablecolor" value="#FF5C6780"/>
@@ -37,24 +25,8 @@ class BenchTheme {
       <TextColor name="row_hot" value="#FF1C2840"/>
       <TextColor name="row_selected" value="#FF2E4470"/>
     </Global>)";
-    std::ofstream(theme / "bench" / "list.xml") << R"(<Window shadowattached="false" size="400,600">
+constexpr char kListLayout[] = R"(<Window shadowattached="false" size="400,600">
       <VirtualListBox name="list" bkcolor="list_bk" vscrollbar="true"/></Window>)";
-    ui::GlobalManager::Startup(root_.path(), nullptr, "themes/default", "lang/none");
-  }
-  ~BenchTheme() { ui::GlobalManager::Shutdown(); }
-  BenchTheme(const BenchTheme&) = delete;
-  BenchTheme& operator=(const BenchTheme&) = delete;
-
- private:
-  test_support::TempFolder root_{"vorl-bench-list"};
-};
-
-class ListWindow : public ui::WindowImplBase {
- public:
-  std::string GetWindowClassName() const override { return "BenchList"; }
-  std::string GetSkinFolder() override { return "bench"; }
-  std::string GetSkinFile() override { return "list.xml"; }
-};
 
 // Rows of a server list: a name and a line of detail, 30 high.
 class ServerRows : public ui::VirtualListBox::DataProvider {
@@ -79,28 +51,17 @@ class ServerRows : public ui::VirtualListBox::DataProvider {
 };
 
 struct Fixture {
-  BenchTheme theme;
-  ListWindow window;
+  bench::BenchTheme theme{kListGlobal};
+  bench::BenchWindow window{"list.xml"};
   ui::VirtualListBox* list = nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 600);
+  bench::FrameSurface surface{400, 600};
 
   Fixture() {
-    if (!window.CreateOffscreen()) std::fprintf(stderr, "bench layout did not build: %s\n", window.build_error().c_str());
+    theme.AddLayout("list.xml", kListLayout);
+    window.Build();
     list = dynamic_cast<ui::VirtualListBox*>(window.FindControl("list"));
     list->SetDataProvider(std::make_unique<ServerRows>(kRows));
-    PaintDirty();
-  }
-  ~Fixture() { cairo_surface_destroy(surface); }
-
-  void PaintDirty() {
-    window.FlushLayout();
-    ui::Rect dirty = window.TakeInvalidRect();
-    cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
-    cairo_clip(cr);
-    window.Paint(cr, dirty);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    surface.PaintInvalid(window);
   }
 };
 
@@ -112,14 +73,7 @@ Fixture& Shared() {
 void FillListArea(benchmark::State& state) {
   Fixture& f = Shared();
   ui::Rect area = f.list->GetPos();
-  for (auto _ : state) {
-    cairo_t* cr = cairo_create(f.surface);
-    cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
-    cairo_set_source_rgb(cr, 0.06, 0.09, 0.14);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(f.surface);
-  }
+  for (auto _ : state) f.surface.Fill(area, 0.06, 0.09, 0.14);
 }
 
 void ScrollOnePage(benchmark::State& state) {
@@ -129,7 +83,7 @@ void ScrollOnePage(benchmark::State& state) {
     ui::Size at = f.list->GetScrollPos();
     at.cy = at.cy + page > f.list->GetScrollRange().cy ? 0 : at.cy + page;
     f.list->SetScrollPos(at);
-    f.PaintDirty();
+    f.surface.PaintInvalid(f.window);
   }
   state.counters["items"] = f.list->GetCount();
 }
@@ -143,15 +97,13 @@ void ListHeap(benchmark::State& state) {
   for (auto _ : state) {
     size_t before = mallinfo2().uordblks;
     {
-      ListWindow window;
-      window.CreateOffscreen();
+      bench::BenchWindow window{"list.xml"};
+      window.Build();
       auto* list = dynamic_cast<ui::VirtualListBox*>(window.FindControl("list"));
       list->SetDataProvider(std::make_unique<ServerRows>(rows));
       window.FlushLayout();
       list->SetScrollPos({0, list->GetScrollRange().cy});
-      cairo_t* cr = cairo_create(f.surface);
-      window.Paint(cr, window.GetClientRect());
-      cairo_destroy(cr);
+      window.Paint(native::CairoPtr<cairo_t>(cairo_create(f.surface.get())).get(), window.GetClientRect());
       heap = static_cast<double>(mallinfo2().uordblks - before);
       items = list->GetCount();
     }
