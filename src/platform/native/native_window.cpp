@@ -44,6 +44,20 @@ void UnregisterWindow(WindowHandle handle) {
   table.windows.erase(handle.id());
 }
 
+// Touch screens and pens reach us as pointer events; controls may refuse them (`receivepointer`).
+bool FromTouchOrPen(const GdkEvent* event) {
+  GdkDevice* device = gdk_event_get_source_device(event);
+  if (!device) return false;
+  switch (gdk_device_get_source(device)) {
+    case GDK_SOURCE_TOUCHSCREEN:
+    case GDK_SOURCE_PEN:
+    case GDK_SOURCE_ERASER:
+      return true;
+    default:
+      return false;
+  }
+}
+
 unsigned Modifiers(guint state) {
   unsigned modifiers = 0;
   if (state & GDK_SHIFT_MASK) modifiers |= kModShift;
@@ -237,6 +251,7 @@ struct NativeWindow::Signals {
     mouse.button = static_cast<int>(event->button);
     mouse.modifiers = Modifiers(event->state);
     mouse.time = event->time;
+    mouse.from_touch_or_pen = FromTouchOrPen(reinterpret_cast<const GdkEvent*>(event));
     self->delegate_.OnNativeMouse(mouse);
     return TRUE;
   }
@@ -252,6 +267,7 @@ struct NativeWindow::Signals {
     mouse.point = point;
     mouse.modifiers = Modifiers(event->state);
     mouse.time = event->time;
+    mouse.from_touch_or_pen = FromTouchOrPen(reinterpret_cast<const GdkEvent*>(event));
     self->delegate_.OnNativeMouse(mouse);
     // The delegate sets the cursor of the control under the mouse; a resize border overrides it.
     if (resize) {
@@ -276,6 +292,7 @@ struct NativeWindow::Signals {
     mouse.type = MouseEvent::Type::kLeave;
     mouse.point = EventPoint(event->x, event->y);
     mouse.time = event->time;
+    mouse.from_touch_or_pen = FromTouchOrPen(reinterpret_cast<const GdkEvent*>(event));
     self->delegate_.OnNativeMouse(mouse);
     return FALSE;
   }
@@ -303,6 +320,7 @@ struct NativeWindow::Signals {
     mouse.wheel_delta = delta;
     mouse.modifiers = Modifiers(event->state);
     mouse.time = event->time;
+    mouse.from_touch_or_pen = FromTouchOrPen(reinterpret_cast<const GdkEvent*>(event));
     self->delegate_.OnNativeMouse(mouse);
     return TRUE;
   }
@@ -788,6 +806,7 @@ bool NativeWindow::HandleButtonPress(const GdkEventButton* event) {
   mouse.button = static_cast<int>(event->button);
   mouse.modifiers = Modifiers(event->state);
   mouse.time = event->time;
+  mouse.from_touch_or_pen = FromTouchOrPen(reinterpret_cast<const GdkEvent*>(event));
   delegate_.OnNativeMouse(mouse);
   return TRUE;
 }

@@ -55,6 +55,7 @@ struct MouseEvent {
   unsigned modifiers = 0;
   int wheel_delta = 0;  // 120 per notch, positive away from the user
   std::uint32_t time = 0;
+  bool from_touch_or_pen = false;
 };
 
 struct KeyEvent {

@@ -93,9 +93,7 @@ void CheckBoxTemplate<InheritType>::PaintStateColors(cairo_t* cr) {
   }
   this->PaintStateLayer([&](ControlState state, int alpha) {
     const std::string& colour = selected_colors_[static_cast<size_t>(state)];
-    if (colour.empty()) return false;
-    this->FillColor(cr, colour, alpha);
-    return true;
+    if (!colour.empty()) this->FillColor(cr, colour, alpha);
   });
 }
 
@@ -108,9 +106,7 @@ void CheckBoxTemplate<InheritType>::PaintStateImages(cairo_t* cr) {
   for (auto* images : {&selected_images_, &selected_fore_images_}) {
     this->PaintStateLayer([&](ControlState state, int alpha) {
       std::unique_ptr<Image>& image = (*images)[static_cast<size_t>(state)];
-      if (!image) return false;
-      if (!this->DrawImage(cr, *image, alpha) && image->failed()) image.reset();
-      return image != nullptr;
+      if (image && !this->DrawImage(cr, *image, alpha) && image->failed()) image.reset();
     });
   }
 }
@@ -220,6 +216,78 @@ void ListContainerElement::HandleEvent(const EventArgs& args) {
 }
 
 TreeNode::TreeNode() { ApplyLabelDefaults("TreeNode"); }
+
+TreeNode::~TreeNode() {
+  if (parent_node_) std::erase(parent_node_->child_nodes_, this);
+  for (TreeNode* child : child_nodes_) child->parent_node_ = nullptr;
+}
+
 std::string_view TreeNode::GetType() const { return "TreeNode"; }
+
+TreeView* TreeNode::OwnerTree() const { return dynamic_cast<TreeView*>(GetParent()); }
+
+bool TreeNode::AddAt(std::unique_ptr<Control> control, int index) {
+  auto* node = dynamic_cast<TreeNode*>(control.get());
+  if (!node) return ListContainerElement::AddAt(std::move(control), index);
+  if (node->parent_node_) return false;
+  std::unique_ptr<TreeNode> owned(static_cast<TreeNode*>(control.release()));
+  node->parent_node_ = this;
+  child_nodes_.push_back(node);
+  if (!expanded_ || !IsVisible()) node->SetVisible(false);
+  if (TreeView* tree = OwnerTree()) {
+    tree->InsertBelow(*this, std::move(owned));
+  } else {
+    pending_nodes_.push_back(std::move(owned));
+  }
+  return true;
+}
+
+int TreeNode::GetDepth() const {
+  int depth = 0;
+  for (const TreeNode* node = parent_node_; node; node = node->parent_node_) ++depth;
+  return depth;
+}
+
+void TreeNode::SetPos(const Rect& rect) {
+  TreeView* tree = OwnerTree();
+  int indent = tree ? tree->GetIndent() * GetDepth() : 0;
+  Rect indented = rect;
+  indented.left = std::min(rect.right, rect.left + std::max(0, indent));
+  ListContainerElement::SetPos(indented);
+}
+
+void TreeNode::SetExpanded(bool expanded) {
+  if (expanded == expanded_) return;
+  expanded_ = expanded;
+  ShowChildNodes(expanded && IsVisible());
+}
+
+void TreeNode::ShowChildNodes(bool show) {
+  auto alive = GetWeakFlag();
+  // A copy: visibility handlers may change the tree.
+  std::vector<TreeNode*> children = child_nodes_;
+  for (TreeNode* child : children) {
+    if (alive.expired()) return;
+    if (std::find(child_nodes_.begin(), child_nodes_.end(), child) == child_nodes_.end()) continue;
+    child->SetVisible(show);
+    child->ShowChildNodes(show && child->expanded_);
+  }
+}
+
+void TreeNode::Activate() {
+  auto alive = GetWeakFlag();
+  ListContainerElement::Activate();
+  if (!alive.expired() && IsEnabled() && !child_nodes_.empty()) SetExpanded(!expanded_);
+}
+
+void TreeNode::HandleEvent(const EventArgs& args) {
+  auto alive = GetWeakFlag();
+  if (args.type == EventType::kKeyDown && IsEnabled()) {
+    if (TreeView* tree = OwnerTree(); tree && tree->HandleTreeKey(args.key)) return;
+  }
+  ListContainerElement::HandleEvent(args);
+  if (alive.expired() || args.type != EventType::kDoubleClick || args.button != 1) return;
+  if (IsEnabled() && IsMouseEnabled() && !child_nodes_.empty()) SetExpanded(!expanded_);
+}
 
 }  // namespace ui

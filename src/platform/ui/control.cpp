@@ -141,8 +141,7 @@ const AttributeTable<Control> Control::kAttributes{
          [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kFromTop, skin::ParseBool(v)); }},
         {"fadeinoutyfrombottom",
          [](Control& c, std::string_view v) { c.Animations().Enable(ControlAnimations::Fade::kFromBottom, skin::ParseBool(v)); }},
-        // Touch and pen input reach the kit as mouse input, so there is nothing to switch.
-        {"receivepointer", [](Control&, std::string_view) {}},
+        {"receivepointer", [](Control& c, std::string_view v) { c.receives_touch_and_pen_ = skin::ParseBool(v); }},
     }};
 
 void Control::SetAttribute(std::string_view name, std::string_view value) { kAttributes.Apply(*this, name, value); }
@@ -340,7 +339,7 @@ void Control::ApplyVisible(bool visible) {
   visible_ = visible;
   PropagateVisibility();
   if (was_shown != IsVisible()) OnVisibilityChanged(IsVisible());
-  if (!IsVisible() && window_) window_->ForgetControl(this);
+  if (!IsVisible() && window_) window_->ForgetInputState(this);
   if (!visible_) bk_animation_.reset();
   Arrange();
   Invalidate();
@@ -369,7 +368,7 @@ void Control::SetFadeVisible(bool visible) {
 void Control::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (!enabled && window_) window_->ForgetControl(this);
+  if (!enabled && window_) window_->ForgetInputState(this);
   if (!enabled) state_ = ControlState::kNormal;
   Invalidate();
 }
@@ -714,32 +713,25 @@ int Control::HotAlpha() const {
 
 namespace {
 
-void PaintLayerFor(ControlState state, int hot_alpha, const std::function<bool(ControlState state, int alpha)>& draw) {
-  switch (state) {
-    case ControlState::kDisabled:
-      if (!draw(ControlState::kDisabled, 255)) draw(ControlState::kNormal, 255);
-      return;
-    case ControlState::kPushed:
-      if (!draw(ControlState::kPushed, 255) && !draw(ControlState::kHot, 255)) draw(ControlState::kNormal, 255);
-      return;
-    case ControlState::kHot:
-    case ControlState::kNormal: {
-      // The hot layer lies over the normal one; with `fadehot` its opacity follows the fade both ways.
-      draw(ControlState::kNormal, 255);
-      if (hot_alpha > 0) draw(ControlState::kHot, hot_alpha);
-      return;
-    }
+void PaintLayerFor(ControlState state, int hot_alpha, const std::function<void(ControlState state, int alpha)>& draw) {
+  if (state == ControlState::kDisabled || state == ControlState::kPushed) {
+    draw(state, 255);
+    return;
   }
+  // Only the current state's entry shows; with `fadehot` the hot one fades in over the normal one and
+  // out again, and the normal one is gone once the hot one is fully there.
+  if (hot_alpha < 255) draw(ControlState::kNormal, 255);
+  if (hot_alpha > 0) draw(ControlState::kHot, hot_alpha);
 }
 
 }  // namespace
 
-void Control::PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw) {
+void Control::PaintStateLayer(const std::function<void(ControlState state, int alpha)>& draw) {
   PaintLayerFor(PaintState(), HotAlpha(), draw);
 }
 
 void Control::PaintPartStateLayer(bool pushed, bool hot,
-                                  const std::function<bool(ControlState state, int alpha)>& draw) {
+                                  const std::function<void(ControlState state, int alpha)>& draw) {
   ControlState state = !enabled_ ? ControlState::kDisabled
                        : pushed  ? ControlState::kPushed
                        : hot     ? ControlState::kHot
@@ -750,9 +742,7 @@ void Control::PaintPartStateLayer(bool pushed, bool hot,
 void Control::PaintStateColors(cairo_t* cr) {
   PaintStateLayer([&](ControlState state, int alpha) {
     const std::string& colour = state_colors_[static_cast<size_t>(StateIndex(state))];
-    if (colour.empty()) return false;
-    FillColor(cr, colour, alpha);
-    return true;
+    if (!colour.empty()) FillColor(cr, colour, alpha);
   });
 }
 
@@ -760,9 +750,7 @@ void Control::PaintStateImages(cairo_t* cr) {
   for (StateImages* images : {&state_images_, &fore_state_images_}) {
     PaintStateLayer([&](ControlState state, int alpha) {
       std::unique_ptr<Image>& image = (*images)[static_cast<size_t>(StateIndex(state))];
-      if (!image) return false;
-      if (!DrawImage(cr, *image, alpha) && image->failed()) image.reset();
-      return image != nullptr;
+      if (image && !DrawImage(cr, *image, alpha) && image->failed()) image.reset();
     });
   }
 }

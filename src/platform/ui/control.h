@@ -149,6 +149,8 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   virtual void SetEnabled(bool enabled);
   bool IsMouseEnabled() const { return mouse_enabled_; }
   void SetMouseEnabled(bool enabled) { mouse_enabled_ = enabled; }
+  // Whether touch and pen input reach the control (mouse input does either way).
+  bool ReceivesTouchAndPen() const { return receives_touch_and_pen_; }
   bool IsKeyboardEnabled() const { return keyboard_enabled_; }
   void SetKeyboardEnabled(bool enabled) { keyboard_enabled_ = enabled; }
   bool IsContextMenuUsed() const { return context_menu_; }
@@ -232,12 +234,12 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // Sets the default sizes of a built-in element (from the skin's element table).
   void ApplyElementDefaults(std::string_view element);
   // Draws one state-dependent layer (state colours, state images, fore images, ...): `draw` is asked
-  // to draw a state's entry at an opacity and answers whether that state has one. The normal entry
-  // is the base under a hot, pushed or disabled state that has none of its own.
-  void PaintStateLayer(const std::function<bool(ControlState state, int alpha)>& draw);
+  // to draw a state's entry at an opacity. Only the current state's entry is drawn: a state without
+  // one of its own draws nothing of that layer.
+  void PaintStateLayer(const std::function<void(ControlState state, int alpha)>& draw);
   // The same for a part of a composite control that keeps a state of its own (a scroll bar's thumb,
   // a slider's thumb): pushed while held, hot under the mouse, disabled with the control.
-  void PaintPartStateLayer(bool pushed, bool hot, const std::function<bool(ControlState state, int alpha)>& draw);
+  void PaintPartStateLayer(bool pushed, bool hot, const std::function<void(ControlState state, int alpha)>& draw);
 
   // Draws an image of the control over its rectangle (or the image's `dest` inside it), at
   // `extra_alpha` (0-255) on top of the image's own fade. False when the image could not be drawn.
@@ -305,6 +307,7 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   bool parent_visible_ = true;
   bool enabled_ = true;
   bool mouse_enabled_ = true;
+  bool receives_touch_and_pen_ = true;
   bool keyboard_enabled_ = true;
   bool context_menu_ = false;
   bool no_focus_ = false;

@@ -116,6 +116,7 @@ void LabelTemplate<InheritType>::SetLineLimit(bool limit) {
 template <typename InheritType>
 void LabelTemplate<InheritType>::SetStateTextColor(ControlState state, std::string_view colour) {
   text_colors_[Index(state)] = colour;
+  if (state == ControlState::kDisabled) disabled_text_color_written_ = true;
   this->Invalidate();
 }
 
@@ -170,8 +171,8 @@ std::string LabelTemplate<InheritType>::CurrentTextColor() const {
                                                             : colour(ControlState::kNormal);
   switch (this->PaintState()) {
     case ControlState::kDisabled: {
-      std::string disabled = colour(ControlState::kDisabled).empty() ? GlobalManager::GetDefaultDisabledTextColor()
-                                                                    : colour(ControlState::kDisabled);
+      const std::string& disabled = disabled_text_color_written_ ? colour(ControlState::kDisabled)
+                                                                 : GlobalManager::GetDefaultDisabledTextColor();
       return disabled.empty() ? normal : disabled;
     }
     case ControlState::kPushed:

@@ -68,6 +68,8 @@ class LabelTemplate : public InheritType {
   bool single_line_ = true;
   bool line_limit_ = false;
   std::array<std::string, Control::kStateCount> text_colors_;
+  // An empty `disabledtextcolor` means "the normal colour", unlike no attribute at all.
+  bool disabled_text_color_written_ = false;
   Rect text_padding_;
   std::unique_ptr<TextLayout> layout_;
 

@@ -247,9 +247,7 @@ void Slider::PaintProgress(cairo_t* cr) {
   Rect thumb = GetThumbRect();
   PaintPartStateLayer(dragging_, thumb_hot_, [&](ControlState each, int alpha) {
     std::unique_ptr<Image>& image = thumb_images_[static_cast<size_t>(each)];
-    if (!image) return false;
-    if (!DrawImageIn(cr, *image, thumb, alpha) && image->failed()) image.reset();
-    return image != nullptr;
+    if (image && !DrawImageIn(cr, *image, thumb, alpha) && image->failed()) image.reset();
   });
 }
 

@@ -247,15 +247,34 @@ class VirtualListBox : public ListBox {
   std::vector<Slot> pool_;
 };
 
+class TreeNode;
+
+// A list of tree nodes, each a row of its own; child nodes follow their parent, indented by
+// `indent` per level. Left and Right (or - and +) collapse and expand the selected node; Left on a
+// collapsed node goes to its parent and Right on an expanded one to its first child.
 class TreeView : public ListBox {
  public:
   TreeView();
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
+  void HandleEvent(const EventArgs& args) override;
+  // A node leaves with its whole subtree.
+  bool Remove(Control* control) override;
   int GetIndent() const { return indent_; }
+  // A tree key on the selected node: true when it expanded, collapsed or moved the selection.
+  bool HandleTreeKey(unsigned key);
+  // Puts `node` into the tree as the last child row of `parent`'s subtree.
+  void InsertBelow(TreeNode& parent, std::unique_ptr<TreeNode> node);
+
+ protected:
+  void OnChildAdded(Control* child) override;
 
  private:
   static const AttributeTable<TreeView> kAttributes;
+  // The row after `node`'s subtree.
+  int EndOfSubtree(const TreeNode& node) const;
+  bool SelectNode(const TreeNode* node);
+
   int indent_ = 0;
 };
 

@@ -465,10 +465,15 @@ void Window::ApplyAlphaFix(cairo_t* cr, const Rect& dirty) {
 
 void Window::ForgetControl(Control* control) {
   if (destroying_ || !control) return;
+  ForgetInputState(control);
+  RemoveFromOptionGroups(control);
+}
+
+void Window::ForgetInputState(Control* control) {
+  if (destroying_ || !control) return;
   if (IsInside(hot_, control)) hot_ = nullptr;
   if (IsInside(pushed_, control)) pushed_ = nullptr;
   if (IsInside(focus_, control)) focus_ = nullptr;
-  RemoveFromOptionGroups(control);
 }
 
 void Window::DeleteLater(std::unique_ptr<Control> control) {
@@ -536,6 +541,13 @@ void Window::UpdateCursor(Control* control, Point point) {
   if (native_) native_->SetCursor(control ? control->GetCursorType() : native::Cursor::kArrow);
 }
 
+Control* Window::InputTarget(const native::MouseEvent& event) const {
+  Control* target = FindControl(event.point);
+  // A control that refuses touch and pen input gets none of it, and nothing below it does either.
+  if (target && event.from_touch_or_pen && !target->ReceivesTouchAndPen()) return nullptr;
+  return target;
+}
+
 void Window::OnNativeMouse(const native::MouseEvent& event) {
   DispatchScope scope(this);
   FlushLayout();
@@ -562,7 +574,7 @@ void Window::HandleMouseMove(const native::MouseEvent& event) {
     DispatchMouse(captured, EventType::kMouseMove, event);
     return;
   }
-  Control* target = FindControl(event.point);
+  Control* target = InputTarget(event);
   SetHot(target, event);
   if (target && hot_ == target) DispatchMouse(target, EventType::kMouseMove, event);
   UpdateCursor(hot_, event.point);
@@ -585,7 +597,7 @@ void Window::HandleMouseLeave(const native::MouseEvent& event) {
 }
 
 void Window::HandleButtonPress(const native::MouseEvent& event) {
-  Control* target = FindControl(event.point);
+  Control* target = InputTarget(event);
   if (!target) return;
   bool double_click = event.type == native::MouseEvent::Type::kDoubleClick;
   if (event.button == 1) {
@@ -602,12 +614,12 @@ void Window::HandleButtonRelease(const native::MouseEvent& event) {
   if (event.button != 1 || !pushed_) return;
   Control* released = std::exchange(pushed_, nullptr);
   DispatchMouse(released, EventType::kButtonUp, event);
-  SetHot(FindControl(event.point), event);
+  SetHot(InputTarget(event), event);
   UpdateCursor(hot_, event.point);
 }
 
 void Window::HandleWheel(const native::MouseEvent& event) {
-  Control* target = hot_ ? hot_ : FindControl(event.point);
+  Control* target = hot_ ? hot_ : InputTarget(event);
   if (!target) return;
   auto alive = target->GetWeakFlag();
   DispatchMouse(target, EventType::kScrollWheel, event);

@@ -158,6 +158,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void NeedUpdate();
   // A control is going away: forget every reference to it.
   void ForgetControl(Control* control);
+  // A control was hidden or disabled: it stays in its option group but holds no hover, press or focus.
+  void ForgetInputState(Control* control);
   // Destroys `control` after the event being handled (now, when none is).
   void DeleteLater(std::unique_ptr<Control> control);
   bool IsReady() const { return ready_; }
@@ -210,6 +212,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void FireWindowClose();
   void FlushGraveyard();
   // The mouse input of OnNativeMouse, one event each.
+  // The control a mouse, touch or pen event goes to.
+  Control* InputTarget(const native::MouseEvent& event) const;
   void HandleMouseMove(const native::MouseEvent& event);
   void HandleMouseLeave(const native::MouseEvent& event);
   // The left or right button pressed, or the left one pressed twice.

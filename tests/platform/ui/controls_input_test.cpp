@@ -485,6 +485,90 @@ TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSlider) {
 constexpr const char* kSlider = R"(<Window shadowattached="false" size="220,40">
   <HBox name="root"><Slider name="slider" width="200" height="20" step="10" thumbsize="10,10"/></HBox></Window>)";
 
+// A 200 x 200 tree, rows 20 high: a (a1, a2 (a2x)), b.
+constexpr const char* kTree = R"(<Window shadowattached="false" size="200,200">
+  <TreeView name="tree" indent="16">
+    <TreeNode name="a" height="20"><TreeNode name="a1" height="20"/><TreeNode name="a2" height="20"><TreeNode name="a2x" height="20"/></TreeNode></TreeNode>
+    <TreeNode name="b" height="20"/>
+  </TreeView>
+</Window>)";
+
+TEST(TreeTest, NestedNodesAreRowsBelowTheirParentIndentedByLevel) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, kTree);
+  ASSERT_TRUE(window);
+  auto* tree = Find<ui::TreeView>(*window, "tree");
+  ASSERT_EQ(tree->GetCount(), 5);
+  struct Row {
+    const char* name;
+    int left, top, depth;
+  };
+  const Row rows[] = {{"a", 0, 0, 0}, {"a1", 16, 20, 1}, {"a2", 16, 40, 1}, {"a2x", 32, 60, 2}, {"b", 0, 80, 0}};
+  for (int i = 0; i < 5; ++i) {
+    auto* node = Find<ui::TreeNode>(*window, rows[i].name);
+    EXPECT_EQ(tree->GetItemAt(i), node) << rows[i].name;
+    EXPECT_EQ(node->GetPos().left, rows[i].left) << rows[i].name;
+    EXPECT_EQ(node->GetPos().top, rows[i].top) << rows[i].name;
+    EXPECT_EQ(node->GetDepth(), rows[i].depth) << rows[i].name;
+  }
+  // A node added later goes to the end of its parent's subtree.
+  auto extra = std::make_unique<ui::TreeNode>();
+  extra->SetName("a3");
+  Find<ui::TreeNode>(*window, "a")->Add(std::move(extra));
+  EXPECT_EQ(tree->GetItemIndex(window->FindControl("a3")), 4);
+  // Removing a node takes its subtree with it.
+  tree->Remove(window->FindControl("a2"));
+  EXPECT_EQ(tree->GetCount(), 4);
+  EXPECT_EQ(window->FindControl("a2x"), nullptr);
+}
+
+TEST(TreeTest, ClicksAndKeysExpandAndCollapse) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, kTree);
+  ASSERT_TRUE(window);
+  auto* tree = Find<ui::TreeView>(*window, "tree");
+  auto* a = Find<ui::TreeNode>(*window, "a");
+  auto* a2 = Find<ui::TreeNode>(*window, "a2");
+  auto shown = [&] {
+    std::string names;
+    for (int i = 0; i < tree->GetCount(); ++i) {
+      if (tree->GetItemAt(i)->IsVisible()) names += tree->GetItemAt(i)->GetName() + " ";
+    }
+    return names;
+  };
+  // A double click comes as two clicks with the double-click press between them: a toggles once.
+  Click(*window, 50, 10);
+  Mouse(*window, MouseEvent::Type::kButtonDown, 50, 10);
+  Mouse(*window, MouseEvent::Type::kDoubleClick, 50, 10);
+  Mouse(*window, MouseEvent::Type::kButtonUp, 50, 10);
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_EQ(shown(), "a b ");
+  window->FlushLayout();
+  EXPECT_EQ(Find<ui::TreeNode>(*window, "b")->GetPos().top, 20);
+  Click(*window, 50, 10);
+  EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  a2->SetExpanded(false);
+  a->SetExpanded(false);
+  a->SetExpanded(true);  // a2 stays collapsed
+  EXPECT_EQ(shown(), "a a1 a2 b ");
+  struct Step {
+    unsigned key;
+    const char* selected;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {GDK_KEY_Left, "a", "a b "},              {GDK_KEY_Right, "a", "a a1 a2 b "},
+      {GDK_KEY_Right, "a1", "a a1 a2 b "},      {GDK_KEY_Down, "a2", "a a1 a2 b "},
+      {GDK_KEY_plus, "a2", "a a1 a2 a2x b "},   {GDK_KEY_KP_Subtract, "a2", "a a1 a2 b "},
+      {GDK_KEY_Left, "a", "a a1 a2 b "},        {GDK_KEY_minus, "a", "a b "},
+  };
+  for (const Step& step : steps) {
+    Key(*window, step.key);
+    EXPECT_EQ(tree->GetItemAt(tree->GetCurSel())->GetName(), step.selected) << gdk_keyval_name(step.key);
+    EXPECT_EQ(shown(), step.shown) << gdk_keyval_name(step.key);
+  }
+}
+
 TEST(SliderTest, APressOnTheBarJumpsAndTheThumbFollowsTheMouse) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, kSlider);

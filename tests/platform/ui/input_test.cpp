@@ -1,12 +1,14 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/animation.h"
+#include "ui/box.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/scroll.h"
@@ -186,6 +188,69 @@ TEST(SelectionTest, OptionsOfAGroupExcludeEachOther) {
   Click(*window, 160, 10);
   EXPECT_FALSE(check->IsSelected());
   EXPECT_EQ(events, (std::vector<std::string>{"a unselected"}));
+}
+
+// Hiding, disabling or a tab switch takes an option out of sight, never out of its group.
+TEST(SelectionTest, OptionsStayInTheirGroupThroughHideDisableAndTabSwitch) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Window&)> leave_and_return;
+  };
+  const std::vector<Case> cases{
+      {"hidden and shown", [](ui::Window& w) { w.FindControl("a")->SetVisible(false); w.FindControl("a")->SetVisible(true); }},
+      {"disabled and enabled", [](ui::Window& w) { w.FindControl("a")->SetEnabled(false); w.FindControl("a")->SetEnabled(true); }},
+      {"its tab switched away and back",
+       [](ui::Window& w) {
+         auto* tabs = dynamic_cast<ui::TabBox*>(w.FindControl("tabs"));
+         tabs->SelectItem(1);
+         tabs->SelectItem(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    ScopedTheme theme;
+    auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,50">
+      <HBox><TabBox name="tabs" width="100"><Option name="a" group="g" selected="true"/><Control/></TabBox>
+            <Option name="b" group="g" width="50"/></HBox>
+      </Window>)");
+    ASSERT_TRUE(window);
+    auto* a = dynamic_cast<ui::Option*>(window->FindControl("a"));
+    auto* b = dynamic_cast<ui::Option*>(window->FindControl("b"));
+    ASSERT_TRUE(a && b);
+    c.leave_and_return(*window);
+    b->Selected(true);
+    EXPECT_FALSE(a->IsSelected()) << c.what;
+    a->Selected(true);
+    EXPECT_FALSE(b->IsSelected()) << c.what;
+  }
+}
+
+TEST(PointerTest, ReceivePointerFalseRefusesTouchAndPenButNotTheMouse) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="200,100">
+    <HBox><Button name="refuses" height="40" width="50" receivepointer="false"/><Button name="takes" height="40" width="50"/></HBox>
+    </Window>)");
+  ASSERT_TRUE(window);
+  std::vector<std::string> clicks;
+  for (const char* name : {"refuses", "takes"}) {
+    window->FindControl(name)->AttachClick([&clicks, name](const EventArgs&) {
+      clicks.push_back(name);
+      return true;
+    });
+  }
+  auto touch = [&](int x) {
+    for (MouseEvent::Type type : {MouseEvent::Type::kMove, MouseEvent::Type::kButtonDown, MouseEvent::Type::kButtonUp}) {
+      MouseEvent event;
+      event.type = type;
+      event.point = {x, 10};
+      event.button = 1;
+      event.from_touch_or_pen = true;
+      window->OnNativeMouse(event);
+    }
+  };
+  touch(10);
+  touch(60);
+  Click(*window, 10, 10);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"takes", "refuses"}));
 }
 
 TEST(FocusTest, ClicksAndTabMoveTheFocusAndReturnActivates) {

@@ -94,9 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<Control bkcolor="red" alpha="128"/>)", {{50, 30, Argb{128, 255, 0, 0}}}},
         PaintCase{"a disabled control draws its disabled colour",
                   R"(<Control enabled="false" normalcolor="red" disabledcolor="blue"/>)", {{50, 30, kBlue}}},
-        PaintCase{"state attribute hot draws the hot image over the normal one",
+        PaintCase{"state attribute hot draws the hot image",
                   R"(<Control state="hot" normalimage="../public/red10.png" hotimage="file='../public/nine.png' source='10,10,20,20'"/>)",
                   {{50, 30, kBlue}}},
+        PaintCase{"a hot control draws its hot colour alone, not over the normal one",
+                  R"(<Control state="hot" normalcolor="blue" hotcolor="halfred"/>)", {{50, 30, Argb{128, 255, 0, 0}}}},
+        PaintCase{"a pushed control without a pushed colour or image draws neither of another state",
+                  R"(<Control state="pushed" normalcolor="red" hotcolor="green" normalimage="../public/red10.png"/>)",
+                  {{50, 30, kNothing}}},
+        PaintCase{"a disabled control without a disabled colour draws no normal one",
+                  R"(<Control enabled="false" normalcolor="red" forenormalimage="../public/red10.png"/>)", {{50, 30, kNothing}}},
         PaintCase{"four border widths draw one line per side",
                   R"(<Control bordercolor="green" bordersize="1,0,3,0"/>)",
                   {{0, 30, kGreen}, {1, 30, kNothing}, {97, 30, kGreen}, {96, 30, kNothing}, {50, 0, kNothing}}},
@@ -115,6 +122,36 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<Box><Box width="20" height="20"><Control width="50" height="50" bkcolor="red"/></Box></Box>)",
                   {{10, 10, kRed}, {30, 30, kNothing}}}),
     test_support::NameByWhat());
+
+// Which of a label's text colours is drawn: the fully covered pixels inside the glyphs show it.
+TEST(LabelPaintTest, DrawsTheTextColourOfItsState) {
+  struct Case {
+    const char* what;
+    const char* attributes;
+    Argb expected;
+  };
+  constexpr Argb kDefaultDisabled{255, 128, 128, 128};
+  const std::vector<Case> cases{
+      {"enabled: the normal colour", R"(normaltextcolor="red")", kRed},
+      {"disabled: the default disabled colour", R"(enabled="false" normaltextcolor="red")", kDefaultDisabled},
+      {"disabled with its own colour", R"(enabled="false" normaltextcolor="red" disabledtextcolor="blue")", kBlue},
+      {"disabled with an empty colour: the normal one", R"(enabled="false" normaltextcolor="red" disabledtextcolor="")", kRed},
+      {"hot without a hot colour: the normal one", R"(state="hot" normaltextcolor="red")", kRed},
+      {"pushed without a pushed colour: the hot one", R"(state="pushed" normaltextcolor="red" hottextcolor="green")", kGreen},
+  };
+  for (const Case& c : cases) {
+    ScopedTheme theme;
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="100,60"><Label font="big" text="MWM" )") +
+                                            c.attributes + "/></Window>");
+    ASSERT_TRUE(window);
+    Rendering rendering(*window);
+    int matching = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 100; ++x) matching += rendering.At(x, y) == c.expected;
+    }
+    EXPECT_GT(matching, 20) << c.what;
+  }
+}
 
 TEST(ShadowFrameTest, DrawsTheShadowAroundTheContent) {
   ScopedTheme theme;
