@@ -1,5 +1,10 @@
 #include "combo.h"
 
+#include <gdk/gdkkeysyms.h>
+
+#include <algorithm>
+
+#include "check_box.h"
 #include "image.h"
 #include "scroll.h"
 #include "skin/value_syntax.h"
@@ -31,6 +36,44 @@ const AttributeTable<Combo> Combo::kAttributes{
 
 void Combo::SetAttribute(std::string_view name, std::string_view value) {
   if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
+}
+
+bool Combo::AddAt(std::unique_ptr<Control> control, int index) {
+  if (index > list_->GetCount()) return false;
+  return list_->AddAt(std::move(control), index);
+}
+
+int Combo::GetCurSel() const { return list_->GetCurSel(); }
+
+bool Combo::SelectItem(int index) {
+  int before = list_->GetCurSel();
+  auto alive = GetWeakFlag();
+  if (!list_->SelectItem(index) || alive.expired()) return false;
+  Invalidate();
+  if (list_->GetCurSel() != before) FireEvent(EventType::kSelect);
+  return true;
+}
+
+void Combo::HandleEvent(const EventArgs& args) {
+  if (args.type == EventType::kKeyDown && IsEnabled() && (args.key == GDK_KEY_Up || args.key == GDK_KEY_Down)) {
+    int current = list_->GetCurSel();
+    int step = args.key == GDK_KEY_Up ? -1 : 1;
+    // Past items that cannot be chosen (hidden or disabled), never past the ends.
+    for (int row = current + step; row >= 0 && row < list_->GetCount(); row += step) {
+      if (SelectItem(row)) break;
+    }
+  }
+  Box::HandleEvent(args);
+}
+
+Size Combo::DropListSize() {
+  int width = drop_box_size_.cx > 0 ? drop_box_size_.cx : GetPos().Width();
+  int height = 2;
+  for (int i = 0; i < list_->GetCount(); ++i) {
+    Control* item = list_->GetItemAt(i);
+    if (item->IsVisible()) height += item->EstimateSize(Size{width, drop_box_size_.cy}).cy;
+  }
+  return Size{width, std::min(height, drop_box_size_.cy)};
 }
 
 }  // namespace ui

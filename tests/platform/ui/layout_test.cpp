@@ -1,3 +1,4 @@
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +10,8 @@
 #include "support/case_name.h"
 #include "ui/attribute_table.h"
 #include "ui/box.h"
+#include "ui/combo.h"
+#include "ui/scroll.h"
 #include "ui/global_manager.h"
 
 namespace {
@@ -150,6 +153,69 @@ TEST(AttributeTablesTest, EveryRegisteredSetHasCompleteKitTables) {
     bound.insert(table.set);
   }
   for (const skin::AttributeSet* set : registered) EXPECT_TRUE(bound.contains(set)) << set->owner;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComboTest, ItemsGoToTheDropDownListWhichOpensAsHighAsThemUpToItsLimit) {
+  struct Case {
+    const char* what;
+    const char* combo_attributes;
+    const char* third_item;
+    ui::Size expected;
+  };
+  const Case cases[] = {
+      {"three items of 20 and the default size", "", "height=\"20\"", {120, 62}},
+      {"a hidden item takes no room", "", "height=\"20\" visible=\"false\"", {120, 42}},
+      {"a set width and a height limit below the items", "dropboxsize=\"90,50\"", "height=\"20\"", {90, 50}},
+  };
+  for (const Case& c : cases) {
+    ScopedTheme theme;
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="200,100"><VBox>
+      <Combo name="combo" width="120" height="24" )") + c.combo_attributes + R"(>
+        <ListContainerElement height="20"/><ListContainerElement height="20"/><ListContainerElement )" +
+                                            c.third_item + R"(/></Combo></VBox></Window>)");
+    ASSERT_TRUE(window);
+    auto* combo = dynamic_cast<ui::Combo*>(window->FindControl("combo"));
+    ASSERT_NE(combo, nullptr);
+    window->FlushLayout();
+    EXPECT_EQ(combo->GetChildCount(), 0) << c.what;
+    EXPECT_EQ(combo->GetListBox().GetCount(), 3) << c.what;
+    ui::Size size = combo->DropListSize();
+    EXPECT_EQ(size.cx, c.expected.cx) << c.what;
+    EXPECT_EQ(size.cy, c.expected.cy) << c.what;
+  }
+}
+
+TEST(ComboTest, UpAndDownChooseTheNextItemThatCanBeChosen) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="200,100"><VBox>
+    <Combo name="combo" width="120" height="40"><ListContainerElement height="20"/>
+      <ListContainerElement height="20" enabled="false"/><ListContainerElement height="20"/></Combo></VBox></Window>)");
+  ASSERT_TRUE(window);
+  auto* combo = dynamic_cast<ui::Combo*>(window->FindControl("combo"));
+  ASSERT_NE(combo, nullptr);
+  int selects = 0;
+  combo->AttachEvent(ui::EventType::kSelect, [&](const ui::EventArgs&) {
+    ++selects;
+    return true;
+  });
+  EXPECT_EQ(combo->GetCurSel(), -1);
+  window->SetFocus(combo);
+  struct Step {
+    unsigned key;
+    int selected, selects;
+  };
+  const Step steps[] = {{GDK_KEY_Down, 0, 1}, {GDK_KEY_Down, 2, 2}, {GDK_KEY_Down, 2, 2}, {GDK_KEY_Up, 0, 3}, {GDK_KEY_Up, 0, 3}};
+  for (const Step& step : steps) {
+    native::KeyEvent key;
+    key.keyval = step.key;
+    window->OnNativeKey(key);
+    EXPECT_EQ(combo->GetCurSel(), step.selected);
+    EXPECT_EQ(selects, step.selects);
+  }
 }
 
 }  // namespace
