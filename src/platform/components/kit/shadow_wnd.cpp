@@ -1,5 +1,8 @@
 #include "components/kit/shadow_wnd.h"
 
+#include <memory>
+#include <utility>
+
 #include "native/native_window.h"
 
 namespace components {
@@ -10,20 +13,21 @@ std::string ShadowWnd::GetWindowClassName() const { return "ShadowWindow"; }
 std::string ShadowWnd::GetSkinFolder() { return "shadow"; }
 std::string ShadowWnd::GetSkinFile() { return "shadow.xml"; }
 
-ui::WindowHandle ShadowWnd::CreateFor(ui::Window& owner) {
-  owner_ = owner.GetHWND();
+ui::WindowRef<ShadowWnd> ShadowWnd::CreateFor(ui::Window& owner) {
+  auto made = std::make_unique<ShadowWnd>();
+  made->owner_ = owner.GetHWND();
+  const std::string title = made->GetWindowClassName();
   // Not owned in the desktop's sense: an owned window stays above its owner, the shadow below it.
-  ui::WindowHandle handle =
-      Create(ui::WindowHandle{}, GetWindowClassName(), 0, ui::WS_EX_LAYERED | ui::WS_EX_TOOLWINDOW | ui::WS_EX_NOACTIVATE,
-             true);
-  if (!handle) return handle;
-  if (native::NativeWindow* native = GetNativeWindow()) {
+  ui::WindowRef<ShadowWnd> shadow = ui::CreateWindow(std::move(made), ui::WindowHandle{}, title, 0,
+                                                     ui::WS_EX_LAYERED | ui::WS_EX_TOOLWINDOW | ui::WS_EX_NOACTIVATE, true);
+  if (!shadow) return shadow;
+  if (native::NativeWindow* native = shadow->GetNativeWindow()) {
     native->SetInputPassThrough(true);
     native->SetAcceptFocus(false);
     native->SetSkipTaskbar(true);
   }
-  Follow();
-  return handle;
+  shadow->Follow();
+  return shadow;
 }
 
 void ShadowWnd::Follow() {
@@ -51,8 +55,9 @@ ShadowWndBase::~ShadowWndBase() {
 }
 
 ShadowWnd* ShadowWndBase::GetShadowWnd() const {
-  native::NativeWindow* native = native::NativeWindow::FromHandle(shadow_);
-  return native ? dynamic_cast<ShadowWnd*>(&native->delegate()) : nullptr;
+  // Between its native window's end and its deletion the object is still there, but no longer a shadow.
+  ShadowWnd* shadow = shadow_.get();
+  return shadow && shadow->GetHWND() ? shadow : nullptr;
 }
 
 void ShadowWndBase::PrepareCreate(native::CreateParams& params) {
@@ -65,8 +70,7 @@ void ShadowWndBase::PrepareCreate(native::CreateParams& params) {
 void ShadowWndBase::OnReady() {
   WindowImplBase::OnReady();
   if (!GetHWND()) return;  // the after-build hook closed the window
-  auto* shadow = new ShadowWnd();
-  shadow_ = shadow->CreateFor(*this);
+  shadow_ = ShadowWnd::CreateFor(*this);
 }
 
 ui::LResult ShadowWndBase::HandleWindowMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/window_impl_base.h"
+#include "ui/window_ref.h"
 
 namespace components {
 
@@ -17,9 +18,9 @@ class ShadowWnd : public ui::WindowImplBase {
   std::string GetSkinFolder() override;
   std::string GetSkinFile() override;
 
-  // Creates the shadow for `owner` (hidden until the owner shows). Empty handle when the shadow's
-  // skin cannot load.
-  ui::WindowHandle CreateFor(ui::Window& owner);
+  // Creates the shadow for `owner` (hidden until the owner shows). Empty when the shadow's skin
+  // cannot load.
+  static ui::WindowRef<ShadowWnd> CreateFor(ui::Window& owner);
   // Places the shadow around the owner's current rectangle and restacks it behind the owner; hides
   // it while the owner is hidden, minimised or maximised, and while the screen does not composite.
   void Follow();
@@ -46,7 +47,7 @@ class ShadowWndBase : public ui::WindowImplBase {
   void PrepareCreate(native::CreateParams& params) override;
 
  private:
-  ui::WindowHandle shadow_;
+  ui::WindowRef<ShadowWnd> shadow_;
 };
 
 }  // namespace components
