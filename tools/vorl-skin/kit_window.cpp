@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "skin/global_resources.h"
+#include "ui/combo.h"
 #include "ui/global_manager.h"
+#include "ui/scroll.h"
 
 namespace vorl_skin {
 namespace {
@@ -28,7 +30,10 @@ class ToolWindow : public ui::WindowImplBase {
 
 void Collect(const ui::Control& control, std::vector<const ui::Control*>& out) {
   out.push_back(&control);
-  for (int i = 0; i < control.GetChildCount(); ++i) Collect(*control.GetChildAt(i), out);
+  // What a layout writes inside a combo are the items of its drop-down list, not children of its own.
+  const auto* combo = dynamic_cast<const ui::Combo*>(&control);
+  const ui::Control& parent = combo ? combo->GetListBox() : control;
+  for (int i = 0; i < parent.GetChildCount(); ++i) Collect(*parent.GetChildAt(i), out);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class Combo : public Box {
 
   // The drop-down list: a vertical list box with padding and borders of 1 and a vertical scroll bar.
   ListBox& GetListBox() { return *list_; }
+  const ListBox& GetListBox() const { return *list_; }
   Size GetDropBoxSize() const { return drop_box_size_; }
   bool IsPopupTop() const { return popup_top_; }
   const std::string& GetDropBoxAttributes() const { return drop_box_attributes_; }

@@ -1,7 +1,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -105,6 +107,52 @@ TEST(DumpSizeTest, PrintsEachControlsRectangle) {
   // The root inside the 14-pixel shadow of a 400 x 200 window; the close button at its top-right.
   EXPECT_NE(json.find("\"rect\": [14, 14, 386, 186]"), std::string::npos) << json.substr(0, 2000);
   EXPECT_NE(json.find("\"rect\": [358, 14, 382, 38]"), std::string::npos);
+}
+
+// The gallery skin authors look at: every control of the kit in a cell of its own. Each named control
+// must have been laid out with room and painted with more than one colour in its area.
+TEST(GalleryTest, EveryControlIsLaidOutAndPainted) {
+  const std::string theme = GALLERY_THEME;
+  test_support::TempFolder temp("vorl-gallery");
+  const std::string out = temp.path() + "gallery.png";
+  std::ostringstream output;
+  std::ostringstream errors;
+  ASSERT_EQ(vorl_skin::RunTool({"check", theme, "gallery/gallery.xml", "global.xml"}, output, errors), 0)
+      << output.str();
+  EXPECT_EQ(errors.str(), "") << "the gallery uses only attributes the kit takes";
+  ASSERT_EQ(vorl_skin::RunTool({"render", theme, "gallery", "gallery.xml", "-o", out}, output, errors), 0)
+      << errors.str();
+  std::ostringstream dump;
+  ASSERT_EQ(vorl_skin::RunTool({"dump", theme, "gallery", "gallery.xml", "--size", "988x508"}, dump, errors), 0)
+      << errors.str();
+  const std::string json = dump.str();
+
+  native::CairoPtr<cairo_surface_t> image(cairo_image_surface_create_from_png(out.c_str()));
+  ASSERT_EQ(cairo_surface_status(image.get()), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(image.get()), 988);
+  ASSERT_EQ(cairo_image_surface_get_height(image.get()), 508);
+  for (const char* name : {"label", "wrapped", "button", "check", "option1", "option2", "edit", "prompt", "progress",
+                           "slider", "ring", "hbar", "vbar", "list", "combo", "tree", "tabs"}) {
+    SCOPED_TRACE(name);
+    size_t at = json.find("\"name\": \"" + std::string(name) + "\"");
+    ASSERT_NE(at, std::string::npos);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(json.c_str() + json.find("\"rect\": [", at), "\"rect\": [%d, %d, %d, %d]", &left, &top,
+                          &right, &bottom),
+              4);
+    ASSERT_GT(right - left, 8);
+    ASSERT_GT(bottom - top, 8);
+    ASSERT_LE(right, 988);
+    ASSERT_LE(bottom, 508);
+    const unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    std::set<std::uint32_t> colours;
+    for (int y = top; y < bottom; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      colours.insert(row + left, row + right);
+    }
+    EXPECT_GT(colours.size(), 1u);
+  }
 }
 
 }  // namespace
