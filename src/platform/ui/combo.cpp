@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "check_box.h"
+#include "global_manager.h"
 #include "image.h"
 #include "scroll.h"
 #include "skin/value_syntax.h"
@@ -38,6 +39,9 @@ void Combo::SetAttribute(std::string_view name, std::string_view value) {
   if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
+// Box::Add would insert at the combo's own count, always 0, and turn the list's order round.
+bool Combo::Add(std::unique_ptr<Control> control) { return list_->Add(std::move(control)); }
+
 bool Combo::AddAt(std::unique_ptr<Control> control, int index) {
   if (index > list_->GetCount()) return false;
   return list_->AddAt(std::move(control), index);
@@ -64,6 +68,21 @@ void Combo::HandleEvent(const EventArgs& args) {
     }
   }
   Box::HandleEvent(args);
+}
+
+void Combo::PaintText(cairo_t* cr) {
+  const auto* item = dynamic_cast<const LabelBox*>(list_->GetItemAt(list_->GetCurSel()));
+  if (!item) return;
+  std::string text = item->GetText();
+  if (text.empty()) return;
+  // The chosen item's text, in the item's own font, colour and horizontal alignment, on one line
+  // centred in the box's height, as desktop combo boxes show it.
+  unsigned style = (item->GetTextStyle() & ~(text_style::kBottom)) | text_style::kVCenter | text_style::kSingleLine |
+                   text_style::kEndEllipsis;
+  chosen_text_.Set(text, item->GetFont(), style, false);
+  const std::string& colour = item->GetStateTextColor(ControlState::kNormal);
+  chosen_text_.Draw(cr, GetPos().Deflate(item->GetTextPadding()),
+                    GlobalManager::GetColor(colour.empty() ? GlobalManager::GetDefaultTextColor() : colour), 1.0);
 }
 
 Size Combo::DropListSize() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "box.h"
+#include "text.h"
 
 namespace ui {
 
@@ -18,6 +19,7 @@ class Combo : public Box {
   ~Combo() override;
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
+  bool Add(std::unique_ptr<Control> control) override;
   bool AddAt(std::unique_ptr<Control> control, int index) override;
   // Up and Down choose the previous or next item.
   void HandleEvent(const EventArgs& args) override;
@@ -36,12 +38,16 @@ class Combo : public Box {
   // its visible items plus its border, up to the `dropboxsize` height.
   Size DropListSize();
 
+ protected:
+  void PaintText(cairo_t* cr) override;
+
  private:
   static const AttributeTable<Combo> kAttributes;
   std::unique_ptr<ListBox> list_;
   std::string drop_box_attributes_;
   Size drop_box_size_{0, 150};
   bool popup_top_ = false;
+  TextLayout chosen_text_;
 };
 
 }  // namespace ui

@@ -189,6 +189,40 @@ TEST(ComboTest, ItemsGoToTheDropDownListWhichOpensAsHighAsThemUpToItsLimit) {
   }
 }
 
+TEST(ComboTest, TheBoxShowsTheChosenItemsText) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="200,100"><VBox>
+    <Combo name="combo" width="160" height="30">
+      <ListContainerElement height="20" text="first" normaltextcolor="red"/>
+      <ListContainerElement height="20" text="second, longer" normaltextcolor="blue"/></Combo></VBox></Window>)");
+  ASSERT_TRUE(window);
+  auto* combo = dynamic_cast<ui::Combo*>(window->FindControl("combo"));
+  ASSERT_NE(combo, nullptr);
+  window->FlushLayout();
+  // Pixels of the combo's box mostly red or mostly blue: the item's text in its own colour.
+  auto count = [&](bool red) {
+    kit_test::Rendering shown(*window);
+    ui::Rect box = combo->GetPos();
+    int pixels = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+      for (int x = box.left; x < box.right; ++x) {
+        kit_test::Argb p = shown.At(x, y);
+        int mine = red ? p.r : p.b;
+        int other = red ? p.b : p.r;
+        if (p.a > 128 && mine > 128 && other < 64 && p.g < 64) ++pixels;
+      }
+    }
+    return pixels;
+  };
+  EXPECT_EQ(count(true) + count(false), 0) << "nothing is chosen yet";
+  ASSERT_TRUE(combo->SelectItem(0));
+  EXPECT_GT(count(true), 0);
+  EXPECT_EQ(count(false), 0);
+  ASSERT_TRUE(combo->SelectItem(1));
+  EXPECT_EQ(count(true), 0);
+  EXPECT_GT(count(false), 0);
+}
+
 TEST(ComboTest, UpAndDownChooseTheNextItemThatCanBeChosen) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="200,100"><VBox>
