@@ -14,8 +14,13 @@ bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds t
   // Wakes the blocking loop now and then, so the deadline and outside conditions are seen even when
   // nothing else happens.
   base::ScopedSource ticker = base::ScopedSource::Timeout(poll, [] {}, {.repeat = true});
-  while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-  return done();
+  // The answer is the one that ended the wait: asking again could see a later state of the world.
+  bool finished = done();
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    finished = done();
+  }
+  return finished;
 }
 
 void RunLoopFor(std::chrono::milliseconds duration) {
