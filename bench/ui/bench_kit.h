@@ -90,4 +90,12 @@ class FrameSurface {
   native::CairoPtr<cairo_surface_t> surface_;
 };
 
+// One fixture of type F for the whole run, built on first use and kept to the end, so that every
+// benchmark of a program measures the same window and the floor is taken on the same surface.
+template <typename F>
+F& Shared() {
+  static F* fixture = new F();
+  return *fixture;
+}
+
 }  // namespace bench

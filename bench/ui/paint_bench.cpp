@@ -103,19 +103,14 @@ struct Fixture {
   }
 };
 
-Fixture& Shared() {
-  static Fixture* fixture = new Fixture();  // kept for the whole run
-  return *fixture;
-}
-
 void CairoFill(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   ui::Rect client = f.window.GetClientRect();
   for (auto _ : state) f.surface.Fill(client, 0.06, 0.09, 0.14);
 }
 
 void LayoutAndFullFrame(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   ui::Rect client = f.window.GetClientRect();
   for (auto _ : state) {
     f.window.NeedUpdate();
@@ -125,7 +120,7 @@ void LayoutAndFullFrame(benchmark::State& state) {
 }
 
 void HoverRepaint(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   ui::Point first = f.window.FindControl("b0")->GetPos().TopLeft();
   ui::Point second = f.window.FindControl("b1")->GetPos().TopLeft();
   bool on_first = false;

@@ -56,20 +56,15 @@ struct Fixture {
   ui::RichEdit* Edit(const char* name) { return dynamic_cast<ui::RichEdit*>(window.FindControl(name)); }
 };
 
-Fixture& Shared() {
-  static Fixture* fixture = new Fixture();  // kept for the whole run
-  return *fixture;
-}
-
 void CairoFill(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   ui::Rect client = f.window.GetClientRect();
   for (auto _ : state) f.surface.Fill(client, 0.98, 0.98, 0.96);
 }
 
 // Typing in the middle of the box's text, where an edit moves everything after it.
 void KeyToFrame(benchmark::State& state, const char* name) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   ui::RichEdit* edit = f.Edit(name);
   edit->SetFocus();
   size_t middle = edit->GetText().size() / 2;

@@ -65,19 +65,14 @@ struct Fixture {
   }
 };
 
-Fixture& Shared() {
-  static Fixture* fixture = new Fixture();  // kept for the whole run
-  return *fixture;
-}
-
 void FillListArea(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   ui::Rect area = f.list->GetPos();
   for (auto _ : state) f.surface.Fill(area, 0.06, 0.09, 0.14);
 }
 
 void ScrollOnePage(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   int page = f.list->GetPos().Height();
   for (auto _ : state) {
     ui::Size at = f.list->GetScrollPos();
@@ -90,7 +85,7 @@ void ScrollOnePage(benchmark::State& state) {
 
 // A list of `rows` rows made, laid out, scrolled to its end and painted: the heap it holds then.
 void ListHeap(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = bench::Shared<Fixture>();
   auto rows = static_cast<int>(state.range(0));
   double heap = 0;
   double items = 0;
