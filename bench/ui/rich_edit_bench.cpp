@@ -1,7 +1,9 @@
 // A key typed into a text box holding 32,767 characters, from the key event to the painted frame
 // (the repaint of what the key invalidated), against the same key in a box of a hundred characters
-// and against a plain Cairo fill of the window, the floor of any frame. Keys alternate between a
-// character and Backspace, so the big box stays at its limit's edge. No display is needed.
+// and against a plain Cairo fill of the window, the floor of any frame. The big text comes as lines
+// of a chat log, and as one paragraph without a line break, wrapped in a box of several lines and
+// unwrapped in a single-line box. Keys alternate between a character and Backspace, so the big
+// boxes stay at their limit's edge. No display is needed.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <gdk/gdkkeysyms.h>
@@ -17,9 +19,11 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// Lines of a chat log, Chinese and ASCII mixed, up to `characters` characters.
-std::string ChatText(size_t characters) {
-  const std::string line = "[12:00] 玩家: 今天的副本什么时候开? let's meet at the gate at eight o'clock sharp.\n";
+// Lines of a chat log, Chinese and ASCII mixed, up to `characters` characters; without `breaks` the
+// lines run on as one paragraph.
+std::string ChatText(size_t characters, bool breaks = true) {
+  const std::string line = std::string("[12:00] 玩家: 今天的副本什么时候开? let's meet at the gate at eight o'clock sharp.") +
+                           (breaks ? "\n" : " ");
   std::string text;
   size_t count = 0;
   while (count < characters) {
@@ -47,10 +51,14 @@ struct Fixture {
       <HBox bkcolor="paper" childmargin="8">
         <RichEdit name="big" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
         <RichEdit name="small" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
+        <RichEdit name="paragraph" vscrollbar="true" autovscroll="true" padding="6,6,6,6"/>
+        <RichEdit name="line" multiline="false" height="30" padding="6,6,6,6"/>
       </HBox></Window>)");
     window.Build();
     Edit("big")->SetText(ChatText(32766));
     Edit("small")->SetText(ChatText(100));
+    Edit("paragraph")->SetText(ChatText(32766, false));
+    Edit("line")->SetText(ChatText(32766, false));
   }
 
   ui::RichEdit* Edit(const char* name) { return dynamic_cast<ui::RichEdit*>(window.FindControl(name)); }
@@ -86,10 +94,14 @@ void KeyToFrame(benchmark::State& state, const char* name) {
 
 void KeyToFrameFullBox(benchmark::State& state) { KeyToFrame(state, "big"); }
 void KeyToFrameSmallBox(benchmark::State& state) { KeyToFrame(state, "small"); }
+void KeyToFrameOneParagraph(benchmark::State& state) { KeyToFrame(state, "paragraph"); }
+void KeyToFrameOneLine(benchmark::State& state) { KeyToFrame(state, "line"); }
 
 BENCHMARK(CairoFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeyToFrameFullBox)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeyToFrameSmallBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyToFrameOneParagraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyToFrameOneLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -98,5 +110,9 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"key to painted frame in a 32,767-character box / cairo fill of the window (goal: under 2000 us)",
         "KeyToFrameFullBox", "CairoFill"},
-       {"key to painted frame, 32,767 characters / 100 characters", "KeyToFrameFullBox", "KeyToFrameSmallBox"}});
+       {"key to painted frame, 32,767 characters / 100 characters", "KeyToFrameFullBox", "KeyToFrameSmallBox"},
+       {"key to painted frame in one wrapped paragraph of 32,767 characters / cairo fill (goal: under 2000 us)",
+        "KeyToFrameOneParagraph", "CairoFill"},
+       {"key to painted frame in one unwrapped line of 32,767 characters / cairo fill (goal: under 2000 us)",
+        "KeyToFrameOneLine", "CairoFill"}});
 }
