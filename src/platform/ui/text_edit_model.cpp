@@ -1,6 +1,9 @@
 #include "text_edit_model.h"
 
+#include <pango/pango.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "base/string_convert.h"
 
@@ -11,6 +14,72 @@ namespace {
 constexpr size_t kUndoDepth = 100;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The code point before or after `pos` (a code point boundary of valid UTF-8).
+size_t PreviousCodePoint(std::string_view text, size_t pos) {
+  if (pos == 0) return 0;
+  --pos;
+  while (pos > 0 && IsContinuation(static_cast<unsigned char>(text[pos]))) --pos;
+  return pos;
+}
+
+size_t NextCodePoint(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return text.size();
+  ++pos;
+  while (pos < text.size() && IsContinuation(static_cast<unsigned char>(text[pos]))) ++pos;
+  return pos;
+}
+
+bool IsRegionalIndicator(std::string_view text, size_t pos) {
+  // U+1F1E6 to U+1F1FF: F0 9F 87 A6 to F0 9F 87 BF.
+  return text.substr(pos, 3) == "\xF0\x9F\x87" && pos + 3 < text.size() &&
+         static_cast<unsigned char>(text[pos + 3]) >= 0xA6;
+}
+
+// Pango's grapheme clusters (what a reader takes for one character) around a position: the caret
+// stops only between them. Line breaks always end a cluster, so only the line holding the position
+// is looked at, and of a long line only a stretch around it: a cluster never spans that far, but a
+// run of flag letters pairs up from its start, so the stretch reaches back to where such a run begins.
+class Clusters {
+ public:
+  Clusters(std::string_view text, size_t pos) {
+    constexpr size_t kReach = 512;
+    size_t line_start = pos == 0 ? std::string_view::npos : text.rfind('\n', pos - 1);
+    line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+    size_t line_end = std::min(text.find('\n', pos), text.size());
+    begin_ = pos - std::min(pos - line_start, kReach);
+    while (begin_ > line_start && IsContinuation(static_cast<unsigned char>(text[begin_]))) --begin_;
+    while (begin_ > line_start && IsRegionalIndicator(text, PreviousCodePoint(text, begin_))) {
+      begin_ = PreviousCodePoint(text, begin_);
+    }
+    size_t end = std::min(line_end, pos + kReach);
+    while (end < line_end && IsContinuation(static_cast<unsigned char>(text[end]))) ++end;
+    std::string_view stretch = text.substr(begin_, end - begin_);
+    for (size_t i = 0; i < stretch.size(); i = NextCodePoint(stretch, i)) offsets_.push_back(begin_ + i);
+    offsets_.push_back(end);
+    attrs_.resize(offsets_.size());
+    pango_get_log_attrs(stretch.data(), static_cast<int>(stretch.size()), -1, pango_language_get_default(),
+                        attrs_.data(), static_cast<int>(attrs_.size()));
+  }
+
+  size_t begin() const { return begin_; }
+  size_t end() const { return offsets_.back(); }
+  // Whether the caret may stand at `pos` (a code point boundary inside the stretch).
+  bool IsStop(size_t pos) const { return At(pos).is_cursor_position; }
+  // Whether Backspace at `pos` takes only the last code point of the cluster before it (as in
+  // scripts typed a mark at a time), not the whole cluster.
+  bool BackspaceDeletesCodePoint(size_t pos) const { return At(pos).backspace_deletes_character; }
+
+ private:
+  const PangoLogAttr& At(size_t pos) const {
+    auto found = std::lower_bound(offsets_.begin(), offsets_.end(), pos);
+    return attrs_[static_cast<size_t>(found - offsets_.begin())];
+  }
+
+  size_t begin_ = 0;
+  std::vector<size_t> offsets_;  // where each code point of the stretch starts, then its end
+  std::vector<PangoLogAttr> attrs_;
+};
 
 // UTF-16 units of the valid UTF-8 `text`: one per character, two for those past U+FFFF.
 size_t Units(std::string_view text) {
@@ -99,15 +168,23 @@ size_t TextEditModel::Snap(size_t pos) const {
   return pos;
 }
 
+size_t TextEditModel::SnapToCluster(size_t pos) const {
+  pos = Snap(pos);
+  if (pos == 0 || pos == text_.size()) return pos;
+  Clusters clusters(text_, pos);
+  while (pos > clusters.begin() && !clusters.IsStop(pos)) pos = PreviousCodePoint(text_, pos);
+  return pos;
+}
+
 void TextEditModel::SetCaret(size_t pos, bool extend) {
-  caret_ = Snap(pos);
+  caret_ = SnapToCluster(pos);
   if (!extend) anchor_ = caret_;
   typing_open_ = false;
 }
 
 void TextEditModel::Select(size_t anchor, size_t caret) {
-  anchor_ = Snap(anchor);
-  caret_ = Snap(caret);
+  anchor_ = SnapToCluster(anchor);
+  caret_ = SnapToCluster(caret);
   typing_open_ = false;
 }
 
@@ -121,10 +198,10 @@ void TextEditModel::SelectWordAt(size_t pos) {
   CharClass kind = Classify(text_, pos);
   if (kind == CharClass::kLineBreak || kind == CharClass::kOther) return Select(pos, NextChar(pos));
   size_t begin = pos;
-  while (begin > 0 && Classify(text_, PreviousChar(begin)) == kind) begin = PreviousChar(begin);
-  size_t end = NextChar(pos);
-  while (end < text_.size() && Classify(text_, end) == kind) end = NextChar(end);
-  Select(begin, end);
+  while (begin > 0 && Classify(text_, PreviousCodePoint(text_, begin)) == kind) begin = PreviousCodePoint(text_, begin);
+  size_t end = NextCodePoint(text_, pos);
+  while (end < text_.size() && Classify(text_, end) == kind) end = NextCodePoint(text_, end);
+  Select(begin, ClusterEnd(end));
 }
 
 void TextEditModel::SelectLineAt(size_t pos) {
@@ -143,39 +220,51 @@ void TextEditModel::MoveRight(bool extend, bool by_word) {
 }
 
 size_t TextEditModel::PreviousChar(size_t pos) const {
-  pos = Snap(pos);
+  pos = SnapToCluster(pos);
   if (pos == 0) return 0;
-  --pos;
-  while (pos > 0 && IsContinuation(static_cast<unsigned char>(text_[pos]))) --pos;
+  Clusters clusters(text_, pos);
+  do {
+    pos = PreviousCodePoint(text_, pos);
+  } while (pos > clusters.begin() && !clusters.IsStop(pos));
   return pos;
 }
 
-size_t TextEditModel::NextChar(size_t pos) const {
-  pos = Snap(pos);
+size_t TextEditModel::NextChar(size_t pos) const { return NextCluster(SnapToCluster(pos)); }
+
+size_t TextEditModel::NextCluster(size_t pos) const {
   if (pos >= text_.size()) return text_.size();
-  ++pos;
-  while (pos < text_.size() && IsContinuation(static_cast<unsigned char>(text_[pos]))) ++pos;
+  Clusters clusters(text_, pos);
+  do {
+    pos = NextCodePoint(text_, pos);
+  } while (pos < clusters.end() && !clusters.IsStop(pos));
   return pos;
 }
 
 size_t TextEditModel::PreviousWordStart(size_t pos) const {
-  pos = Snap(pos);
-  while (pos > 0 && Classify(text_, PreviousChar(pos)) == CharClass::kSpace) pos = PreviousChar(pos);
+  pos = SnapToCluster(pos);
+  auto before = [&](size_t at) { return PreviousCodePoint(text_, at); };
+  while (pos > 0 && Classify(text_, before(pos)) == CharClass::kSpace) pos = before(pos);
   if (pos == 0) return 0;
-  CharClass kind = Classify(text_, PreviousChar(pos));
-  if (kind == CharClass::kLineBreak) return PreviousChar(pos);
-  while (pos > 0 && Classify(text_, PreviousChar(pos)) == kind) pos = PreviousChar(pos);
-  return pos;
+  CharClass kind = Classify(text_, before(pos));
+  if (kind == CharClass::kLineBreak) return before(pos);
+  while (pos > 0 && Classify(text_, before(pos)) == kind) pos = before(pos);
+  return SnapToCluster(pos);
 }
 
 size_t TextEditModel::NextWordEnd(size_t pos) const {
-  pos = Snap(pos);
-  while (pos < text_.size() && Classify(text_, pos) == CharClass::kSpace) pos = NextChar(pos);
+  pos = SnapToCluster(pos);
+  while (pos < text_.size() && Classify(text_, pos) == CharClass::kSpace) pos = NextCodePoint(text_, pos);
   if (pos == text_.size()) return pos;
   CharClass kind = Classify(text_, pos);
-  if (kind == CharClass::kLineBreak) return NextChar(pos);
-  while (pos < text_.size() && Classify(text_, pos) == kind) pos = NextChar(pos);
-  return pos;
+  if (kind == CharClass::kLineBreak) return NextCodePoint(text_, pos);
+  while (pos < text_.size() && Classify(text_, pos) == kind) pos = NextCodePoint(text_, pos);
+  // A word ends after the marks of its last letter.
+  return ClusterEnd(pos);
+}
+
+size_t TextEditModel::ClusterEnd(size_t pos) const {
+  size_t start = SnapToCluster(pos);
+  return start == pos ? pos : NextCluster(start);
 }
 
 size_t TextEditModel::LineStart(size_t pos) const {
@@ -215,6 +304,8 @@ bool TextEditModel::DeleteBackward(bool by_word) {
   if (HasSelection()) return DeleteSelection();
   size_t begin = by_word ? PreviousWordStart(caret_) : PreviousChar(caret_);
   if (begin == caret_) return false;
+  // Where the script is typed a mark at a time, Backspace takes back the last mark only.
+  if (!by_word && Clusters(text_, caret_).BackspaceDeletesCodePoint(caret_)) begin = PreviousCodePoint(text_, caret_);
   Replace(begin, caret_, {}, Source::kOther);
   return true;
 }
@@ -289,7 +380,7 @@ size_t TextEditModel::ToMasked(size_t pos) const {
 
 size_t TextEditModel::FromMasked(size_t masked_pos) const {
   size_t pos = 0;
-  for (size_t i = 0; i < masked_pos && pos < text_.size(); ++i) pos = NextChar(pos);
+  for (size_t i = 0; i < masked_pos && pos < text_.size(); ++i) pos = NextCodePoint(text_, pos);
   return pos;
 }
 

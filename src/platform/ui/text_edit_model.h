@@ -1,7 +1,8 @@
 #pragma once
 
 // The editing half of a text box, without any drawing: the text, the caret and the selection as
-// byte offsets into UTF-8 (always on character boundaries), the edits a player makes, and their
+// byte offsets into UTF-8 (always between grapheme clusters, the characters a reader sees: "e" with
+// a combining accent, a flag, an emoji joined of several), the edits a player makes, and their
 // undo history. The box on screen maps points and lines to offsets and hands them in here.
 
 #include <cstddef>
@@ -45,7 +46,7 @@ class TextEditModel {
   bool SetText(std::string_view text);
 
   // --- caret and selection -------------------------------------------------------------------------
-  // Moves the caret to `pos` (brought back onto a character boundary inside the text); with
+  // Moves the caret to `pos` (brought back to the start of its character inside the text); with
   // `extend` the anchor stays, so the selection grows or shrinks.
   void SetCaret(size_t pos, bool extend);
   void Select(size_t anchor, size_t caret);
@@ -58,7 +59,7 @@ class TextEditModel {
   void MoveLeft(bool extend, bool by_word);
   void MoveRight(bool extend, bool by_word);
 
-  // Offsets one character or word away; 0 and text().size() at the ends.
+  // Offsets one character (grapheme cluster) or word away; 0 and text().size() at the ends.
   size_t PreviousChar(size_t pos) const;
   size_t NextChar(size_t pos) const;
   size_t PreviousWordStart(size_t pos) const;
@@ -72,7 +73,8 @@ class TextEditModel {
   // what would pass the limit is cut off. Refused (false) when read-only, when `text` is not UTF-8,
   // or in a number-only box when it holds anything but digits. True when the text changed.
   bool Insert(std::string_view text, Source source = Source::kOther);
-  // Deletes the selection, else the character (or word) before or after the caret.
+  // Deletes the selection, else the character (or word) before or after the caret. Backspace takes
+  // only the last code point of a character where Pango says so (marks of Indic scripts, Hangul jamo).
   bool DeleteBackward(bool by_word);
   bool DeleteForward(bool by_word);
   bool DeleteSelection();
@@ -84,7 +86,7 @@ class TextEditModel {
   void BreakTypingGroup() { typing_open_ = false; }
 
   // --- display -------------------------------------------------------------------------------------
-  // One "*" per character: what a password box shows. Offsets of the masked text map both ways.
+  // One "*" per code point: what a password box shows. Offsets of the masked text map both ways.
   std::string MaskedText() const;
   size_t ToMasked(size_t pos) const;
   size_t FromMasked(size_t masked_pos) const;
@@ -101,7 +103,13 @@ class TextEditModel {
   // Replaces [begin, end) with `inserted` and records it; the caret ends after the insertion.
   void Replace(size_t begin, size_t end, std::string inserted, Source source);
   void Apply(size_t pos, size_t remove_length, std::string_view insert);
+  // `pos` brought back onto a code point boundary, or onto the start of its cluster.
   size_t Snap(size_t pos) const;
+  size_t SnapToCluster(size_t pos) const;
+  // The end of the cluster that starts at `pos`.
+  size_t NextCluster(size_t pos) const;
+  // `pos` when it is between clusters, else the end of the cluster it lies in.
+  size_t ClusterEnd(size_t pos) const;
 
   std::string text_;
   size_t units_ = 0;

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,25 @@ TEST(RichEditTest, MouseSelectsByDragWordAndLine) {
   Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 9010);
   EXPECT_EQ(edit->GetSelectedText(), "");
   EXPECT_EQ(edit->GetCaret(), 8u);
+}
+
+TEST(RichEditTest, AClickNeverPutsTheCaretInsideACharacter) {
+  ScopedTheme theme;
+  auto window = EditWindow(theme, "");
+  ASSERT_TRUE(window);
+  ui::RichEdit* edit = Edit(*window);
+  // "e" with a combining acute (bytes 1 to 4), then a flag of two regional letters (bytes 5 to 13).
+  edit->SetText("ae\xCC\x81" "b\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5" "c");
+  edit->SetSelection(0, 0);
+  ui::Rect caret = edit->GetCaretRect();
+  std::set<size_t> reached;
+  for (int x = caret.left; x < caret.left + 80; ++x) {
+    ui::Point point{x, caret.top + caret.Height() / 2};
+    Mouse(*window, MouseEvent::Type::kButtonDown, point, 10000u * static_cast<std::uint32_t>(x));
+    Mouse(*window, MouseEvent::Type::kButtonUp, point, 10000u * static_cast<std::uint32_t>(x) + 1);
+    reached.insert(edit->GetCaret());
+  }
+  EXPECT_EQ(reached, (std::set<size_t>{0, 1, 4, 5, 13, 14}));
 }
 
 TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {

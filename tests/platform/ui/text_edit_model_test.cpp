@@ -117,6 +117,50 @@ TEST(TextEditModelTest, CaretMovesByCharacterAndWordOnCharacterBoundaries) {
   }
 }
 
+TEST(TextEditModelTest, TheCaretNeverStopsInsideACharacterMadeOfSeveralCodePoints) {
+  const std::string jp = "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5";  // the flag of Japan: two regional letters
+  const std::string fr = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+  const std::string jamo = "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";  // one Hangul syllable in three jamo
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  const std::string ka = "\xE0\xA4\x95";  // Devanagari KA, then the vowel sign I
+  const std::string sign_i = "\xE0\xA4\xBF";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t begin, end;       // the character looked at
+    std::string backspaced;  // after Backspace at its end
+  } cases[] = {
+      {"e and a combining acute", "ae\xCC\x81" "b", 1, 4, "ab"},
+      {"a pair of regional letters", jp + fr, 8, 16, jp},
+      // Flags pair up from the start of their run, which lies further back than any cluster reaches.
+      {"flags deep in a long run", "x" + Repeat(jp, 150), 1 + 8 * 100, 1 + 8 * 101, "x" + Repeat(jp, 149)},
+      {"emoji joined into one", "a" + family + "b", 1, 19, "ab"},
+      // Backspace takes back what was typed last where Pango says so: one jamo, one vowel sign.
+      {"Hangul jamo", jamo + "a", 0, 9, jamo.substr(0, 6) + "a"},
+      {"a consonant and its vowel sign", ka + sign_i, 0, 6, ka},
+  };
+  for (const Case& c : cases) {
+    TextEditModel model;
+    model.SetText(c.text);
+    EXPECT_EQ(model.NextChar(c.begin), c.end) << c.what;
+    EXPECT_EQ(model.PreviousChar(c.end), c.begin) << c.what;
+    for (size_t inside = c.begin + 1; inside < c.end; ++inside) {
+      model.SetCaret(inside, false);  // as a click or a program's selection asks
+      EXPECT_EQ(model.caret(), c.begin) << c.what << " at " << inside;
+    }
+    model.SetCaret(c.begin, false);
+    model.MoveRight(true, false);
+    EXPECT_EQ(model.SelectedText(), c.text.substr(c.begin, c.end - c.begin)) << c.what;
+    model.SetCaret(c.begin, false);
+    EXPECT_TRUE(model.DeleteForward(false)) << c.what;
+    EXPECT_EQ(model.text(), c.text.substr(0, c.begin) + c.text.substr(c.end)) << c.what;
+    model.SetText(c.text);
+    model.SetCaret(c.end, false);
+    EXPECT_TRUE(model.DeleteBackward(false)) << c.what;
+    EXPECT_EQ(model.text(), c.backspaced) << c.what;
+  }
+}
+
 TEST(TextEditModelTest, ArrowsExtendOrCollapseTheSelection) {
   TextEditModel model;
   model.SetText("hello world");
