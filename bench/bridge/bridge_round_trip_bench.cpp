@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/thread_registry.h"
+#include "figure.h"
 #include "page_harness.h"
 #include "support/files.h"
 
@@ -110,14 +111,20 @@ int main(int argc, char** argv) {
 
     std::printf("round trip, page to client and back (%d rounds of %d chained calls; %d in flight)\n", kRounds,
                 kChain, kFlood);
-    std::printf("%-28s %12s %12s %14s\n", "", "median ms", "p99 ms", "calls/s");
-    std::printf("%-28s %12.4f %12.4f %14.0f\n", "NimCefWebInstance.call", bridge_median, bridge_p99, bridge_rate);
-    std::printf("%-28s %12.4f %12.4f %14.0f\n", "floor: bare user message", floor_median, floor_p99, floor_rate);
-    std::printf("%-28s %12.2f %12.2f %14.2f\n", "bridge / floor", bridge_median / floor_median, bridge_p99 / floor_p99,
-                floor_rate / bridge_rate);
-    std::printf("goals: median < 0.1 ms: %s; >= 20000 calls/s: %s; within 1.5x of the floor (median): %s\n",
-                bridge_median < 0.1 ? "met" : "NOT met", bridge_rate >= 20000 ? "met" : "NOT met",
-                bridge_median / floor_median <= 1.5 ? "met" : "NOT met");
+    bench::PrintFigure({.what = "bridge call round trip, median",
+                        .ours = bench::Format("%.4f ms", bridge_median),
+                        .floor = bench::Format("bare user message %.4f ms", floor_median),
+                        .ratio = bridge_median / floor_median,
+                        .goal = "under 0.05 ms, <= 0.3x"});
+    bench::PrintFigure({.what = "bridge call round trip, p99",
+                        .ours = bench::Format("%.4f ms", bridge_p99),
+                        .floor = bench::Format("bare user message %.4f ms", floor_p99),
+                        .ratio = bridge_p99 / floor_p99});
+    bench::PrintFigure({.what = "bridge throughput",
+                        .ours = bench::Format("%.0f calls/s", bridge_rate),
+                        .floor = bench::Format("bare user message %.0f calls/s", floor_rate),
+                        .ratio = bridge_rate / floor_rate,
+                        .goal = "at least 60000 calls/s"});
     g_object_unref(context);
   }
   base::UnregisterThread();

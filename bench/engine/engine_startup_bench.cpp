@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "figure.h"
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
@@ -180,10 +181,16 @@ int main(int argc, char* argv[]) {
   // else the machine is doing at the time.
   std::vector<double> round_ratios;
   for (int round = 0; round < rounds; ++round) round_ratios.push_back(peers[0].startup[round] / peers[1].startup[round]);
-  std::printf("ratio vorl/MiniBrowser: start-up %.2fx of medians, %.2fx median of rounds (goal <= 1.10x); "
-              "memory %.2fx\n",
-              Median(peers[0].startup) / Median(peers[1].startup), Median(round_ratios),
-              Median(peers[0].pss) / Median(peers[1].pss));
+  bench::PrintFigure({.what = "engine start to first load end (ratio: median of rounds)",
+                      .ours = bench::Format("%.1f ms", Median(peers[0].startup)),
+                      .floor = bench::Format("MiniBrowser %.1f ms", Median(peers[1].startup)),
+                      .ratio = Median(round_ratios),
+                      .goal = "<= 1.10x"});
+  bench::PrintFigure({.what = "memory of the browser and its engine processes (PSS)",
+                      .ours = bench::Format("%.1f MiB", Median(peers[0].pss)),
+                      .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].pss)),
+                      .ratio = Median(peers[0].pss) / Median(peers[1].pss),
+                      .goal = "<= 0.95x"});
 
   g_strfreev(env);
   return 0;

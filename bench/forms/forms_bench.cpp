@@ -17,6 +17,7 @@
 #include "build_config.h"
 #include "demo_site.h"
 #include "e2e_support.h"
+#include "figure.h"
 #include "support/files.h"
 
 namespace {
@@ -130,15 +131,22 @@ int main(int argc, char** argv) {
     for (const Sample& s : peer) values.push_back(s.*field);
     return Median(values);
   };
-  std::printf("%-46s %10s %13s %8s\n", "step (median ms; ratio: median of rounds)", "vorl", "MiniBrowser", "ratio");
-  const std::pair<const char*, double Sample::*> rows[] = {
-      {"process start -> login page loaded", &Sample::start_to_page},
-      {"process start -> login page on screen", &Sample::start_to_login},
-      {"game address -> game page's first load end", &Sample::game_to_loaded},
+  struct Row {
+    const char* what;
+    double Sample::*field;
+    const char* goal;
   };
-  for (const auto& [name, field] : rows) {
-    std::printf("%-46s %10.1f %13.1f %8.2f\n", name, median_of(field, false), peer_median(field),
-                median_of(field, true));
+  const Row rows[] = {
+      {"process start -> login page loaded (ratio: median of rounds)", &Sample::start_to_page, "<= 0.8x"},
+      {"process start -> login page on screen (ratio: median of rounds)", &Sample::start_to_login, ""},
+      {"game address -> game page's first load end (ratio: median of rounds)", &Sample::game_to_loaded, ""},
+  };
+  for (const Row& row : rows) {
+    bench::PrintFigure({.what = row.what,
+                        .ours = bench::Format("%.1f ms", median_of(row.field, false)),
+                        .floor = bench::Format("MiniBrowser %.1f ms", peer_median(row.field)),
+                        .ratio = median_of(row.field, true),
+                        .goal = row.goal});
   }
   std::printf("(%d rounds; MiniBrowser shows its window at once, so its page is on screen when loaded)\n", runs);
   return 0;

@@ -119,11 +119,11 @@ int main(int argc, char** argv) {
   base::RegisterThread(base::kThreadUI);
   return bench::RunWithRatios(argc, argv,
                               {{"idle wake-ups, start and login windows against an empty GTK loop",
-                                "StartAndLoginWindows/iterations:3", "EmptyGtkLoop/iterations:3", "wakeups_per_s"},
+                                "StartAndLoginWindows/iterations:3", "EmptyGtkLoop/iterations:3", "", "wakeups_per_s"},
                                {"idle wake-ups, game running against an empty GTK loop", "GameRunning/iterations:3",
-                                "EmptyGtkLoop/iterations:3", "wakeups_per_s"},
+                                "EmptyGtkLoop/iterations:3", "", "wakeups_per_s"},
                                {"idle wake-ups, back from the game against an empty GTK loop",
-                                "BackFromTheGame/iterations:3", "EmptyGtkLoop/iterations:3", "wakeups_per_s"},
+                                "BackFromTheGame/iterations:3", "EmptyGtkLoop/iterations:3", "", "wakeups_per_s"},
                                {"our own dispatches while idle, back from the game", "BackFromTheGame/iterations:3",
-                                "EmptyGtkLoop/iterations:3", "own_per_s"}});
+                                "EmptyGtkLoop/iterations:3", "", "own_per_s"}});
 }

@@ -96,7 +96,7 @@ BENCHMARK(HanMessage32MiB)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
-      {{"32 MiB ASCII message / short message (goal: under 50 ms in all)", "AsciiMessage32MiB", "ShortMessage"},
-       {"32 MiB three-byte message / short message (goal: under 50 ms in all)", "HanMessage32MiB", "ShortMessage"},
-       {"2000-message flood / short message (goal: under 1 s in all)", "Flood2000Messages", "ShortMessage"}});
+      {{"32 MiB ASCII message / short message", "AsciiMessage32MiB", "ShortMessage", "under 50 ms in all"},
+       {"32 MiB three-byte message / short message", "HanMessage32MiB", "ShortMessage", "under 50 ms in all"},
+       {"2000-message flood / short message", "Flood2000Messages", "ShortMessage", "under 1 s in all"}});
 }

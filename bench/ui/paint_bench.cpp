@@ -144,7 +144,6 @@ BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
-      {{"layout and full 1920x1080 frame / cairo fill of the surface (goal: under 2000 us)", "LayoutAndFullFrame",
-        "CairoFill"},
-       {"hover repaint / cairo fill of the surface (goal: under 200 us)", "HoverRepaint", "CairoFill"}});
+      {{"layout and full 1920x1080 frame / cairo fill of the surface", "LayoutAndFullFrame", "CairoFill", "under 1000 us"},
+       {"hover repaint / cairo fill of the surface", "HoverRepaint", "CairoFill", "under 200 us"}});
 }

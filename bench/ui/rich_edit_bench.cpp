@@ -108,11 +108,8 @@ BENCHMARK(KeyToFrameOneLine)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
-      {{"key to painted frame in a 32,767-character box / cairo fill of the window (goal: under 2000 us)",
-        "KeyToFrameFullBox", "CairoFill"},
+      {{"key to painted frame in a 32,767-character box / cairo fill of the window", "KeyToFrameFullBox", "CairoFill", "under 2000 us"},
        {"key to painted frame, 32,767 characters / 100 characters", "KeyToFrameFullBox", "KeyToFrameSmallBox"},
-       {"key to painted frame in one wrapped paragraph of 32,767 characters / cairo fill (goal: under 2000 us)",
-        "KeyToFrameOneParagraph", "CairoFill"},
-       {"key to painted frame in one unwrapped line of 32,767 characters / cairo fill (goal: under 2000 us)",
-        "KeyToFrameOneLine", "CairoFill"}});
+       {"key to painted frame in one wrapped paragraph of 32,767 characters / cairo fill", "KeyToFrameOneParagraph", "CairoFill", "under 2000 us"},
+       {"key to painted frame in one unwrapped line of 32,767 characters / cairo fill", "KeyToFrameOneLine", "CairoFill", "under 2000 us"}});
 }

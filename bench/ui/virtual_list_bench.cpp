@@ -116,8 +116,7 @@ BENCHMARK(ListHeap)->Arg(30)->Arg(kRows)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
-      {{"one page scrolled and repainted in a 10,000-row virtual list / cairo fill of the list (goal: under 2000 us)",
-        "ScrollOnePage", "FillListArea"},
-       {"heap of a 10,000-row virtual list / a 30-row one (goal: 1)", "ListHeap/10000", "ListHeap/30", "heap_bytes"},
-       {"items of a 10,000-row virtual list / a 30-row one (goal: 1)", "ListHeap/10000", "ListHeap/30", "items"}});
+      {{"one page scrolled and repainted in a 10,000-row virtual list / cairo fill of the list", "ScrollOnePage", "FillListArea", "under 2000 us"},
+       {"heap of a 10,000-row virtual list / a 30-row one", "ListHeap/10000", "ListHeap/30", "1", "heap_bytes"},
+       {"items of a 10,000-row virtual list / a 30-row one", "ListHeap/10000", "ListHeap/30", "1", "items"}});
 }
