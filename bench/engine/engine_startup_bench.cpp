@@ -10,9 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +19,7 @@
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
+#include "support/process_tree.h"
 
 namespace {
 
@@ -55,43 +53,6 @@ struct Site {
   std::optional<Clock::time_point> loaded;
 };
 
-// The process and every process below it (the engine's web and network processes).
-std::vector<pid_t> ProcessTree(pid_t root) {
-  std::map<pid_t, std::vector<pid_t>> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
-    if (pid <= 0) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int parent = 0;
-    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
-    children[parent].push_back(pid);
-  }
-  std::vector<pid_t> tree{root};
-  for (size_t i = 0; i < tree.size(); ++i) {
-    for (pid_t child : children[tree[i]]) tree.push_back(child);
-  }
-  return tree;
-}
-
-long PssKiB(pid_t pid) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  long value = 0;
-  while (rollup >> key) {
-    if (key == "Pss:") {
-      rollup >> value;
-      return value;
-    }
-    rollup.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
-
 struct Sample {
   double startup_ms = 0;
   double pss_mib = 0;
@@ -114,12 +75,12 @@ std::optional<Sample> Measure(Site& site, std::vector<std::string> argv, gchar**
   if (test_support::RunLoopUntil([&] { return site.loaded.has_value(); }, std::chrono::seconds(30))) {
     sample = Sample{std::chrono::duration<double, std::milli>(*site.loaded - start).count(), 0};
     test_support::RunLoopFor(std::chrono::milliseconds(1500));  // let the page settle before weighing it
-    long kib = 0;
-    for (pid_t member : ProcessTree(pid)) kib += PssKiB(member);
+    long kib = test_support::PssKiB(pid);
+    for (pid_t member : test_support::Descendants(pid)) kib += test_support::PssKiB(member);
     sample->pss_mib = kib / 1024.0;
   }
   // Ends the browser and its engine processes, which end with it.
-  auto tree = ProcessTree(pid);
+  auto tree = test_support::Descendants(pid);
   kill(pid, SIGTERM);
   for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) g_usleep(20000);
   if (waitpid(pid, nullptr, WNOHANG) == 0) {

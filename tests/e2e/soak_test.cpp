@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,10 +20,15 @@
 #include "build_config.h"
 #include "demo_site.h"
 #include "e2e_support.h"
+#include "support/process_tree.h"
 
 namespace {
 
 using namespace e2e;
+using test_support::Descendants;
+using test_support::IsWebProcess;
+using test_support::IsZombie;
+using test_support::PssKiB;
 using test_support::ReadFile;
 
 const std::string kHttp = "http://";
@@ -70,55 +74,6 @@ size_t CountRecords(const std::string& log, const std::string& what) {
   return count;
 }
 
-// The processes below `root`, children first found by their parent in /proc/<pid>/stat.
-std::set<pid_t> Descendants(pid_t root) {
-  std::multimap<pid_t, pid_t> children;
-  if (DIR* proc = opendir("/proc")) {
-    while (dirent* entry = readdir(proc)) {
-      pid_t pid = std::atoi(entry->d_name);
-      if (pid <= 0) continue;
-      std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-      // The command name is in parentheses and may hold spaces; the parent follows the state.
-      size_t close = stat.rfind(')');
-      if (close == std::string::npos) continue;
-      char state = 0;
-      pid_t parent = 0;
-      if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2) children.emplace(parent, pid);
-    }
-    closedir(proc);
-  }
-  std::set<pid_t> found;
-  std::vector<pid_t> todo{root};
-  while (!todo.empty()) {
-    pid_t next = todo.back();
-    todo.pop_back();
-    auto [begin, end] = children.equal_range(next);
-    for (auto it = begin; it != end; ++it) {
-      if (found.insert(it->second).second) todo.push_back(it->second);
-    }
-  }
-  return found;
-}
-
-bool IsWebProcess(pid_t pid) {
-  return ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("WebKitWebProcess") != std::string::npos;
-}
-
-bool IsZombie(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  size_t close = stat.rfind(')');
-  return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z';
-}
-
-long PssKb(pid_t pid) {
-  std::istringstream rollup(ReadFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
-  std::string line;
-  while (std::getline(rollup, line)) {
-    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
-  }
-  return 0;
-}
-
 struct FdCounts {
   int all = 0;
   int sockets = 0;
@@ -153,10 +108,10 @@ struct TreeFigures {
 
 TreeFigures Measure(pid_t client) {
   TreeFigures figures;
-  std::set<pid_t> tree = Descendants(client);
-  tree.insert(client);
+  std::vector<pid_t> tree = Descendants(client);
+  tree.push_back(client);
   for (pid_t pid : tree) {
-    figures.pss_kb += PssKb(pid);
+    figures.pss_kb += PssKiB(pid);
     figures.zombies += IsZombie(pid);
     FdCounts fds = CountFds(pid);
     if (pid == client) {
@@ -353,7 +308,7 @@ TEST_F(SoakTest, ALongSessionLeavesNothingBehind) {
   EXPECT_EQ(after_kills.zombies, 0u) << "killed web processes not reaped";
 
   // The program ends whole, and nothing it started outlives it.
-  const std::set<pid_t> tree = Descendants(client_->pid());
+  const std::vector<pid_t> tree = Descendants(client_->pid());
   Geometry start = start_->GetGeometry();
   start_->Click(start.width - 14 - 24, 14 + 18);  // "btn_close"
   EXPECT_EQ(client_->WaitForExit(20s), std::optional<int>(0));

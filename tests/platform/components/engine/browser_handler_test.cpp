@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <tuple>
 
@@ -21,6 +20,7 @@
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
+#include "support/process_tree.h"
 
 namespace components {
 namespace {
@@ -79,22 +79,9 @@ int ToplevelCount() {
 // Web processes this test program started (the engine's children), for killing them as a crash would.
 std::vector<pid_t> WebProcesses() {
   std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    auto open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    std::string name = line.substr(open + 1, close - open - 1);
-    int parent = 0;
-    char state = 0;
-    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
-    if (parent == getpid() && name.rfind("WebKitWebProces", 0) == 0) found.push_back(pid);
+  for (pid_t pid : test_support::Descendants(getpid())) {
+    if (test_support::IsWebProcess(pid)) found.push_back(pid);
   }
-  closedir(proc);
   return found;
 }
 
