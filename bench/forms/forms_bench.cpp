@@ -1,5 +1,6 @@
-// Whole-program timings of the two waits a player notices, each beside the same steps in the engine's
+// Whole-program timings of the waits a player notices, each beside the same steps in the engine's
 // own MiniBrowser, measured in the same run against the same demo site on loopback:
+//   0. from process start to our start window on screen (MiniBrowser has no such window);
 //   1. from process start to the login page on screen (our login window shown; MiniBrowser's page
 //      loaded in its window, which it shows at once);
 //   2. from the page's request for the game to the game page's first load end (our game window;
@@ -31,6 +32,7 @@ const std::string kGameAddress =
     std::string("http://") + build_config::kGameHost + "/wd/client?m=game&sid=1|%E4%B8%80%E5%8C%BA|%E5%8B%87%E8%80%85";
 
 struct Sample {
+  double start_to_window = 0;  // ms to the start window on screen (ours only: MiniBrowser has none)
   double start_to_page = 0;   // ms to the login page's load, by the page's own report
   double start_to_login = 0;  // ms to the login page on screen
   double game_to_loaded = 0;  // ms
@@ -58,6 +60,8 @@ std::optional<double> TimeGameOpening(demo::DemoSite& site) {
 std::optional<Sample> RunClient(demo::DemoSite& site, const std::string& program_folder, const std::string& work) {
   Sample sample;
   ChildProcess client({program_folder + "/vorl"}, {}, work, work + "/client.log");
+  if (!XWindow::WaitFor(client.pid(), "Game_start", 30s)) return std::nullopt;
+  sample.start_to_window = Ms(Clock::now() - client.started()).count();
   auto login = XWindow::WaitFor(client.pid(), "Game_login", 30s);
   if (!login) return std::nullopt;
   sample.start_to_login = Ms(Clock::now() - client.started()).count();
@@ -141,6 +145,10 @@ int main(int argc, char** argv) {
       {"process start -> login page on screen (ratio: median of rounds)", &Sample::start_to_login, ""},
       {"game address -> game page's first load end (ratio: median of rounds)", &Sample::game_to_loaded, ""},
   };
+  bench::PrintFigure({.what = "process start -> start window on screen",
+                      .ours = bench::Format("%.1f ms", median_of(&Sample::start_to_window, false)),
+                      .floor = "-",
+                      .goal = "under 100 ms"});
   for (const Row& row : rows) {
     bench::PrintFigure({.what = row.what,
                         .ours = bench::Format("%.1f ms", median_of(row.field, false)),
