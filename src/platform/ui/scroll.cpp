@@ -347,11 +347,18 @@ const AttributeTable<ScrollBox> ScrollBox::kAttributes{
            b.hbar_->ApplyAttributeList(v);
          }},
         {"scrollbarpadding", [](ScrollBox& b, std::string_view v) { b.bar_padding_ = skin::ParseRect(v); }},
-        {"vscrollunit", [](ScrollBox& b, std::string_view v) { b.vscroll_unit_ = skin::ParseInt(v); }},
-        {"hscrollunit", [](ScrollBox& b, std::string_view v) { b.hscroll_unit_ = skin::ParseInt(v); }},
+        {"vscrollunit", [](ScrollBox& b, std::string_view v) { SetScrollUnit(b.vscroll_unit_, v); }},
+        {"hscrollunit", [](ScrollBox& b, std::string_view v) { SetScrollUnit(b.hscroll_unit_, v); }},
         {"scrollbarfloat", [](ScrollBox& b, std::string_view v) { b.bar_float_ = skin::ParseBool(v); }},
         {"holdend", [](ScrollBox& b, std::string_view v) { b.hold_end_ = skin::ParseBool(v); }},
     }};
+
+void ScrollBox::SetScrollUnit(int& unit, std::string_view value) {
+  // A step of none or of a negative length would stop or turn round the wheel and the arrow keys:
+  // such a value is ignored, as the lengths of the layout ignore theirs.
+  int pixels = skin::ParseInt(value);
+  if (pixels > 0) unit = pixels;
+}
 
 void ScrollBox::SetAttribute(std::string_view name, std::string_view value) {
   // Every scroll setting can move the bars and the content.
@@ -564,9 +571,10 @@ void ListBox::HandleEvent(const EventArgs& args) {
 
 bool ListBox::HandleListKey(const EventArgs& args) {
   if (!IsEnabled()) return false;
-  int rows = RowsForKey(args.key);
+  int current = GetCurSel();
+  int target = RowAfterKey(current, args.key);
   auto alive = GetWeakFlag();
-  if (rows != 0 && MoveSelectionBy(rows)) return true;
+  if (target >= 0 && target != current && SelectItem(target)) return true;
   // Keys the selection has no use for (or a list with nothing to select) move the view.
   return !alive.expired() && ScrollByKey(args.key);
 }
@@ -595,6 +603,26 @@ int ListBox::RowsForKey(unsigned key) const {
     default:
       return 0;
   }
+}
+
+int ListBox::RowAfterKey(int from, unsigned key) const {
+  int rows = RowsForKey(key);
+  if (rows == 0) return from;
+  if (type_ != "TileListBox") {
+    return MoveSelection(from, rows, RowCount(), [this](int row) { return IsSelectableRow(row); });
+  }
+  // A grid moves over the cells shown: a hidden item has none, so a column lies `columns` cells
+  // away, however many hidden children lie between.
+  std::vector<int> cells;  // the row of each cell
+  for (int row = 0; row < GetCount(); ++row) {
+    Control* item = GetItemAt(row);
+    if (item->IsVisible() && !item->IsFloat()) cells.push_back(row);
+  }
+  auto at = std::find(cells.begin(), cells.end(), from);
+  int from_cell = at == cells.end() ? -1 : static_cast<int>(at - cells.begin());
+  int cell = MoveSelection(from_cell, rows, static_cast<int>(cells.size()),
+                           [&](int candidate) { return IsSelectableRow(cells[static_cast<size_t>(candidate)]); });
+  return cell < 0 || cell == from_cell ? from : cells[static_cast<size_t>(cell)];
 }
 
 bool ListBox::MoveSelectionBy(int rows) {

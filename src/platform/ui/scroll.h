@@ -135,6 +135,7 @@ class ScrollBox : public Box {
 
  private:
   static const AttributeTable<ScrollBox> kAttributes;
+  static void SetScrollUnit(int& unit, std::string_view value);
   void PlaceScrollBars();
 
   std::unique_ptr<ScrollBar> vbar_;
@@ -173,6 +174,11 @@ class ListBox : public ScrollBox {
   virtual bool SelectItem(int row);
   // A key pressed on the list or on one of its items: true when it moved the selection or the view.
   bool HandleListKey(const EventArgs& args);
+  // The row a key moves the selection to from row `from` (-1 for none): the selectable row nearest
+  // the key's target, `from` when the key moves nothing.
+  int RowAfterKey(int from, unsigned key) const;
+  // Scrolls the row into view.
+  virtual void EnsureRowVisible(int row);
   // One of the list's items became selected (by a click, a key or the program).
   virtual void OnItemSelected(ListContainerElement* item);
 
@@ -182,7 +188,6 @@ class ListBox : public ScrollBox {
   virtual bool IsSelectableRow(int row) const;
   // Rows that a page holds, for Page Up/Down (lines of items in a grid).
   virtual int PageRows() const;
-  virtual void EnsureRowVisible(int row);
 
  private:
   static const AttributeTable<ListBox> kAttributes;
@@ -221,6 +226,7 @@ class VirtualListBox : public ListBox {
   int GetCurSel() const override;
   bool SelectItem(int row) override;
   void OnItemSelected(ListContainerElement* item) override;
+  void EnsureRowVisible(int row) override;
 
  protected:
   Size MeasureContent(const Rect& view) override;
@@ -228,7 +234,6 @@ class VirtualListBox : public ListBox {
   int RowCount() const override;
   bool IsSelectableRow(int row) const override;
   int PageRows() const override;
-  void EnsureRowVisible(int row) override;
 
  private:
   struct Slot {

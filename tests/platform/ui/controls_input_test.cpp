@@ -355,6 +355,30 @@ TEST(ListTest, ArrowsInAGridMoveAlongRowsAndColumns) {
   }
 }
 
+TEST(ListTest, UpAndDownInAGridMoveByTheCellsShownPastHiddenItems) {
+  ScopedTheme theme;
+  // t1 is hidden: the cells are t0 t2 t3 / t4 t5 t6 / t7 t8.
+  std::string layout = R"(<Window shadowattached="false" size="90,90">
+    <TileListBox name="list" columns="3" itemsize="30,30">)";
+  for (int i = 0; i < 9; ++i) {
+    layout += "<ListContainerElement name=\"t" + std::to_string(i) + (i == 1 ? "\" visible=\"false\"/>" : "\"/>");
+  }
+  auto window = BuildOffscreen(theme, layout + "</TileListBox></Window>");
+  ASSERT_TRUE(window);
+  auto* list = Find<ui::ListBox>(*window, "list");
+  Click(*window, 5, 5);
+  ASSERT_EQ(list->GetCurSel(), 0);
+  struct Step {
+    unsigned key;
+    int selected;
+  };
+  for (Step step : {Step{GDK_KEY_Down, 4}, Step{GDK_KEY_Down, 7}, Step{GDK_KEY_Right, 8}, Step{GDK_KEY_Up, 5},
+                    Step{GDK_KEY_Up, 2}, Step{GDK_KEY_Down, 5}}) {
+    Key(*window, step.key);
+    EXPECT_EQ(list->GetCurSel(), step.selected) << gdk_keyval_name(step.key);
+  }
+}
+
 TEST(ListTest, ScrollSelectTurnsTheWheelIntoSelection) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, ItemList(R"(scrollselect="true")"));

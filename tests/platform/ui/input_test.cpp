@@ -364,6 +364,33 @@ TEST(ScrollTest, TheWheelScrollsTheNearestScrollableContainer) {
   EXPECT_EQ(list->GetScrollPos().cy, 140);
 }
 
+TEST(ScrollTest, AScrollUnitBelowOneKeepsTheStepTheWheelAndKeysMove) {
+  struct Case {
+    const char* unit;
+    int step;
+  };
+  for (const Case& c : {Case{"25", 25}, Case{"-25", 30}, Case{"0", 30}}) {
+    SCOPED_TRACE(c.unit);
+    ScopedTheme theme;
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="100,100">
+      <ListBox name="box" vscrollbar="true" hscrollbar="true" vscrollunit=")") + c.unit + R"(" hscrollunit=")" +
+                                            c.unit + R"("><Control width="300" height="300"/></ListBox></Window>)");
+    ASSERT_TRUE(window);
+    auto* box = dynamic_cast<ui::ScrollBox*>(window->FindControl("box"));
+    ASSERT_TRUE(box);
+    MouseEvent wheel;
+    wheel.type = MouseEvent::Type::kWheel;
+    wheel.point = {50, 50};
+    wheel.wheel_delta = -120;
+    window->OnNativeMouse(wheel);
+    EXPECT_EQ(box->GetScrollPos().cy, c.step);
+    box->ScrollByKey(GDK_KEY_Down);
+    EXPECT_EQ(box->GetScrollPos().cy, 2 * c.step);
+    box->ScrollByKey(GDK_KEY_Right);
+    EXPECT_EQ(box->GetScrollPos().cx, c.step);
+  }
+}
+
 TEST(TooltipTest, TextWithLineBreaksOrFromTheLanguageTable) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="200,100">
