@@ -7,11 +7,10 @@ namespace {
 constexpr size_t kLongestValue = 255;
 }  // namespace
 
-LaunchSettings ReadLaunchSettings(const std::string& program_folder) {
-  const std::string path = program_folder + "config.ini";
+LaunchSettings ReadLaunchSettings(const std::string& file) {
   LaunchSettings settings;
-  settings.user_id = base::ReadPrivateProfileString(path, "vorl", "uid", kLongestValue);
-  settings.second_id = base::ReadPrivateProfileString(path, "vorl", "filename", kLongestValue);
-  settings.login_token = base::ReadPrivateProfileString(path, "vorl", "token", kLongestValue);
+  settings.user_id = base::ReadPrivateProfileString(file, "vorl", "uid", kLongestValue);
+  settings.second_id = base::ReadPrivateProfileString(file, "vorl", "filename", kLongestValue);
+  settings.login_token = base::ReadPrivateProfileString(file, "vorl", "token", kLongestValue);
   return settings;
 }

@@ -2,8 +2,9 @@
 #include <string>
 
 #include "base/message_loop.h"
-#include "base/program_folder.h"
 #include "base/quit_signals.h"
+#include "base/run_folders.h"
+#include "build_config.h"
 #include "components/engine/cef_manager.h"
 #include "forms/display_backend.h"
 #include "main_thread.h"
@@ -25,12 +26,13 @@ int main(int argc, char* argv[]) {
   // would, also when it comes while the engine starts or the start window is built.
   base::InstallQuitSignals();
 
+  // A program folder installed for everyone keeps the player's data in the player's own folders.
+  const base::RunFolders folders = base::RunFoldersOfThisProcess(build_config::kProductName);
   components::EngineSettings settings;
-  const std::string data_folder = base::ProgramFolder() + "cef_temp/";
-  if (!engine->StartEngine(data_folder, settings)) return 0;
+  if (!engine->StartEngine(folders.engine_data, settings)) return 0;
 
   {
-    MainThread thread;
+    MainThread thread(folders.launch_settings);
     thread.RunOnCurrentThreadWithLoop(base::MessageLoopKind::kUI);
     engine->StopEngine();
   }

@@ -28,7 +28,7 @@ bool MainThread::OpenStartWindow() {
   // for the soft shadow around it.
   constexpr native::WindowStyle kStartStyle = 0x00CE0000;
   ui::WindowRef<BasicForm> start =
-      ui::CreateWindow(std::make_unique<BasicForm>(ReadLaunchSettings(base::ProgramFolder())), ui::WindowHandle(),
+      ui::CreateWindow(std::make_unique<BasicForm>(ReadLaunchSettings(launch_settings_file_)), ui::WindowHandle(),
                        BasicForm::kClassName, kStartStyle, 0, true);
   if (!start) return false;
   start->CenterWindow();

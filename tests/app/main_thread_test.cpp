@@ -13,7 +13,7 @@ namespace {
 // The UI thread with a plain window in the start window's place, recording what it saw.
 class StandInMainThread : public MainThread {
  public:
-  explicit StandInMainThread(bool window_comes_up) : window_comes_up_(window_comes_up) {}
+  explicit StandInMainThread(bool window_comes_up) : MainThread(std::string()), window_comes_up_(window_comes_up) {}
   ~StandInMainThread() override {
     if (window_) gtk_widget_destroy(window_);
   }

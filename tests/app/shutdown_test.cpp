@@ -27,7 +27,9 @@ using namespace std::chrono_literals;
 class LeavingMainThread : public MainThread {
  public:
   LeavingMainThread(std::string access_address, std::string game_address, std::function<void(BasicForm*)> leave)
-      : access_address_(std::move(access_address)), game_address_(std::move(game_address)), leave_(std::move(leave)) {}
+      : MainThread(std::string()),
+        access_address_(std::move(access_address)),
+        game_address_(std::move(game_address)), leave_(std::move(leave)) {}
 
  protected:
   bool OpenStartWindow() override {

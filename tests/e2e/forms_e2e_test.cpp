@@ -279,4 +279,15 @@ TEST_F(ClientTest, AProgramFolderThatCannotHoldItsDataStillGivesPagesTheirBridge
   EXPECT_EQ(module_folders(), 0u);
 }
 
+TEST_F(ClientTest, ALinkInTheDataFoldersPlaceIsNeverFollowed) {
+  // Whatever the link points at gets none of the player's cookies, cache or log.
+  const std::string elsewhere = temp_.path() + "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, program_->folder() + "/cef_temp");
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
+  ASSERT_FALSE(PageOf("login").empty()) << "the login page never came alive";
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  EXPECT_NE(test_support::ReadFile(temp_.path() + "client.log").find("not a private folder"), std::string::npos);
+}
+
 }  // namespace

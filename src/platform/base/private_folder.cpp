@@ -25,7 +25,13 @@ int Restrict(const char* path, const struct stat*, int type, struct FTW*) {
 
 bool MakeFolderPrivate(const std::string& folder) {
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return false;
-  nftw(folder.c_str(), Restrict, 16, FTW_PHYS);
+  // A trailing "/" would have the open below follow a link in the folder's own place.
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  ScopedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.valid() || fstat(fd.get(), &info) != 0 || info.st_uid != geteuid()) return false;
+  nftw(path.c_str(), Restrict, 16, FTW_PHYS);
   return true;
 }
 

@@ -51,5 +51,23 @@ TEST(PrivateFolder, EverythingInsideBecomesTheUsersAloneAndLinksStayUntouched) {
   umask(saved_umask);
 }
 
+TEST(PrivateFolder, ALinkInTheFoldersPlaceIsRefusedAndItsTargetLeftAlone) {
+  test_support::TempFolder temp("vorl-private-link");
+  const std::string target = temp.path() + "elsewhere";
+  ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0755), 0);
+  std::ofstream(target + "/file") << "x";
+  chmod((target + "/file").c_str(), 0644);
+  ASSERT_EQ(symlink(target.c_str(), (temp.path() + "data").c_str()), 0);
+
+  // Written with and without the trailing "/", which would resolve the link on its own.
+  for (const char* name : {"data", "data/"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(MakeFolderPrivate(temp.path() + name));
+    EXPECT_EQ(ModeOf(target), 0755u);
+    EXPECT_EQ(ModeOf(target + "/file"), 0644u);
+  }
+}
+
 }  // namespace
 }  // namespace base

@@ -68,22 +68,6 @@ void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   CefManager::GetInstance()->Log("download refused: " + base::AddressForLog(address ? address : ""));
 }
 
-// `path` as a folder only this user may enter: made when missing, refused when it is anything but a
-// folder of this user's (a symbolic link included).
-bool MakePrivateFolder(const std::string& path, std::string* error) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat info {};
-  bool ok = fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-            fchmod(fd, 0700) == 0;
-  if (!ok) *error = path + ": not a private folder of this user";
-  if (fd >= 0) close(fd);
-  return ok;
-}
-
 // Copies the module to `target`, which is replaced whole (a web process that has the old file open
 // keeps it).
 bool CopyModule(const std::string& source, const std::string& target, std::string* error) {
@@ -154,17 +138,17 @@ bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
     ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + why, "提示");
     return false;
   };
-  std::string folder = data_folder + kBridgeFolder;
-  std::string error;
-  if (!MakePrivateFolder(folder, &error)) {
-    // A data folder that cannot be made (a program folder the player cannot write) leaves the engine
-    // keeping its data in memory; the module still needs a private folder, one of this run's own.
+  std::string folder = data_folder.empty() ? std::string() : data_folder + kBridgeFolder;
+  if (folder.empty() || !base::MakeFolderPrivate(folder)) {
+    // Without a data folder the engine keeps its data in memory; the module still needs a private
+    // folder, one of this run's own.
     char* made = g_dir_make_tmp("vorl-bridge-XXXXXX", nullptr);
-    if (!made) return refuse(error);
+    if (!made) return refuse("no private folder to hold it");
     folder = temporary_bridge_folder_ = made;
     g_free(made);
-    Log(error + "; the module is kept in " + folder + " for this run");
+    Log("the module is kept in " + folder + " for this run");
   }
+  std::string error;
   const std::string copy = folder + "/" + kBridgeModule;
   if (!CopyModule(module, copy, &error)) return refuse(error);
 
@@ -216,15 +200,19 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // The folder holds the player's cookies and the pages' cache: the user's alone at every start, also
   // when an earlier run or another program left it open. The engine writes files there long after
   // this, with modes of its own choosing under the umask, so the process umask keeps those private too
-  // (the client writes no other files). A folder that cannot be made is not fatal: the engine then
-  // keeps its data in memory.
+  // (the client writes no other files). A folder that cannot be made, or a link or someone else's
+  // folder in its place, is not fatal: the engine then keeps its data in memory for this run.
   umask(077);
-  base::MakeFolderPrivate(folder);
-  settings.cache_path = folder + "CefLocalStorage";
-  settings.log_file = folder + "cef.log";
+  if (!base::MakeFolderPrivate(folder)) {
+    std::fprintf(stderr, "vorl: %s is not a private folder of this user's; the engine keeps its data in memory\n",
+                 folder.c_str());
+    folder.clear();
+  }
+  settings.cache_path = folder.empty() ? std::string() : folder + "CefLocalStorage";
+  settings.log_file = folder.empty() ? std::string() : folder + "cef.log";
   settings.windowless_rendering_enabled = offscreen_rendering_;
 
-  log_.Open(settings.log_file);
+  if (!folder.empty()) log_.Open(settings.log_file);
   Log("engine starting: WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
       std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version()) +
       ", data in " + settings.cache_path);
@@ -242,8 +230,10 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   OnBeforeCommandLineProcessing();
   Log("switches: " + command_line_.ToString());
 
-  data_manager_.reset(webkit_website_data_manager_new("base-data-directory", settings.cache_path.c_str(),
-                                                      "base-cache-directory", settings.cache_path.c_str(), nullptr));
+  data_manager_.reset(folder.empty() ? webkit_website_data_manager_new_ephemeral()
+                                     : webkit_website_data_manager_new("base-data-directory", settings.cache_path.c_str(),
+                                                                       "base-cache-directory",
+                                                                       settings.cache_path.c_str(), nullptr));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   if (!web_context_) {
     Log("engine failed to start");
@@ -258,10 +248,12 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // Cookies live in memory unless given a store; without one every restart logs the player out.
   // The store serves http and https alike, the two schemes that keep cookies here.
   cookie_schemes_ = {"http", "https"};
-  const std::string cookie_file = settings.cache_path + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
-                                               cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  Log("cookies for http, https kept in " + cookie_file);
+  if (!folder.empty()) {
+    const std::string cookie_file = settings.cache_path + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
+                                                 cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    Log("cookies for http, https kept in " + cookie_file);
+  }
 
   web_settings_.reset(webkit_settings_new());
   WebKitSettings* web = web_settings_.get();

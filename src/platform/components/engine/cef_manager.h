@@ -32,8 +32,9 @@ class CefManager : public base::SupportWeakCallback {
   // of PATH.
   [[nodiscard]] bool PrepareEngineEnvironment();
 
-  // Starts the engine with its data in `data_folder` ("<program folder>/cef_temp/", created with its
-  // parents). False when the engine cannot start; the user has then been told why.
+  // Starts the engine with its data in `data_folder` (base::RunFolders' engine data, made private with
+  // its parents; in memory for this run when it cannot be). False when the engine cannot start; the
+  // user has then been told why.
   bool StartEngine(const std::string& data_folder, EngineSettings& settings);
   void StopEngine();
   bool IsStarted() const { return static_cast<bool>(web_context_); }
