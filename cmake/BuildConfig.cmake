@@ -24,6 +24,10 @@ endfunction()
 if(PRODUCT_NAME STREQUAL "" OR PRODUCT_NAME MATCHES "[\"\\\\]")
   message(FATAL_ERROR "PRODUCT_NAME must be a non-empty text without double quotes or backslashes")
 endif()
+# The player's data and config folders of an installed program are named after the product.
+if(PRODUCT_NAME MATCHES "/" OR PRODUCT_NAME STREQUAL "." OR PRODUCT_NAME STREQUAL "..")
+  message(FATAL_ERROR "PRODUCT_NAME names the player's data folder: it must not contain \"/\" or be \".\" or \"..\"")
+endif()
 
 if(NOT OPERATOR_SCHEME STREQUAL "https" AND NOT OPERATOR_SCHEME STREQUAL "http")
   message(FATAL_ERROR "OPERATOR_SCHEME must be \"https\" (or \"http\" for hosts on loopback), not \"${OPERATOR_SCHEME}\"")
