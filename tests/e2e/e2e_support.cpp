@@ -77,7 +77,7 @@ std::optional<std::string> WaitForNewPage(const demo::DemoSite& site, const std:
 }
 
 InstalledProgram::InstalledProgram(const std::string& built_program_folder, const std::string& into)
-    : folder_((fs::path(into) / "program").string()) {
+    : folder_((fs::path(into) / "program").string()), executable_(folder_ + "/vorl") {
   fs::create_directories(folder_);
   // What the program ships: the executable, the engine folder and the resources. Data the build's
   // own runs left there (cache, launch settings) stays behind.
@@ -87,10 +87,28 @@ InstalledProgram::InstalledProgram(const std::string& built_program_folder, cons
   }
 }
 
+std::unique_ptr<InstalledProgram> InstalledProgram::FromPackage(const std::string& package, const std::string& into,
+                                                               const std::string& program_folder,
+                                                               const std::string& launcher) {
+  const std::string root = (fs::path(into) / "root").string();
+  fs::create_directories(root);
+  CommandResult unpacked = Run("dpkg-deb -x " + Quote(package) + " " + Quote(root) + " 2>&1");
+  EXPECT_EQ(unpacked.exit_code, 0) << unpacked.output;
+  std::unique_ptr<InstalledProgram> program(new InstalledProgram());
+  program->folder_ = root + program_folder;
+  program->executable_ = root + launcher;
+  return program;
+}
+
 void InstalledProgram::WriteLaunchSettings(const std::string& uid, const std::string& filename,
                                            const std::string& token) const {
-  std::ofstream(folder_ + "/config.ini") << "[vorl]\nuid=" << uid << "\nfilename=" << filename << "\ntoken=" << token
-                                         << "\n";
+  WriteLaunchSettingsFile(folder_ + "/config.ini", uid, filename, token);
+}
+
+void WriteLaunchSettingsFile(const std::string& path, const std::string& uid, const std::string& filename,
+                             const std::string& token) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "[vorl]\nuid=" << uid << "\nfilename=" << filename << "\ntoken=" << token << "\n";
 }
 
 RecordingBrowser::RecordingBrowser(const std::string& folder) : folder_(folder), record_(folder + "/opened.txt") {
@@ -108,8 +126,8 @@ RecordingBrowser::RecordingBrowser(const std::string& folder) : folder_(folder),
 }
 
 std::vector<std::string> RecordingBrowser::Environment() const {
-  // The program's own data stays in its folder; these only steer GIO's choice of browser.
-  return {"XDG_DATA_HOME=" + folder_ + "/data", "XDG_CONFIG_HOME=" + folder_ + "/config",
+  // GIO's choice of browser, and the player's folders of a program installed for everyone.
+  return {"XDG_DATA_HOME=" + DataFolder(), "XDG_CONFIG_HOME=" + ConfigFolder(),
           "XDG_DATA_DIRS=" + folder_ + "/data:/usr/share", "XDG_CURRENT_DESKTOP=vorl-test"};
 }
 
@@ -308,25 +326,42 @@ double BrightestIn(const std::string& png, const Geometry& area) {
 }
 
 void ClientFixture::StartSiteAndInstall(demo::SiteOptions options, const std::string& token) {
+  ASSERT_NO_FATAL_FAILURE(StartSite(std::move(options)));
+  program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
+  program_->WriteLaunchSettings("u1", "s1", token);
+}
+
+void ClientFixture::StartSite(demo::SiteOptions options) {
   options.log_path = temp_.path() + "site.log";
   site_ = std::make_unique<demo::DemoSite>(options);
   std::string error;
   ASSERT_TRUE(site_->Start(&error)) << error;
-  program_ = std::make_unique<InstalledProgram>(VORL_PROGRAM_DIR, temp_.path());
-  program_->WriteLaunchSettings("u1", "s1", token);
   browser_ = std::make_unique<RecordingBrowser>(temp_.path() + "desktop");
 }
 
-void ClientFixture::Launch(const std::vector<std::string>& extra_environment) {
+void ClientFixture::Launch(const std::vector<std::string>& extra_environment, const std::vector<std::string>& wrapper) {
   std::vector<std::string> environment = browser_->Environment();
   environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-  client_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_->executable()}, environment,
-                                           temp_.path(), temp_.path() + "client.log");
+  std::vector<std::string> command = wrapper;
+  command.push_back(program_->executable());
+  client_ = std::make_unique<ChildProcess>(command, environment, temp_.path(), temp_.path() + "client.log");
   ASSERT_GT(client_->pid(), 0);
 }
 
-void ClientFixture::LaunchToLoginPage(const std::vector<std::string>& extra_environment) {
-  ASSERT_NO_FATAL_FAILURE(Launch(extra_environment));
+std::string ClientFixture::PlayerDataFolder() const { return browser_->DataFolder() + "/" + build_config::kProductName; }
+
+std::string ClientFixture::PlayerConfigFolder() const {
+  return browser_->ConfigFolder() + "/" + build_config::kProductName;
+}
+
+std::string ClientFixture::EngineLog() const {
+  const std::string beside = program_->folder() + "/cef_temp/cef.log";
+  return test_support::ReadFile(fs::exists(beside) ? beside : PlayerDataFolder() + "/cef.log");
+}
+
+void ClientFixture::LaunchToLoginPage(const std::vector<std::string>& extra_environment,
+                                      const std::vector<std::string>& wrapper) {
+  ASSERT_NO_FATAL_FAILURE(Launch(extra_environment, wrapper));
   start_ = XWindow::WaitFor(client_->pid(), "Game_start", 20s);
   ASSERT_TRUE(start_) << "no start window";
   login_ = XWindow::WaitFor(client_->pid(), "Game_login", 20s);

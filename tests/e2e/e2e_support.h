@@ -46,20 +46,34 @@ std::optional<std::string> WaitForNewPage(const demo::DemoSite& site, const std:
 class InstalledProgram {
  public:
   InstalledProgram(const std::string& built_program_folder, const std::string& into);
+  // The Debian package unpacked under `into` (no system-wide install): the program folder is
+  // `program_folder` under that root, and the player starts it through `launcher`.
+  static std::unique_ptr<InstalledProgram> FromPackage(const std::string& package, const std::string& into,
+                                                       const std::string& program_folder, const std::string& launcher);
   const std::string& folder() const { return folder_; }
-  std::string executable() const { return folder_ + "/vorl"; }
+  // What the player starts: the executable, or the launcher that leads to it.
+  const std::string& executable() const { return executable_; }
   void WriteLaunchSettings(const std::string& uid, const std::string& filename, const std::string& token) const;
 
  private:
+  InstalledProgram() = default;
   std::string folder_;
+  std::string executable_;
 };
+
+// The launch settings file with the three launch values.
+void WriteLaunchSettingsFile(const std::string& path, const std::string& uid, const std::string& filename,
+                             const std::string& token);
 
 // The desktop's default web browser, replaced by a script that writes down each address it is given.
 class RecordingBrowser {
  public:
   explicit RecordingBrowser(const std::string& folder);
-  // Environment entries that make GIO pick the recorder for http and https.
+  // Environment entries that make GIO pick the recorder for http and https. They name the player's
+  // data and config folders too, both inside `folder`.
   std::vector<std::string> Environment() const;
+  std::string DataFolder() const { return folder_ + "/data"; }
+  std::string ConfigFolder() const { return folder_ + "/config"; }
   std::vector<std::string> Opened() const;
   bool WaitForOpened(const std::string& address, std::chrono::milliseconds timeout) const;
 
@@ -144,10 +158,14 @@ class ClientFixture : public testing::Test {
   // Starts the site with `options`, its request log in the test's folder, and installs the program
   // for user "u1", server "s1" and `token`.
   void StartSiteAndInstall(demo::SiteOptions options, const std::string& token = "t1");
-  // Starts the client with the recorder's environment and `extra_environment`.
-  void Launch(const std::vector<std::string>& extra_environment = {});
+  // Starts the site and the recorder only; the test installs the program itself.
+  void StartSite(demo::SiteOptions options);
+  // Starts the client with the recorder's environment and `extra_environment`, its command line
+  // after `wrapper` (a program that runs it, with that program's arguments) when one is given.
+  void Launch(const std::vector<std::string>& extra_environment = {}, const std::vector<std::string>& wrapper = {});
   // Launches and waits until the login window is on screen; the windows are kept in start_ and login_.
-  void LaunchToLoginPage(const std::vector<std::string>& extra_environment = {});
+  void LaunchToLoginPage(const std::vector<std::string>& extra_environment = {},
+                         const std::vector<std::string>& wrapper = {});
 
   // Asks the page of `role` to do something and waits for its answer.
   std::optional<demo::PageReport> Ask(const std::string& role, const std::string& action,
@@ -155,7 +173,11 @@ class ClientFixture : public testing::Test {
   // The identifier of the page of `role` that answers now; empty when none does.
   std::string PageOf(const std::string& role);
   size_t CountRequests(const std::string& url) const;
-  std::string EngineLog() const { return test_support::ReadFile(program_->folder() + "/cef_temp/cef.log"); }
+  // The engine's log: beside the program, or in the player's data folder when the program keeps none.
+  std::string EngineLog() const;
+  // The player's data and config folders, as the recorder's environment names them.
+  std::string PlayerDataFolder() const;
+  std::string PlayerConfigFolder() const;
 
   test_support::TempFolder temp_;
   std::unique_ptr<demo::DemoSite> site_;

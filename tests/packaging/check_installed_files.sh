@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Unpacks the package into a fresh folder (no system-wide install) and checks what desktops and
+# software centres read from it, and what the package asks of the system:
+#   check_installed_files.sh PACKAGE APP_ID PROGRAM_DIR LAUNCHER
+set -uo pipefail
+package=$1 app_id=$2 program_dir=$3 launcher=$4
+root=$(mktemp -d /tmp/vorl-package-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$package" "$root" || exit 1
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream metadata is not valid"
+grep -qx "Icon=$app_id" "$root/usr/share/applications/$app_id.desktop" || fail "the desktop entry names another icon"
+
+for size in 16 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+  got=$(identify -format '%wx%h' "$icon" 2>/dev/null) || got="no icon"
+  [ "$got" = "${size}x${size}" ] || fail "icon $size: $got"
+done
+
+# The launcher is a link inside the package that reaches the executable wherever the tree is unpacked.
+link=$(readlink "$root$launcher") || fail "the launcher is not a link"
+case "$link" in /*) fail "the launcher points at the absolute $link" ;; esac
+[ "$(realpath "$root$launcher")" = "$(realpath "$root$program_dir/vorl")" ] || fail "the launcher does not reach the program"
+[ -f "$root$program_dir/cef/libvorlbridge.so" ] || fail "no page bridge in the engine folder"
+[ -f "$root$program_dir/resources/themes/default/global.xml" ] || fail "no theme in the program folder"
+
+# Dependencies come from what is linked: the executable (GTK, WebKit) and the bridge module, the only
+# one of the two that links JavaScriptCore.
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libgtk-3-0 libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0; do
+  [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+exit $failed
