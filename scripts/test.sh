@@ -3,7 +3,8 @@
 #  1. the tests that need no display, and the fuzz targets for a short while, in a clang build with
 #     AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/);
 #  2. every test of the desktop build (build/: the kit, the engine, the bridge in real web views, the
-#     windows end to end), under a private Xvfb and openbox. This build points the operator's hosts at
+#     windows end to end, the Debian package made from this build and started unpacked), under a
+#     private Xvfb and openbox. This build points the operator's hosts at
 #     loopback, as the demo does, so the end-to-end tests can stand in for the operator.
 # Exits non-zero when anything fails. CTest's summary closes each step.
 set -euo pipefail
