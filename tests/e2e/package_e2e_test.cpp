@@ -59,7 +59,13 @@ TEST_F(PackageTest, AProgramFolderThePlayerCannotWriteLeavesTheDataInThePlayersF
   // Root writes anywhere: the client then runs as an ordinary user in a user namespace of its own,
   // which sees the test's files as that user's and the unpacked package as not writable.
   std::vector<std::string> as_player;
-  if (geteuid() == 0) as_player = {"/usr/bin/unshare", "--user", "--map-user=1000", "--map-group=1000"};
+  if (geteuid() == 0) {
+    as_player = {"/usr/bin/unshare", "--user", "--map-user=1000", "--map-group=1000"};
+    if (e2e::Run("/usr/bin/unshare --user --map-user=1000 --map-group=1000 true 2>&1").exit_code != 0) {
+      e2e::Run("chmod -R u+w " + Quote(root));
+      GTEST_SKIP() << "this machine makes no user namespaces, and root would write any folder";
+    }
+  }
 
   ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage({}, as_player));
   EXPECT_TRUE(Requested(LoginRequest("u2", "s2", "t2")));
