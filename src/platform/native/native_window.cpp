@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "cairo_paths.h"
 #include "cairo_ptr.h"
@@ -341,8 +342,31 @@ struct NativeWindow::Signals {
 
   static gboolean OnKeyThroughInputMethod(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<NativeWindow*>(data);
-    if (self->text_input_active_ && gtk_im_context_filter_keypress(self->im_.get(), event)) return TRUE;
-    return OnKey(widget, event, data);
+    if (!self->text_input_active_) return OnKey(widget, event, data);
+    // The input method commits what a plain key types from inside the filter; that text follows
+    // the key's own event, as it does without an input method.
+    self->filtering_key_ = true;
+    bool taken = gtk_im_context_filter_keypress(self->im_.get(), event);
+    self->filtering_key_ = false;
+    std::vector<TextInputEvent> held = std::exchange(self->held_text_input_, {});
+    gboolean result = TRUE;
+    if (taken) {
+      KeyEvent key;
+      key.type = event->type == GDK_KEY_PRESS ? KeyEvent::Type::kDown : KeyEvent::Type::kUp;
+      key.keyval = event->keyval;
+      key.modifiers = Modifiers(event->state);
+      key.taken_by_input_method = true;
+      self->delegate_.OnNativeKey(key);
+    } else {
+      result = OnKey(widget, event, data);
+    }
+    // A handler of the key may have closed the window: the object stays to a later turn, the
+    // delegate hears nothing more.
+    for (const TextInputEvent& text : held) {
+      if (!self->window_) break;
+      self->delegate_.OnNativeTextInput(text);
+    }
+    return result;
   }
 
   static void OnImCommit(GtkIMContext*, const gchar* text, gpointer data) {
@@ -353,7 +377,7 @@ struct NativeWindow::Signals {
     }
     TextInputEvent event;
     event.text = text;
-    self->delegate_.OnNativeTextInput(event);
+    self->DeliverTextInput(std::move(event));
   }
 
   static void OnImPreeditChanged(GtkIMContext* context, gpointer data) {
@@ -371,7 +395,23 @@ struct NativeWindow::Signals {
       g_message("input method composition refused: not well-formed UTF-8");
     }
     g_free(text);
-    self->delegate_.OnNativeTextInput(event);
+    self->DeliverTextInput(std::move(event));
+  }
+
+  static gboolean OnImRetrieveSurrounding(GtkIMContext* context, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    if (!self->text_input_active_) return FALSE;
+    std::optional<SurroundingText> surrounding = self->delegate_.OnNativeSurroundingText();
+    if (!surrounding) return FALSE;
+    gtk_im_context_set_surrounding(context, surrounding->text.c_str(), static_cast<gint>(surrounding->text.size()),
+                                   static_cast<gint>(surrounding->cursor));
+    return TRUE;
+  }
+
+  static gboolean OnImDeleteSurrounding(GtkIMContext*, gint offset, gint n_chars, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    if (!self->text_input_active_) return FALSE;
+    return self->delegate_.OnNativeDeleteSurrounding(offset, n_chars) ? TRUE : FALSE;
   }
 
   static void OnCanvasRealize(GtkWidget* canvas, gpointer data) {
@@ -427,6 +467,8 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   im_.reset(gtk_im_multicontext_new());
   g_signal_connect(im_.get(), "commit", G_CALLBACK(Signals::OnImCommit), this);
   g_signal_connect(im_.get(), "preedit-changed", G_CALLBACK(Signals::OnImPreeditChanged), this);
+  g_signal_connect(im_.get(), "retrieve-surrounding", G_CALLBACK(Signals::OnImRetrieveSurrounding), this);
+  g_signal_connect(im_.get(), "delete-surrounding", G_CALLBACK(Signals::OnImDeleteSurrounding), this);
 
   overlay_ = gtk_overlay_new();
   canvas_ = gtk_drawing_area_new();
@@ -815,6 +857,14 @@ void NativeWindow::DetachInputMethod() {
   text_input_active_ = false;
   g_signal_handlers_disconnect_by_data(im_.get(), this);
   gtk_im_context_set_client_window(im_.get(), nullptr);
+}
+
+void NativeWindow::DeliverTextInput(TextInputEvent event) {
+  if (filtering_key_) {
+    held_text_input_.push_back(std::move(event));
+    return;
+  }
+  delegate_.OnNativeTextInput(event);
 }
 
 void NativeWindow::SetTextInputActive(bool active) {

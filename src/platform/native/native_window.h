@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/geometry.h"
 #include "base/gobject_ptr.h"
@@ -64,6 +66,9 @@ struct KeyEvent {
   unsigned keyval = 0;  // GDK key value
   unsigned modifiers = 0;
   std::string text;  // the character typed, UTF-8; empty for keys that type nothing
+  // The input method used the key (what it typed comes as OnNativeTextInput): the key is reported,
+  // not acted on.
+  bool taken_by_input_method = false;
 };
 
 // Text from the desktop's input method: a finished composition (or a plain typed character), or
@@ -73,6 +78,12 @@ struct TextInputEvent {
   Type type = Type::kCommit;
   std::string text;  // UTF-8, checked
   size_t cursor = 0;  // kPreedit: the composition's caret, a byte offset into `text`
+};
+
+// The text around the caret that the input method may read to choose its suggestions.
+struct SurroundingText {
+  std::string text;  // UTF-8
+  size_t cursor = 0;  // the caret, a byte offset into `text`
 };
 
 // The kit's window object as the native window sees it. Every call comes on the UI thread.
@@ -86,6 +97,15 @@ class NativeWindowDelegate : public MessageTarget {
   virtual bool OnNativeKey(const KeyEvent& event) = 0;
   // Text from the input method while text input is on (SetTextInputActive).
   virtual void OnNativeTextInput(const TextInputEvent& event) { (void)event; }
+  // The text around the caret for the input method, none when it may not see any (a password).
+  virtual std::optional<SurroundingText> OnNativeSurroundingText() { return std::nullopt; }
+  // The input method deletes `count` characters (code points) starting `offset` characters from the
+  // caret (negative: before it). False when refused.
+  virtual bool OnNativeDeleteSurrounding(int offset, int count) {
+    (void)offset;
+    (void)count;
+    return false;
+  }
   // Tooltip text for the point, empty for none.
   virtual std::string OnNativeTooltip(Point client) = 0;
   // The client area now has this size (before WM_SIZE is sent).
@@ -212,6 +232,9 @@ class NativeWindow {
   void ApplyGeometryHints();
   bool HandleButtonPress(const GdkEventButton* event);
   void DetachInputMethod();
+  // Text from the input method, held back while a key is being filtered so that the key's own event
+  // comes first.
+  void DeliverTextInput(TextInputEvent event);
 
   NativeWindowDelegate& delegate_;
   WindowHandle handle_;
@@ -236,6 +259,8 @@ class NativeWindow {
   const char* shown_cursor_ = nullptr;  // the cursor name set on the canvas now
   base::GObjectPtr<GtkIMContext> im_;
   bool text_input_active_ = false;
+  bool filtering_key_ = false;
+  std::vector<TextInputEvent> held_text_input_;
 };
 
 }  // namespace native

@@ -17,6 +17,9 @@ struct EventArgs {
   unsigned modifiers = 0;     // native::kModShift, kModControl, kModAlt
   unsigned key = 0;           // GDK key value, for key events
   std::uint32_t character = 0;  // Unicode code point, for EventType::kChar
+  // The desktop's input method took the key, or typed the character: the event only reports it,
+  // the editor has already had what the input method made of it.
+  bool from_input_method = false;
   int wheel_delta = 0;        // 120 per notch, positive away from the user
   WParam wparam = 0;
   LParam lparam = 0;

@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kCaretBlink{500};
 constexpr int kWheelLines = 3;
+// How far around the caret the input method may read, in bytes either side: enough for any
+// suggestion, without handing it a whole long line.
+constexpr size_t kSurroundingReach = 1024;
 // The selection's highlight: the desktop's usual blue, translucent over any skin.
 constexpr std::uint32_t kSelectionArgb = 0x803584E4;
 
@@ -506,6 +509,23 @@ void RichEdit::OnTextInput(const native::TextInputEvent& event) {
   if (!InsertFromUser(event.text, TextEditModel::Source::kTyping)) AfterChange(false);
 }
 
+std::optional<native::SurroundingText> RichEdit::GetSurroundingText() {
+  if (!TakesTextInput()) return std::nullopt;
+  auto [begin, end] = model_.AroundCaret(kSurroundingReach);
+  return native::SurroundingText{model_.text().substr(begin, end - begin), model_.caret() - begin};
+}
+
+bool RichEdit::DeleteSurrounding(int offset, int count) {
+  if (!TakesTextInput()) return false;
+  if (!model_.DeleteAroundCaret(offset, count)) {
+    g_message("input method deletion refused: %d characters at %d from the caret are not all in the text", count,
+              offset);
+    return false;
+  }
+  if (count > 0) AfterChange(true);
+  return true;
+}
+
 void RichEdit::HandleEvent(const EventArgs& args) {
   auto alive = GetWeakFlag();
   switch (args.type) {
@@ -523,11 +543,12 @@ void RichEdit::HandleEvent(const EventArgs& args) {
       AfterChange(false);
       break;
     case EventType::kKeyDown:
-      if (IsEnabled()) HandleKey(args);
+      if (IsEnabled() && !args.from_input_method) HandleKey(args);
       break;
     case EventType::kChar:
-      // Characters the input method did not take (no input method, or a password box).
-      if (IsEnabled() && args.character >= 0x20 && args.character != 0x7F && args.character <= 0x10FFFF &&
+      // Characters the input method did not take (no input method, or a password box); what it
+      // typed is in the text already.
+      if (IsEnabled() && !args.from_input_method && args.character >= 0x20 && args.character != 0x7F && args.character <= 0x10FFFF &&
           !(args.modifiers & (native::kModControl | native::kModAlt))) {
         InsertFromUser(Utf8(args.character), TextEditModel::Source::kTyping);
       }

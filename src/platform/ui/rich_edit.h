@@ -69,6 +69,8 @@ class RichEdit : public Box, public TextInputClient {
   bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
   void HandleEvent(const EventArgs& args) override;
   void OnTextInput(const native::TextInputEvent& event) override;
+  std::optional<native::SurroundingText> GetSurroundingText() override;
+  bool DeleteSurrounding(int offset, int count) override;
   void SetWindow(Window* window, Box* parent) override;
   void SetPos(const Rect& rect) override;
   Control* FindControlAt(Point point) override;

@@ -319,6 +319,36 @@ bool TextEditModel::DeleteForward(bool by_word) {
   return true;
 }
 
+std::pair<size_t, size_t> TextEditModel::AroundCaret(size_t reach) const {
+  size_t begin = std::max(LineStart(caret_), caret_ - std::min(caret_, reach));
+  while (begin < caret_ && IsContinuation(static_cast<unsigned char>(text_[begin]))) ++begin;
+  size_t end = Snap(std::min(LineEnd(caret_), caret_ + reach));
+  return {begin, end};
+}
+
+bool TextEditModel::DeleteAroundCaret(long offset, long count) {
+  if (read_only_ || count < 0) return false;
+  size_t begin = caret_;
+  for (long i = 0; i < offset; ++i) {
+    if (begin == text_.size()) return false;
+    begin = NextCodePoint(text_, begin);
+  }
+  for (long i = 0; i > offset; --i) {
+    if (begin == 0) return false;
+    begin = PreviousCodePoint(text_, begin);
+  }
+  size_t end = begin;
+  for (long i = 0; i < count; ++i) {
+    if (end == text_.size()) return false;
+    end = NextCodePoint(text_, end);
+  }
+  if (begin == end) return true;
+  size_t caret = caret_ <= begin ? caret_ : caret_ >= end ? caret_ - (end - begin) : begin;
+  Replace(begin, end, {}, Source::kOther);
+  caret_ = anchor_ = caret;
+  return true;
+}
+
 void TextEditModel::Replace(size_t begin, size_t end, std::string inserted, Source source) {
   redo_.clear();
   bool typed = source == Source::kTyping && begin == end && inserted != "\n";

@@ -78,6 +78,13 @@ class TextEditModel {
   bool DeleteBackward(bool by_word);
   bool DeleteForward(bool by_word);
   bool DeleteSelection();
+  // The input method's view of the text: the caret's line, cut to at most `reach` bytes either side
+  // of the caret on code point boundaries, as [begin, end).
+  std::pair<size_t, size_t> AroundCaret(size_t reach) const;
+  // Deletes `count` code points starting `offset` code points from the caret (negative: before it),
+  // as an input method asks; the caret keeps its place in the text around. Refused (false, nothing
+  // changes) when read-only or when the range reaches outside the text.
+  bool DeleteAroundCaret(long offset, long count);
   bool Undo();
   bool Redo();
   bool CanUndo() const { return !undo_.empty(); }

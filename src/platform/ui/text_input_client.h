@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "native/native_window.h"
 
 namespace ui {
@@ -9,6 +11,10 @@ namespace ui {
 class TextInputClient {
  public:
   virtual void OnTextInput(const native::TextInputEvent& event) = 0;
+  // What the input method may read around the caret, and its deletions there (see
+  // native::NativeWindowDelegate).
+  virtual std::optional<native::SurroundingText> GetSurroundingText() = 0;
+  virtual bool DeleteSurrounding(int offset, int count) = 0;
 
  protected:
   ~TextInputClient() = default;

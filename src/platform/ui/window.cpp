@@ -632,7 +632,7 @@ void Window::HandleWheel(const native::MouseEvent& event) {
 bool Window::OnNativeKey(const native::KeyEvent& event) {
   DispatchScope scope(this);
   bool down = event.type == native::KeyEvent::Type::kDown;
-  if (down && (event.keyval == GDK_KEY_Tab || event.keyval == GDK_KEY_ISO_Left_Tab) &&
+  if (down && !event.taken_by_input_method && (event.keyval == GDK_KEY_Tab || event.keyval == GDK_KEY_ISO_Left_Tab) &&
       !(event.modifiers & native::kModControl) && !(focus_ && focus_->HandlesTabKey())) {
     MoveFocus(!(event.modifiers & native::kModShift) && event.keyval != GDK_KEY_ISO_Left_Tab);
     return true;
@@ -643,6 +643,7 @@ bool Window::OnNativeKey(const native::KeyEvent& event) {
   args.sender = target;
   args.key = event.keyval;
   args.modifiers = event.modifiers;
+  args.from_input_method = event.taken_by_input_method;
   args.type = down ? ((event.modifiers & native::kModAlt) ? EventType::kSysKey : EventType::kKeyDown) : EventType::kKeyUp;
   auto alive = target->GetWeakFlag();
   target->HandleEvent(args);
@@ -657,7 +658,32 @@ bool Window::OnNativeKey(const native::KeyEvent& event) {
 
 void Window::OnNativeTextInput(const native::TextInputEvent& event) {
   DispatchScope scope(this);
-  if (auto* client = dynamic_cast<TextInputClient*>(focus_)) client->OnTextInput(event);
+  Control* target = focus_;
+  auto* client = dynamic_cast<TextInputClient*>(target);
+  if (!client) return;
+  auto alive = target->GetWeakFlag();
+  client->OnTextInput(event);
+  if (event.type != native::TextInputEvent::Type::kCommit) return;
+  // Each character the input method typed is reported as a typed key's would be.
+  EventArgs typed;
+  typed.type = EventType::kChar;
+  typed.sender = target;
+  typed.from_input_method = true;
+  for (const char* c = event.text.c_str(); *c && !alive.expired(); c = g_utf8_next_char(c)) {
+    typed.character = g_utf8_get_char(c);
+    target->HandleEvent(typed);
+  }
+}
+
+std::optional<native::SurroundingText> Window::OnNativeSurroundingText() {
+  auto* client = dynamic_cast<TextInputClient*>(focus_);
+  return client ? client->GetSurroundingText() : std::nullopt;
+}
+
+bool Window::OnNativeDeleteSurrounding(int offset, int count) {
+  DispatchScope scope(this);
+  auto* client = dynamic_cast<TextInputClient*>(focus_);
+  return client && client->DeleteSurrounding(offset, count);
 }
 
 void Window::MoveFocus(bool forward) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void OnNativeMouse(const native::MouseEvent& event) override;
   bool OnNativeKey(const native::KeyEvent& event) override;
   void OnNativeTextInput(const native::TextInputEvent& event) override;
+  std::optional<native::SurroundingText> OnNativeSurroundingText() override;
+  bool OnNativeDeleteSurrounding(int offset, int count) override;
   std::string OnNativeTooltip(Point client) override;
   void OnNativeClientSize(Size size) override;
   void OnNativeDestroyed() override;

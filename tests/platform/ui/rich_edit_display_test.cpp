@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/thread_registry.h"
 #include "kit_test_support.h"
@@ -114,6 +116,75 @@ TEST_F(RichEditDisplayTest, TheInputMethodsTextReachesTheFocusedBox) {
   g_signal_emit_by_name(im, "commit", "x");
   EXPECT_EQ(Edit("secret")->GetText(), "");
   EXPECT_EQ(Edit("edit")->GetText(), "\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+TEST_F(RichEditDisplayTest, TheInputMethodReadsAroundTheCaretAndDeletesThere) {
+  ClickInto("edit");
+  ui::RichEdit* edit = Edit("edit");
+  edit->SetText("one\nab\xE4\xB8\xAD" "cd\nthree");  // "中" at bytes 6 to 8
+  edit->SetSelection(9, 9);
+  GtkIMContext* im = window_->GetNativeWindow()->im_context();
+  auto surrounding = [&]() -> std::optional<std::pair<std::string, int>> {
+    gchar* text = nullptr;
+    gint cursor = -1;
+    if (!gtk_im_context_get_surrounding(im, &text, &cursor)) return std::nullopt;
+    std::pair<std::string, int> got{text, cursor};
+    g_free(text);
+    return got;
+  };
+  EXPECT_EQ(surrounding(), (std::pair<std::string, int>{"ab\xE4\xB8\xAD" "cd", 5}));  // the caret's line
+  auto delete_surrounding = [&](int offset, int count) {
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(im, "delete-surrounding", offset, count, &handled);
+    return handled == TRUE;
+  };
+  EXPECT_TRUE(delete_surrounding(-2, 2));  // "b中", before the caret
+  EXPECT_EQ(edit->GetText(), "one\nacd\nthree");
+  EXPECT_EQ(edit->GetCaret(), 5u);
+  // Outside the text: refused, nothing changes, the client goes on.
+  EXPECT_FALSE(delete_surrounding(-100, 1));
+  EXPECT_FALSE(delete_surrounding(0, 1000));
+  EXPECT_FALSE(delete_surrounding(G_MININT, G_MAXINT));
+  EXPECT_EQ(edit->GetText(), "one\nacd\nthree");
+  // A password box shows the input method nothing and lets it delete nothing.
+  ClickInto("secret");
+  Edit("secret")->SetText("hidden");
+  EXPECT_EQ(surrounding(), std::nullopt);
+  EXPECT_FALSE(delete_surrounding(-1, 1));
+  EXPECT_EQ(Edit("secret")->GetText(), "hidden");
+}
+
+TEST_F(RichEditDisplayTest, TypedKeysRaiseKeyAndCharacterEventsWithOrWithoutTheInputMethod) {
+  for (const char* name : {"edit", "secret"}) {  // the password box types without the input method
+    ClickInto(name);
+    std::vector<std::string> seen;
+    Edit(name)->AttachEvent(ui::EventType::kKeyDown, [&](const ui::EventArgs& args) {
+      seen.push_back("down " + std::string(gdk_keyval_name(args.key)));
+      return true;
+    });
+    Edit(name)->AttachEvent(ui::EventType::kChar, [&](const ui::EventArgs& args) {
+      seen.push_back("char " + std::string(1, static_cast<char>(args.character)));
+      return true;
+    });
+    XdoTool({"type", "--delay", "30", "aB"});
+    ASSERT_TRUE(RunLoopUntil([&] { return Edit(name)->GetText() == "aB"; })) << name << ": " << Edit(name)->GetText();
+    std::vector<std::string> letters;
+    for (const std::string& event : seen) {
+      if (event != "down Shift_L") letters.push_back(event);
+    }
+    EXPECT_EQ(letters, (std::vector<std::string>{"down a", "char a", "down B", "char B"})) << name;
+  }
+  // What the input method commits on its own (a finished composition) raises a char event per character.
+  ClickInto("edit");
+  Edit("edit")->SetSelection(2, 2);
+  std::vector<std::uint32_t> chars;
+  Edit("edit")->AttachEvent(ui::EventType::kChar, [&](const ui::EventArgs& args) {
+    chars.push_back(args.character);
+    return true;
+  });
+  g_signal_emit_by_name(window_->GetNativeWindow()->im_context(), "commit", "\xE4\xB8\xAD\xE6\x96\x87");
+  EXPECT_EQ(chars, (std::vector<std::uint32_t>{0x4E2D, 0x6587}));
+  EXPECT_EQ(Edit("edit")->GetText(), "aB\xE4\xB8\xAD\xE6\x96\x87");
 }
 
 }  // namespace

@@ -235,6 +235,42 @@ TEST(TextEditModelTest, DeletingByCharacterWordAndSelection) {
   EXPECT_EQ(read_only.text(), "abc");
 }
 
+TEST(TextEditModelTest, TheInputMethodSeesTheCaretsLineAndDeletesOnlyInsideTheText) {
+  TextEditModel model;
+  model.SetText("first\n" + Repeat(kZhong, 1000) + "\nlast");
+  model.SetCaret(6 + 1500, false);  // the 500th "中" of the long line
+  auto [begin, end] = model.AroundCaret(100);
+  EXPECT_EQ(begin, 6u + 1401);  // cut on the characters nearest inside the reach
+  EXPECT_EQ(end, 6u + 1599);
+  model.SetCaret(2, false);
+  EXPECT_EQ(model.AroundCaret(100), (std::pair<size_t, size_t>{0, 5}));  // a short line whole
+
+  // "ab中cd" with the caret after "中" (byte 5); offsets and counts are in code points.
+  struct Case {
+    long offset, count;
+    bool accepted;
+    std::string result;
+    size_t caret_after;
+  } cases[] = {
+      {-1, 1, true, "abcd", 2},
+      {0, 2, true, "ab" + std::string(kZhong), 5},
+      {1, 1, true, "ab" + std::string(kZhong) + "c", 5},
+      {-2, 4, true, "a", 1},
+      {-4, 1, false, "ab" + std::string(kZhong) + "cd", 5},  // starts before the text
+      {0, 3, false, "ab" + std::string(kZhong) + "cd", 5},   // runs past its end
+      {0, -1, false, "ab" + std::string(kZhong) + "cd", 5},
+  };
+  for (const Case& c : cases) {
+    model.SetText("ab" + std::string(kZhong) + "cd");
+    model.SetCaret(5, false);
+    EXPECT_EQ(model.DeleteAroundCaret(c.offset, c.count), c.accepted) << c.offset << "," << c.count;
+    EXPECT_EQ(model.text(), c.result) << c.offset << "," << c.count;
+    EXPECT_EQ(model.caret(), c.caret_after) << c.offset << "," << c.count;
+  }
+  model.SetReadOnly(true);
+  EXPECT_FALSE(model.DeleteAroundCaret(-1, 1));
+}
+
 TEST(TextEditModelTest, TypingIsUndoneAsOneStepUntilTheCaretMoves) {
   TextEditModel model;
   model.SetText("start");
