@@ -27,8 +27,10 @@ constexpr int kWheelLines = 3;
 // How far around the caret the input method may read, in bytes either side: enough for any
 // suggestion, without handing it a whole long line.
 constexpr size_t kSurroundingReach = 1024;
-// The selection's highlight: the desktop's usual blue, translucent over any skin.
+// The selection's highlight: the desktop's usual blue, translucent over any skin; grey while the box
+// does not have the focus, which keeps showing what a copy would take, as the desktop's own boxes do.
 constexpr std::uint32_t kSelectionArgb = 0x803584E4;
+constexpr std::uint32_t kInactiveSelectionArgb = 0x60808080;
 
 unsigned StyleFromEditAlign(const skin::EditAlign& align) {
   unsigned style = 0;
@@ -422,11 +424,9 @@ void RichEdit::PaintText(cairo_t* cr) {
   std::uint32_t argb = GlobalManager::GetColor(colour);
   Point origin = TextOrigin();
   ParagraphLayout::Marks marks;
-  if (IsFocused() || dragging_) {
-    auto [begin, end] = model_.Selection();
-    marks.selection = {ToDisplay(begin), ToDisplay(end)};
-    marks.selection_argb = kSelectionArgb;
-  }
+  auto [begin, end] = model_.Selection();
+  marks.selection = {ToDisplay(begin), ToDisplay(end)};
+  marks.selection_argb = IsFocused() || dragging_ ? kSelectionArgb : kInactiveSelectionArgb;
   if (!preedit_.empty()) {
     size_t at = ToDisplay(model_.caret());
     marks.underline = {at, at + preedit_.size()};

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit_test_support.h"
@@ -335,6 +336,26 @@ TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
   // vscrollbar with any other value than "true" removes the bar.
   edit->SetAttribute("vscrollbar", "yes");
   EXPECT_EQ(edit->GetVerticalScrollBar(), nullptr);
+}
+
+TEST(RichEditTest, TheSelectionStaysShownInGreyWithoutTheFocus) {
+  ScopedTheme theme;
+  auto window = EditWindow(theme, R"(bkcolor="white" normaltextcolor="white")");
+  ASSERT_TRUE(window);
+  ui::RichEdit* edit = Edit(*window);
+  edit->SetText("selected");
+  edit->SetFocus();
+  edit->SetSelection(0, 8);
+  ui::Rect caret = edit->GetCaretRect();  // at the selection's end
+  ui::Point inside{caret.left - 10, caret.top + 2};
+  auto shade = [&] {
+    kit_test::Argb pixel = kit_test::Rendering(*window).At(inside.x, inside.y);
+    return std::tuple{pixel.b > pixel.r + 40, pixel.r == pixel.b && pixel.r < 230};  // blue, grey
+  };
+  EXPECT_EQ(shade(), std::tuple(true, false));
+  window->FindControl("next")->SetFocus();
+  EXPECT_EQ(edit->GetSelectedText(), "selected");
+  EXPECT_EQ(shade(), std::tuple(false, true));
 }
 
 TEST(RichEditTest, CaretBlinksInItsColourWhileFocused) {
