@@ -1,6 +1,7 @@
 // Painting a 1920 x 1080 window of a realistic skin (nine-part images, text, about 200 controls):
-// layout and a full frame, and the repaint after the mouse moves from one button to the next, each
-// against a plain Cairo fill of the same surface, the floor of any frame. No display is needed.
+// layout and a full frame, a redraw after every control changed, and the repaint after the mouse
+// moves from one button to the next, each against a plain Cairo fill of the same surface, the floor
+// of any frame. No display is needed.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -119,6 +120,18 @@ void LayoutAndFullFrame(benchmark::State& state) {
   }
 }
 
+// Every control changed: the whole window is drawn again, none of its kept pixels of use.
+void FullRedraw(benchmark::State& state) {
+  Fixture& f = bench::Shared<Fixture>();
+  ui::Rect client = f.window.GetClientRect();
+  for (auto _ : state) {
+    f.window.GetRoot()->Invalidate();
+    f.window.Paint(native::CairoPtr<cairo_t>(cairo_create(f.surface.get())).get(), client);
+    cairo_surface_flush(f.surface.get());
+  }
+  f.window.TakeInvalidRect();
+}
+
 void HoverRepaint(benchmark::State& state) {
   Fixture& f = bench::Shared<Fixture>();
   ui::Point first = f.window.FindControl("b0")->GetPos().TopLeft();
@@ -137,6 +150,7 @@ void HoverRepaint(benchmark::State& state) {
 
 BENCHMARK(CairoFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayoutAndFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -145,5 +159,6 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
       {{"layout and full 1920x1080 frame / cairo fill of the surface", "LayoutAndFullFrame", "CairoFill", "under 1000 us"},
+       {"full redraw, every control changed / cairo fill of the surface", "FullRedraw", "CairoFill"},
        {"hover repaint / cairo fill of the surface", "HoverRepaint", "CairoFill", "under 200 us"}});
 }

@@ -10,6 +10,7 @@
 #include "global_manager.h"
 #include "image.h"
 #include "native/cairo_paths.h"
+#include "paint_cache.h"
 #include "skin/attribute_list.h"
 #include "skin/element_table.h"
 #include "skin/global_resources.h"
@@ -213,7 +214,6 @@ void Control::SetPos(const Rect& rect) {
   if (rect == rect_) return;
   Invalidate();
   rect_ = rect;
-  cache_valid_ = false;
   Invalidate();
 }
 
@@ -479,9 +479,29 @@ void Control::SetBorderRound(Size ellipse) {
 
 void Control::SetCached(bool cached) {
   cached_ = cached;
-  cache_valid_ = false;
-  if (!cached) cache_surface_.reset();
+  UpdatePaintCache();
   Invalidate();
+}
+
+void Control::SetKeepsPixelsForWindow(bool keep) {
+  if (keep == keeps_pixels_for_window_) return;
+  keeps_pixels_for_window_ = keep;
+  UpdatePaintCache();
+}
+
+void Control::UpdatePaintCache() {
+  if (!cached_ && !keeps_pixels_for_window_) {
+    paint_cache_.reset();
+  } else if (!paint_cache_) {
+    paint_cache_ = std::make_unique<PaintCache>();
+  }
+}
+
+bool Control::HasKeptPixels() const { return paint_cache_ && paint_cache_->HasPixels(); }
+
+void Control::DropPaintCaches() {
+  if (paint_cache_) paint_cache_->Drop();
+  for (int i = 0; i < GetChildCount(); ++i) GetChildAt(i)->DropPaintCaches();
 }
 
 ControlAnimations& Control::Animations() {
@@ -568,28 +588,37 @@ void Control::HandleEvent(const EventArgs& args) {
 
 // --- painting --------------------------------------------------------------------------------------
 
-void Control::Invalidate() {
-  for (Control* control = this; control; control = control->parent_) control->cache_valid_ = false;
-  if (!window_) return;
+Size Control::PaintOffset() const {
   Size offset = render_offset_;
   if (animations_) {
     Size slide = animations_->offset();
     offset.cx += slide.cx;
     offset.cy += slide.cy;
   }
-  window_->Invalidate(rect_.Union(rect_.Offset(offset.cx, offset.cy)));
+  return offset;
+}
+
+void Control::Invalidate() {
+  if (paint_cache_) paint_cache_->MarkStale(rect_);
+  Size offset = PaintOffset();
+  // Where the content shows, followed up through the containers: each keeps its children inside its
+  // rectangle and shifts them by its own offset. A container that keeps its pixels marks the part
+  // that is no longer true.
+  Rect area = rect_.Union(rect_.Offset(offset.cx, offset.cy));
+  for (Control* container = parent_; container && !area.IsEmpty(); container = container->parent_) {
+    area = area.Intersect(container->rect_);
+    if (container->paint_cache_) container->paint_cache_->MarkStale(area);
+    Size shift = container->PaintOffset();
+    area = area.Offset(shift.cx, shift.cy);
+  }
+  if (window_) window_->Invalidate(area);
 }
 
 void Control::Paint(cairo_t* cr, const Rect& dirty) {
   if (!visible_) return;
-  Size offset = render_offset_;
+  Size offset = PaintOffset();
   int alpha = alpha_;
-  if (animations_) {
-    Size slide = animations_->offset();
-    offset.cx += slide.cx;
-    offset.cy += slide.cy;
-    alpha = alpha * animations_->alpha() / 255;
-  }
+  if (animations_) alpha = alpha * animations_->alpha() / 255;
   if (alpha <= 0 || rect_.IsEmpty()) return;
   // Dirty area in the control's own (unshifted) coordinates.
   Rect local_dirty = dirty.Offset(-offset.cx, -offset.cy);
@@ -597,44 +626,20 @@ void Control::Paint(cairo_t* cr, const Rect& dirty) {
   if (area.IsEmpty()) return;
   cairo_save(cr);
   if (offset.cx || offset.cy) cairo_translate(cr, offset.cx, offset.cy);
-  if (cached_) {
-    PaintCached(cr, area, alpha);
-  } else if (alpha < 255) {
-    cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
-    cairo_clip(cr);
-    cairo_push_group(cr);
-    PaintContent(cr, area);
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, alpha / 255.0);
-  } else {
-    PaintContent(cr, area);
+  auto draw_content = [this](cairo_t* target, const Rect& clip) { PaintContent(target, clip); };
+  if (!paint_cache_ || !paint_cache_->Paint(cr, rect_, area, alpha, false, draw_content)) {
+    if (alpha < 255) {
+      cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+      cairo_clip(cr);
+      cairo_push_group(cr);
+      PaintContent(cr, area);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, alpha / 255.0);
+    } else {
+      PaintContent(cr, area);
+    }
   }
   cairo_restore(cr);
-}
-
-void Control::PaintCached(cairo_t* cr, const Rect& dirty, int alpha) {
-  int width = rect_.Width();
-  int height = rect_.Height();
-  if (cache_surface_ && (cairo_image_surface_get_width(cache_surface_.get()) != width ||
-                         cairo_image_surface_get_height(cache_surface_.get()) != height)) {
-    cache_surface_.reset();
-  }
-  if (!cache_surface_) {
-    cache_surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    cache_valid_ = false;
-  }
-  if (!cache_valid_) {
-    native::CairoPtr<cairo_t> cache(cairo_create(cache_surface_.get()));
-    cairo_set_operator(cache.get(), CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cache.get());
-    cairo_set_operator(cache.get(), CAIRO_OPERATOR_OVER);
-    cairo_translate(cache.get(), -rect_.left, -rect_.top);
-    PaintContent(cache.get(), rect_);
-    cache_valid_ = true;
-  }
-  cairo_set_source_surface(cr, cache_surface_.get(), rect_.left, rect_.top);
-  cairo_rectangle(cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
-  native::FillWithAlpha(cr, alpha / 255.0);
 }
 
 void Control::PaintContent(cairo_t* cr, const Rect& dirty) {

@@ -23,6 +23,7 @@ class Box;
 class Window;
 class Image;
 class ControlAnimations;
+class PaintCache;
 class Timer;
 
 // The base of every windowless control: a rectangle of a window that paints itself (background,
@@ -186,8 +187,16 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   void SetBorderSize(int size);
   void SetBorderSize(const Rect& sides);
   void SetBorderRound(Size ellipse);
+  // The skin's `cache`: the control keeps its pixels between frames.
   bool IsCached() const { return cached_; }
   void SetCached(bool cached);
+  // Keeps the pixels for the window's sake too (the window asks it of its root once it holds many
+  // controls); the skin's `cache` stays as it is.
+  void SetKeepsPixelsForWindow(bool keep);
+  // Frees the kept pixels of this control and of every control inside it.
+  void DropPaintCaches();
+  // True while pixels of the control are kept from its last paint.
+  bool HasKeptPixels() const;
 
   // --- events ------------------------------------------------------------------------------------
   void AttachEvent(EventType type, EventHandler handler);
@@ -258,8 +267,11 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   void MarkWindowReady();
   // Sets the visible flag without touching running fades (the fades themselves use it).
   void ApplyVisible(bool visible);
-  // Paints the control through its off-screen copy (`cache`).
-  void PaintCached(cairo_t* cr, const Rect& dirty, int alpha);
+  // Makes or frees the kept pixels as the skin and the window ask.
+  void UpdatePaintCache();
+  // Where the control's content is drawn relative to its rectangle: the render offset and a running
+  // slide.
+  Size PaintOffset() const;
   // Advances an animated background image.
   void StartBkAnimation();
   // Colour and image slots per state; the index is the ControlState.
@@ -339,8 +351,9 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   std::vector<Handler> bubbled_;
   std::unique_ptr<ControlAnimations> animations_;
   std::unique_ptr<Timer> bk_animation_;
-  native::CairoPtr<cairo_surface_t> cache_surface_;
-  bool cache_valid_ = false;
+  bool keeps_pixels_for_window_ = false;
+  // Present while the skin or the window asks for it.
+  std::unique_ptr<PaintCache> paint_cache_;
 };
 
 }  // namespace ui

@@ -437,10 +437,29 @@ void Window::ScheduleLayout() {
   });
 }
 
+namespace {
+
+// A window of this many controls keeps its pixels between frames: a frame where little changed is
+// then a copy of one client-sized surface and a redraw of what did change. Smaller windows draw
+// directly; they are cheap to draw and their memory is better saved.
+constexpr int kControlsWorthKeepingPixels = 16;
+
+bool HoldsAtLeast(const Control& control, int& wanted) {
+  if (--wanted <= 0) return true;
+  for (int i = 0; i < control.GetChildCount(); ++i) {
+    if (HoldsAtLeast(*control.GetChildAt(i), wanted)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Window::FlushLayout() {
   if (!layout_pending_ || !root_) return;
   layout_pending_ = false;
   root_->SetPos(GetClientRect());
+  int wanted = kControlsWorthKeepingPixels;
+  root_->SetKeepsPixelsForWindow(HoldsAtLeast(*root_, wanted));
 }
 
 void Window::Paint(cairo_t* cr, const Rect& dirty) {
@@ -740,6 +759,9 @@ void Window::OnNativeClientSize(Size size) {
 LResult Window::OnWindowMessage(MessageId msg, WParam wparam, LParam lparam) {
   DispatchScope scope(this);
   if (msg == native::WM_SIZE) UpdateShadowFrame();
+  // A hidden window keeps no pixels: they would be stale by the time it shows again, and memory is
+  // better spent on the windows in view.
+  if (msg == native::WM_SHOWWINDOW && wparam == 0 && root_) root_->DropPaintCaches();
   if (msg == native::WM_DWMCOMPOSITIONCHANGED) {
     UpdateShadowFrame();
     Invalidate(GetClientRect());

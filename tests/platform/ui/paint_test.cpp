@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "support/main_loop.h"
 #include "ui/global_manager.h"
 #include "ui/image.h"
+#include "ui/label.h"
 
 namespace {
 
@@ -179,6 +181,80 @@ TEST(RepaintTest, InvalidatesOnlyWhatChanged) {
   window->FindControl("b")->SetBkColor("red");
   Rendering rendering(*window);
   EXPECT_EQ(rendering.At(60, 30), kRed);
+}
+
+// A window of many controls keeps its pixels between frames; every change inside must still show.
+std::string ManyControls(const std::string& first_row) {
+  std::string layout = R"(<Window shadowattached="false" size="200,100"><VBox bkcolor="blue">
+      <HBox name="row" height="50">)" + first_row + R"(</HBox><HBox>)";
+  for (int i = 0; i < 16; ++i) layout += "<Control/>";
+  return layout + "</HBox></VBox></Window>";
+}
+
+int CountOf(const Rendering& rendering, const ui::Rect& area, Argb colour) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += rendering.At(x, y) == colour;
+  }
+  return count;
+}
+
+TEST(KeptPixelsTest, ChangesInsideShowInTheNextFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Window&)> change;
+    ui::Rect area;  // where `colour` appears or goes
+    Argb colour;
+    bool shown_after;
+  };
+  const std::vector<Case> cases{
+      {"a label's new text",
+       [](ui::Window& w) { dynamic_cast<ui::Label*>(w.FindControl("label"))->SetText("MWM"); },
+       {0, 0, 60, 50}, kRed, true},
+      {"a button turning hot", [](ui::Window& w) { w.FindControl("button")->SetState(ui::ControlState::kHot); },
+       {100, 0, 150, 50}, kRed, true},
+      {"a child hidden", [](ui::Window& w) { w.FindControl("cover")->SetVisible(false); }, {150, 0, 200, 50}, kRed,
+       false},
+      {"a translucent child turning opaque", [](ui::Window& w) { w.FindControl("ghost")->SetAlpha(255); },
+       {60, 0, 100, 50}, kRed, true},
+      {"a child of a container drawn shifted",
+       [](ui::Window& w) {
+         w.FindControl("row")->SetRenderOffset(ui::Size{0, 50});
+         Rendering shifted(w);
+         w.FindControl("cover")->SetBkColor("green");
+       },
+       {150, 50, 200, 100}, kGreen, true},
+  };
+  for (const Case& c : cases) {
+    ScopedTheme theme;
+    auto window = BuildOffscreen(theme, ManyControls(R"(<Label name="label" width="60" font="big" normaltextcolor="red"/>
+        <Control name="ghost" width="40" bkcolor="red" alpha="128"/>
+        <Button name="button" width="50" height="50" normalcolor="green" hotcolor="red" fadehot="false"/>
+        <Control name="cover" width="50" bkcolor="red"/>)"));
+    ASSERT_TRUE(window);
+    Rendering before(*window);
+    ASSERT_TRUE(window->GetRoot()->HasKeptPixels()) << c.what;
+    c.change(*window);
+    Rendering after(*window);
+    EXPECT_EQ(CountOf(before, c.area, c.colour) > 0, !c.shown_after) << c.what;
+    EXPECT_EQ(CountOf(after, c.area, c.colour) > 0, c.shown_after) << c.what;
+  }
+}
+
+TEST(KeptPixelsTest, AnAnimationGoesOnAndAHiddenWindowKeepsNothing) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, ManyControls(R"(<Control bkimage="../public/anim.gif"/>)"));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Rendering(*window).At(5, 5), kRed);
+  ASSERT_TRUE(window->GetRoot()->HasKeptPixels());
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kGreen; }, 2000ms));
+  window->OnWindowMessage(native::WM_SHOWWINDOW, 0, 0);
+  EXPECT_FALSE(window->GetRoot()->HasKeptPixels());
+
+  auto small = BuildOffscreen(theme, R"(<Window shadowattached="false" size="10,10"><Control bkcolor="red"/></Window>)");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(Rendering(*small).At(5, 5), kRed);
+  EXPECT_FALSE(small->GetRoot()->HasKeptPixels());
 }
 
 TEST(ImageTest, DecodesEveryFrameOfAnAnimationWithItsDelay) {
