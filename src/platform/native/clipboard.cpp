@@ -27,6 +27,13 @@ void OnText(GtkClipboard*, const gchar* text, gpointer data) {
   (*done)(std::string(view));
 }
 
+using HasTextCallback = std::function<void(bool)>;
+
+void OnTargets(GtkClipboard*, GdkAtom* targets, gint count, gpointer data) {
+  std::unique_ptr<HasTextCallback> done(static_cast<HasTextCallback*>(data));
+  (*done)(targets && gtk_targets_include_text(targets, count));
+}
+
 }  // namespace
 
 void SetClipboardText(std::string_view text) {
@@ -39,6 +46,12 @@ void RequestClipboardText(std::function<void(std::optional<std::string>)> done) 
   GtkClipboard* clipboard = DefaultClipboard();
   if (!clipboard) return done(std::nullopt);
   gtk_clipboard_request_text(clipboard, OnText, new TextCallback(std::move(done)));
+}
+
+void RequestClipboardHasText(std::function<void(bool)> done) {
+  GtkClipboard* clipboard = DefaultClipboard();
+  if (!clipboard) return done(false);
+  gtk_clipboard_request_targets(clipboard, OnTargets, new HasTextCallback(std::move(done)));
 }
 
 }  // namespace native

@@ -15,4 +15,8 @@ void SetClipboardText(std::string_view text);
 // not trusted). Without a display `done` gets nullopt at once.
 void RequestClipboardText(std::function<void(std::optional<std::string>)> done);
 
+// Asks whether the clipboard holds text, without taking it; `done` gets the answer on a later turn
+// of the loop (false at once without a display).
+void RequestClipboardHasText(std::function<void(bool)> done);
+
 }  // namespace native

@@ -11,6 +11,7 @@
 #include "global_manager.h"
 #include "image.h"
 #include "native/clipboard.h"
+#include "native/context_menu.h"
 #include "native/desktop.h"
 #include "scroll.h"
 #include "scroll_range.h"
@@ -559,6 +560,13 @@ void RichEdit::HandleEvent(const EventArgs& args) {
     case EventType::kButtonUp:
       if (IsEnabled()) HandleMouse(args);
       break;
+    case EventType::kRButtonDown:
+      // The window raises the menu event itself for a box whose skin asks for it.
+      if (IsEnabled() && !IsContextMenuUsed()) {
+        SetFocus();
+        ShowContextMenu(Rect{args.mouse.x, args.mouse.y, args.mouse.x + 1, args.mouse.y + 1});
+      }
+      break;
     default:
       break;
   }
@@ -684,6 +692,15 @@ bool RichEdit::HandleKey(const EventArgs& args) {
         AfterChange(true);
       }
       return true;
+    case GDK_KEY_Menu:
+    case GDK_KEY_F10:
+      if (key == GDK_KEY_F10 && !shift) return false;
+      if (IsContextMenuUsed()) {
+        FireEvent(EventType::kMenu, args);
+      } else {
+        ShowContextMenu(GetCaretRect());
+      }
+      return true;
     case GDK_KEY_Insert:
     case GDK_KEY_KP_Insert:
       if (ctrl) Copy();
@@ -758,6 +775,61 @@ void RichEdit::Cut() {
   if (password_ || IsReadOnly() || !model_.HasSelection()) return;
   native::SetClipboardText(model_.SelectedText());
   if (model_.DeleteSelection()) AfterChange(true);
+}
+
+void RichEdit::ShowContextMenu(const Rect& anchor) {
+  // Paste is offered only when the clipboard holds text, which the clipboard's owner answers later.
+  native::RequestClipboardHasText(ToWeakCallback([this, anchor](bool clipboard_has_text) {
+    Window* window = GetWindow();
+    native::NativeWindow* native = window ? window->GetNativeWindow() : nullptr;
+    if (!native) return;
+    bool editable = !IsReadOnly();
+    bool selection = model_.HasSelection();
+    auto [begin, end] = model_.Selection();
+    enum Command { kUndo, kCut, kCopy, kPaste, kDelete, kSelectAll };
+    std::vector<native::MenuItem> items;
+    std::vector<std::optional<Command>> commands;  // by item; none for a separator
+    auto add = [&](const char* label, Command command, bool enabled) {
+      items.push_back({label, enabled});
+      commands.push_back(command);
+    };
+    auto separate = [&] {
+      items.emplace_back();
+      commands.emplace_back();
+    };
+    add("_Undo", kUndo, editable && model_.CanUndo());
+    separate();
+    add("Cu_t", kCut, editable && selection && !password_);
+    add("_Copy", kCopy, selection && !password_);
+    add("_Paste", kPaste, editable && clipboard_has_text);
+    add("_Delete", kDelete, editable && selection);
+    separate();
+    add("Select _All", kSelectAll, !model_.text().empty() && (begin != 0 || end != model_.text().size()));
+    native::PopUpMenu(*native, anchor, items, ToWeakCallback([this, commands](size_t index) {
+      if (index >= commands.size() || !commands[index]) return;
+      switch (*commands[index]) {
+        case kUndo:
+          if (model_.Undo()) AfterChange(true);
+          break;
+        case kCut:
+          Cut();
+          break;
+        case kCopy:
+          Copy();
+          break;
+        case kPaste:
+          Paste();
+          break;
+        case kDelete:
+          if (model_.DeleteSelection()) AfterChange(true);
+          break;
+        case kSelectAll:
+          model_.SelectAll();
+          AfterChange(false);
+          break;
+      }
+    }));
+  }));
 }
 
 void RichEdit::Paste() {

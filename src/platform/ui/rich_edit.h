@@ -113,6 +113,9 @@ class RichEdit : public Box, public TextInputClient {
   void Copy();
   void Cut();
   void Paste();
+  // The editing commands in a menu below `anchor` (window client coordinates), each enabled only
+  // where it can act. A box whose skin asks for the menu event raises that instead.
+  void ShowContextMenu(const Rect& anchor);
   // After any change of the text or the caret: layout, scrolling, caret, repaint, events.
   void AfterChange(bool text_changed);
   void ScrollToCaret();

@@ -118,6 +118,86 @@ TEST_F(RichEditDisplayTest, TheInputMethodsTextReachesTheFocusedBox) {
   EXPECT_EQ(Edit("edit")->GetText(), "\xE4\xB8\xAD\xE6\x96\x87");
 }
 
+// The context menu on screen: its top-left corner and its enabled items' labels.
+struct ShownMenu {
+  ui::Point corner;
+  std::vector<std::string> enabled;
+};
+
+std::optional<ShownMenu> FindShownMenu() {
+  std::optional<ShownMenu> found;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(l->data)) || !child || !GTK_IS_MENU(child)) continue;
+    found.emplace();
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(l->data)), &found->corner.x, &found->corner.y);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* i = items; i; i = i->next) {
+      if (GTK_IS_SEPARATOR_MENU_ITEM(i->data) || !gtk_widget_get_sensitive(GTK_WIDGET(i->data))) continue;
+      found->enabled.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(i->data)));
+    }
+    g_list_free(items);
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+TEST_F(RichEditDisplayTest, TheContextMenuOffersWhatTheBoxCanDoAndDoesIt) {
+  using Labels = std::vector<std::string>;
+  native::SetClipboardText("pasted");
+  ClickInto("edit");
+  ui::RichEdit* edit = Edit("edit");
+  edit->SetText("hello world");
+  edit->SetSelection(6, 11);
+  // A right click opens the menu at the pointer; its access letter chooses an entry.
+  ui::Rect window = window_->GetWindowRect();
+  ui::Point click{window.left + edit->GetPos().left + 30, window.top + edit->GetPos().top + 12};
+  XdoTool({"mousemove", std::to_string(click.x), std::to_string(click.y), "click", "3"});
+  ASSERT_TRUE(RunLoopUntil([&] { return FindShownMenu().has_value(); }));
+  ShownMenu menu = *FindShownMenu();
+  EXPECT_EQ(menu.enabled, (Labels{"Cu_t", "_Copy", "_Paste", "_Delete", "Select _All"}));
+  EXPECT_NEAR(menu.corner.x, click.x, 4);
+  EXPECT_NEAR(menu.corner.y, click.y, 4);
+  XdoTool({"key", "t"});
+  ASSERT_TRUE(RunLoopUntil([&] { return edit->GetText() == "hello "; })) << edit->GetText();
+  EXPECT_EQ(Clipboard(), "world");
+  ASSERT_TRUE(RunLoopUntil([&] { return !FindShownMenu(); }));
+  // The menu key opens it at the caret; Undo brings the cut text back.
+  XdoTool({"key", "Menu"});
+  ASSERT_TRUE(RunLoopUntil([&] { return FindShownMenu().has_value(); }));
+  menu = *FindShownMenu();
+  EXPECT_EQ(menu.enabled, (Labels{"_Undo", "_Paste", "Select _All"}));
+  ui::Rect caret = edit->GetCaretRect();
+  EXPECT_NEAR(menu.corner.x, window.left + caret.left, 4);
+  EXPECT_NEAR(menu.corner.y, window.top + caret.bottom, 4);
+  XdoTool({"key", "u"});
+  ASSERT_TRUE(RunLoopUntil([&] { return edit->GetText() == "hello world"; })) << edit->GetText();
+  ASSERT_TRUE(RunLoopUntil([&] { return !FindShownMenu(); }));
+
+  // What each kind of box offers, with a word selected (Shift+F10 opens the menu; Escape closes it).
+  struct Case {
+    const char* name;
+    bool read_only;
+    Labels enabled;
+  } cases[] = {
+      {"secret", false, {"_Paste", "_Delete", "Select _All"}},
+      {"edit", true, {"_Copy", "Select _All"}},
+  };  // each in a box the focus moves to, so the click is over before the text is set
+  for (const Case& c : cases) {
+    ClickInto(c.name);
+    Edit(c.name)->SetReadOnly(c.read_only);
+    Edit(c.name)->SetText("some text");
+    Edit(c.name)->SetSelection(0, 4);
+    XdoTool({"key", "shift+F10"});
+    ASSERT_TRUE(RunLoopUntil([&] { return FindShownMenu().has_value(); })) << c.name;
+    EXPECT_EQ(FindShownMenu()->enabled, c.enabled) << c.name;
+    XdoTool({"key", "Escape"});
+    ASSERT_TRUE(RunLoopUntil([&] { return !FindShownMenu(); })) << c.name;
+    EXPECT_EQ(Edit(c.name)->GetText(), "some text") << c.name;
+  }
+}
+
 TEST_F(RichEditDisplayTest, TheInputMethodReadsAroundTheCaretAndDeletesThere) {
   ClickInto("edit");
   ui::RichEdit* edit = Edit("edit");
