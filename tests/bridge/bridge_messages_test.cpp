@@ -22,30 +22,52 @@ Variant Parse(const char* text) {
   return Variant(parsed);
 }
 
+// Both ways a message travels: as a user message and on a page's channel.
 template <typename Messages, typename Message>
-void ExpectRoundTrip(const Message& message, Decoded<Messages> (*decode)(const char*, GVariant*)) {
+void ExpectRoundTrip(const Message& message, Decoded<Messages> (*decode)(const char*, GVariant*),
+                     Decoded<Messages> (*decode_bytes)(std::string_view)) {
   Variant encoded(Encode(message));
   Decoded<Messages> decoded = decode(NameOf(message), encoded.value);
   ASSERT_TRUE(decoded.message) << NameOf(message) << ": " << decoded.refusal;
   EXPECT_EQ(*decoded.message, Messages(message)) << NameOf(message);
+
+  std::string bytes;
+  AppendEncoded(Messages(message), bytes);
+  Decoded<Messages> from_bytes = decode_bytes(bytes);
+  ASSERT_TRUE(from_bytes.message) << NameOf(message) << ": " << from_bytes.refusal;
+  EXPECT_EQ(*from_bytes.message, Messages(message)) << NameOf(message);
 }
 
 TEST(BridgeMessages, EveryMessageSurvivesTheRoundTrip) {
-  ExpectRoundTrip(CallCppFunction{"ShowMessageBox", R"("abc")", 0}, DecodeFromPage);
-  ExpectRoundTrip(CallCppFunction{std::string(kMaxFunctionNameLength, 'f'), "", INT32_MAX}, DecodeFromPage);
-  ExpectRoundTrip(ExecuteCppCallback{"{}", 3}, DecodeFromPage);
-  ExpectRoundTrip(FocusedNodeChanged{true}, DecodeFromPage);
-  ExpectRoundTrip(ExecuteJsCallback{INT32_MAX, true, R"({"message":"Function does not exist."})"}, DecodeFromClient);
-  ExpectRoundTrip(CallJsFunction{"g", "[1,2]", 0, -1}, DecodeFromClient);
-  ExpectRoundTrip(CallJsFunction{"g", "[]", 5, INT32_MIN}, DecodeFromClient);
+  const auto from_page = [](const auto& message) { ExpectRoundTrip(message, DecodeFromPage, DecodeFromPage); };
+  const auto from_client = [](const auto& message) { ExpectRoundTrip(message, DecodeFromClient, DecodeFromClient); };
+  from_page(CallCppFunction{"ShowMessageBox", R"("abc")", 0});
+  from_page(CallCppFunction{std::string(kMaxFunctionNameLength, 'f'), "", INT32_MAX});
+  from_page(ExecuteCppCallback{"{}", 3});
+  from_page(FocusedNodeChanged{true});
+  from_page(OpenChannel{});
+  from_page(ChannelReady{UINT32_MAX});
+  from_client(ExecuteJsCallback{INT32_MAX, true, R"({"message":"Function does not exist."})"});
+  from_client(CallJsFunction{"g", "[1,2]", 0, -1});
+  from_client(CallJsFunction{"g", "[]", 5, INT32_MIN});
+  from_client(ChannelOffer{1});
+  from_client(ChannelInUse{0});
 }
 
-TEST(BridgeMessages, StringsTheFormatCannotCarryArriveWithReplacementCharacters) {
+TEST(BridgeMessages, StringsTheFormatCannotCarryArriveWithReplacementCharactersEitherWay) {
   // An invalid byte, a truncated sequence and a NUL: each becomes U+FFFD, nothing else changes.
-  Variant encoded(Encode(ExecuteCppCallback{std::string("a\xff" "b\xe2\x82" "c\0d", 8), 1}));
+  const ExecuteCppCallback message{std::string("a\xff" "b\xe2\x82" "c\0d", 8), 1};
+  const std::string expected = "a\uFFFD" "b\uFFFD" "c\uFFFD" "d";
+  Variant encoded(Encode(message));
   Decoded<PageMessage> decoded = DecodeFromPage(ExecuteCppCallback::kName, encoded.value);
   ASSERT_TRUE(decoded.message);
-  EXPECT_EQ(std::get<ExecuteCppCallback>(*decoded.message).result, "a\uFFFD" "b\uFFFD" "c\uFFFD" "d");
+  EXPECT_EQ(std::get<ExecuteCppCallback>(*decoded.message).result, expected);
+
+  std::string bytes;
+  AppendEncoded(PageMessage(message), bytes);
+  Decoded<PageMessage> from_bytes = DecodeFromPage(bytes);
+  ASSERT_TRUE(from_bytes.message) << from_bytes.refusal;
+  EXPECT_EQ(std::get<ExecuteCppCallback>(*from_bytes.message).result, expected);
 }
 
 struct HostileCase {
@@ -97,6 +119,43 @@ void ExpectRefused(const HostileCase& c, Decoded<Messages> (*decode)(const char*
 TEST(BridgeMessages, HostileMessagesAreRefusedWithAReason) {
   for (const auto& c : kFromPage) ExpectRefused(c, DecodeFromPage);
   for (const auto& c : kFromClient) ExpectRefused(c, DecodeFromClient);
+}
+
+// The same refusals on a page's channel, where a message is plain bytes: a kind byte, then the fields.
+TEST(BridgeMessages, HostileBytesOnAChannelAreRefusedWithAReason) {
+  auto u32 = [](uint32_t value) {
+    return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 24)};
+  };
+  auto text = [&](std::string_view value) { return u32(static_cast<uint32_t>(value.size())) + std::string(value); };
+  const std::string call = std::string(1, '\0');     // CallCppFunction from a page
+  const std::string focus = std::string(1, '\2');    // FocusedNodeChanged
+  struct Case {
+    const char* shows;
+    std::string bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"nothing", "", "an empty message"},
+      {"an unknown kind", "\x05", "unknown message kind 5"},
+      {"a kind meant for the page", std::string(1, '\x7f'), "unknown message kind 127"},
+      {"fields cut short", call + text("f") + text("{}") + "\x01\x00", "CallCppFunction: cut short"},
+      {"a string longer than the message", call + u32(1000) + "f", "CallCppFunction: a string longer than the message"},
+      {"a string that is not UTF-8", call + text("f\xff") + text("{}") + u32(1), "CallCppFunction: a string that is not UTF-8"},
+      {"a NUL in a string", call + text(std::string("f\0", 2)) + text("{}") + u32(1), "not UTF-8"},
+      {"bytes after the fields", call + text("f") + text("{}") + u32(1) + "x", "CallCppFunction: bytes after its fields"},
+      {"a negative call id", call + text("f") + text("{}") + u32(0xffffffff), "CallCppFunction: negative call id"},
+      {"an empty function name", call + text("") + text("{}") + u32(1), "CallCppFunction: bad function name"},
+      {"a flag that is not 0 or 1", focus + "\x02", "FocusedNodeChanged: a flag neither 0 nor 1"},
+  };
+  for (const auto& c : cases) {
+    Decoded<PageMessage> decoded = DecodeFromPage(c.bytes);
+    EXPECT_FALSE(decoded.message) << c.shows;
+    EXPECT_NE(decoded.refusal.find(c.refusal), std::string::npos) << c.shows << ": " << decoded.refusal;
+  }
+  std::string from_client;
+  AppendEncoded(ClientMessage(ExecuteJsCallback{1, false, "{}"}), from_client);
+  EXPECT_EQ(DecodeFromClient(from_client.substr(0, 5)).refusal, "ExecuteJsCallback: cut short");
 }
 
 TEST(BridgeMessages, FunctionNamesAreBoundedOnBothSides) {

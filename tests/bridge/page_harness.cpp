@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "bridge/user_message.h"
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
@@ -60,11 +59,21 @@ WebKitWebView* NewView(WebKitWebContext* context) {
 
 }  // namespace
 
-BrowserHarness::BrowserHarness(WebKitWebContext* context)
-    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), view_(NewView(context)) {
+BrowserHarness::BrowserHarness(WebKitWebContext* context, bool offer_channels)
+    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_(NewView(context)),
+      link_(
+          view_, [this](const PageMessage& message, components::PageLink::Reply reply) { return Receive(message, std::move(reply)); },
+          [this](const std::string& record) { log_.push_back(record); }, offer_channels) {
   gtk_window_set_default_size(GTK_WINDOW(window_), 640, 480);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(view_, "user-message-received", G_CALLBACK(OnMessage), this);
+  // As the engine's browser handler does: the page's channel goes with its web process.
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason,
+                                                                   BrowserHarness* self) {
+                     self->link_.CloseChannel("its web process ended");
+                   }),
+                   this);
   gtk_widget_show_all(window_);
 }
 
@@ -76,39 +85,24 @@ BrowserHarness::~BrowserHarness() {
 int64_t BrowserHarness::page_id() const { return static_cast<int64_t>(webkit_web_view_get_page_id(view_)); }
 
 components::CefJSBridge::RendererSender BrowserHarness::Sender() {
-  return ToWeakCallback([view = view_](const ClientMessage& message) {
-    webkit_web_view_send_message_to_page(view, NewUserMessage(message), nullptr, nullptr, nullptr);
-  });
-}
-
-// The answer goes back as the reply to the call's own message, so it reaches the process that asked
-// or, should that process be gone, nobody.
-components::CefJSBridge::RendererSender AnswerTo(WebKitUserMessage* call) {
-  std::shared_ptr<WebKitUserMessage> held(WEBKIT_USER_MESSAGE(g_object_ref(call)), g_object_unref);
-  return [held](const ClientMessage& answer) {
-    webkit_user_message_send_reply(held.get(), NewUserMessage(answer));
-  };
+  return ToWeakCallback([this](const ClientMessage& message) { link_.Send(message); });
 }
 
 gboolean BrowserHarness::OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   auto* harness = static_cast<BrowserHarness*>(self);
-  Decoded<PageMessage> decoded =
-      DecodeFromPage(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  if (!decoded.message) return harness->other_messages ? harness->other_messages(message) : FALSE;
-  struct {
-    BrowserHarness* harness;
-    WebKitUserMessage* message;
-    void operator()(const CallCppFunction& call) const {
-      harness->bridge_.RunNativeFunction(call.function_name, call.params, call.call_id, harness->page_id(),
-                                         AnswerTo(message));
-    }
-    void operator()(const ExecuteCppCallback& answer) const {
-      harness->bridge_.ExecuteCppCallback(answer.result, answer.callback_id);
-    }
-    void operator()(const FocusedNodeChanged& focus) const { harness->focus_changes_.push_back(focus.editable); }
-  } dispatch{harness, message};
-  std::visit(dispatch, *decoded.message);
-  return TRUE;
+  if (harness->other_messages && harness->other_messages(message)) return TRUE;
+  return harness->link_.ReceiveUserMessage(message);
+}
+
+bool BrowserHarness::Receive(const PageMessage& message, components::PageLink::Reply reply) {
+  if (const auto* call = std::get_if<CallCppFunction>(&message)) {
+    bridge_.RunNativeFunction(call->function_name, call->params, call->call_id, page_id(), std::move(reply));
+  } else if (const auto* answer = std::get_if<ExecuteCppCallback>(&message)) {
+    bridge_.ExecuteCppCallback(answer->result, answer->callback_id);
+  } else if (const auto* focus = std::get_if<FocusedNodeChanged>(&message)) {
+    focus_changes_.push_back(focus->editable);
+  }
+  return true;
 }
 
 bool BrowserHarness::Load(const std::string& url) {

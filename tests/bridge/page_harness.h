@@ -10,12 +10,10 @@
 
 #include "base/weak_callback.h"
 #include "bridge/cef_js_bridge.h"
+#include "components/engine/page_link.h"
 #include "support/loopback_server.h"
 
 namespace bridge::testing {
-
-// Answers a page's call as the reply to the call's own message.
-components::CefJSBridge::RendererSender AnswerTo(WebKitUserMessage* call);
 
 // Serves the files of one folder from two loopback hosts (127.0.0.1 and 127.0.0.2), so a page and its
 // frames can have different origins. In .html files "{{OTHER}}" becomes the other host's base address.
@@ -30,11 +28,12 @@ class PageServer : public test_support::LoopbackServer {
 WebKitWebContext* NewBridgeContext(const std::string& extensions_folder);
 
 // One browser in a window of its own, wired to a bridge as the engine's browser handler wires a
-// control: its page's messages reach `bridge()`, and each call's answer goes back as the reply to the
-// call's own message.
+// control: its page's messages reach `bridge()` through the client's link, on the page's own channel
+// or, with `offer_channels` false or before the channel is up, as user messages; each call's answer
+// goes back the way the call came.
 class BrowserHarness : public base::SupportWeakCallback {
  public:
-  explicit BrowserHarness(WebKitWebContext* context);
+  explicit BrowserHarness(WebKitWebContext* context, bool offer_channels = true);
   ~BrowserHarness() override;
   BrowserHarness(const BrowserHarness&) = delete;
   BrowserHarness& operator=(const BrowserHarness&) = delete;
@@ -52,6 +51,9 @@ class BrowserHarness : public base::SupportWeakCallback {
 
   // What the page reported about its focus, in order.
   const std::vector<bool>& focus_changes() const { return focus_changes_; }
+  // What the link logged, in order.
+  const std::vector<std::string>& log() const { return log_; }
+  bool channel_in_use() const { return link_.channel_in_use(); }
   // Everything not handled here arrives at this hook, for benchmarks that bring their own messages.
   std::function<bool(WebKitUserMessage*)> other_messages;
 
@@ -61,10 +63,14 @@ class BrowserHarness : public base::SupportWeakCallback {
  private:
   static gboolean OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
 
+  bool Receive(const PageMessage& message, components::PageLink::Reply reply);
+
   GtkWidget* window_;
   WebKitWebView* view_;
   components::CefJSBridge bridge_;
   std::vector<bool> focus_changes_;
+  std::vector<std::string> log_;
+  components::PageLink link_;
 };
 
 }  // namespace bridge::testing

@@ -1,5 +1,7 @@
 #include "bridge/renderer/renderer_bridge.h"
 
+#include <gio/gunixfdlist.h>
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -94,6 +96,12 @@ base::GObjectPtr<JSCValue> NewNative(JSCContext* context, const char* name, Bind
       [](gpointer data) { delete static_cast<Binding*>(data); }, G_TYPE_NONE));
 }
 
+// A page's request for its channel, until the client answers.
+struct ChannelAsk {
+  std::weak_ptr<RendererBridge> bridge;
+  uint64_t page_id;
+};
+
 void LogDropped(const std::string& why) { Log("dropped a message from the client: " + why); }
 
 // Runs `task` once on a later turn of the web process's loop, skipped should the bridge be gone.
@@ -149,6 +157,7 @@ void RendererBridge::OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpo
     record.page = page;
     record.message_handler = g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), self);
     g_object_weak_ref(G_OBJECT(page), OnPageGone, self);
+    bridge->AskForChannel(page);
   });
 }
 
@@ -280,7 +289,10 @@ bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::
   std::optional<int32_t> call_id = calls_.Add(binding.frame_id, WaitingCall{Share(callback), Share(frame->deliver.get())});
   if (!call_id) return false;
   if (IsValidFunctionName(name)) {
-    Send(binding.page_id, CallCppFunction{name, params, *call_id}, /*expect_answer=*/true);
+    if (!Send(binding.page_id, CallCppFunction{name, params, *call_id})) {
+      calls_.Take(*call_id);
+      return false;
+    }
   } else {
     // No native function has such a name, and the client refuses it unanswered; the page gets the
     // client's answer for a missing function from here instead, on a later turn like any answer.
@@ -352,21 +364,26 @@ void RendererBridge::OnCallAnswered(GObject* page, GAsyncResult* result, gpointe
     return;
   }
   base::CatchAtBoundary("answer from the client", Log, [&] {
-    if (auto self = bridge->lock()) self->Receive(WEBKIT_WEB_PAGE(page), reply.get());
+    if (auto self = bridge->lock()) {
+      self->Receive(WEBKIT_WEB_PAGE(page),
+                    DecodeFromClient(webkit_user_message_get_name(reply.get()),
+                                     webkit_user_message_get_parameters(reply.get())),
+                    Arrival::kReply);
+    }
   });
 }
 
 gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer self) {
   return base::CatchAtBoundary("message from the client", Log, gboolean{FALSE}, [&]() -> gboolean {
-    return static_cast<RendererBridge*>(self)->Receive(page, message);
+    return static_cast<RendererBridge*>(self)->Receive(
+        page, DecodeFromClient(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message)),
+        Arrival::kUserMessage);
   });
 }
 
 // A message that does not decode, or names a call or a frame this process does not have, is dropped
 // with one log line.
-bool RendererBridge::Receive(WebKitWebPage* page, WebKitUserMessage* message) {
-  Decoded<ClientMessage> decoded =
-      DecodeFromClient(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
+bool RendererBridge::Receive(WebKitWebPage* page, const Decoded<ClientMessage>& decoded, Arrival arrival) {
   if (!decoded.message) {
     LogDropped(decoded.refusal);
     return false;
@@ -374,6 +391,7 @@ bool RendererBridge::Receive(WebKitWebPage* page, WebKitUserMessage* message) {
   struct {
     RendererBridge* self;
     WebKitWebPage* page;
+    Arrival arrival;
     bool operator()(const ExecuteJsCallback& answer) const {
       if (self->DeliverNativeResult(answer)) return true;
       LogDropped(std::string(answer.kName) + ": call id " + std::to_string(answer.call_id) +
@@ -385,8 +403,94 @@ bool RendererBridge::Receive(WebKitWebPage* page, WebKitUserMessage* message) {
       LogDropped(std::string(call.kName) + ": frame " + std::to_string(call.frame_id) + " is not in the page");
       return false;
     }
-  } dispatch{this, page};
+    bool operator()(const ChannelOffer& offer) const {
+      // Taken only as the answer to this process's own request (OnChannelOffer).
+      LogDropped(std::string(offer.kName) + ": not asked for");
+      return false;
+    }
+    bool operator()(const ChannelInUse& in_use) const { return self->StartChannelReading(page, in_use, arrival); }
+  } dispatch{this, page, arrival};
   return std::visit(dispatch, *decoded.message);
+}
+
+// Asked once per page, before any of its documents has script: whatever the page sends meanwhile waits
+// for the answer.
+void RendererBridge::AskForChannel(WebKitWebPage* page) {
+  webkit_web_page_send_message_to_view(page, NewUserMessage(PageMessage(OpenChannel{})), nullptr, OnChannelOffer,
+                                       new ChannelAsk{weak_from_this(), webkit_web_page_get_id(page)});
+}
+
+void RendererBridge::OnChannelOffer(GObject* page, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ChannelAsk> asked(static_cast<ChannelAsk*>(data));
+  GError* error = nullptr;
+  base::GObjectPtr<WebKitUserMessage> offer(
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
+  std::string failure = error ? std::string("no answer to the channel request: ") + error->message : "";
+  if (error) g_error_free(error);
+  base::CatchAtBoundary("channel offer", Log, [&] {
+    auto self = asked->bridge.lock();
+    if (!self) return;
+    if (!offer) return self->UseUserMessages(asked->page_id, failure);
+    self->TakeChannel(asked->page_id, offer.get());
+  });
+}
+
+// The descriptor is taken only from the client's answer to this page's own request, and only when it
+// is a local stream socket: anything else is closed with the answer.
+void RendererBridge::TakeChannel(uint64_t page_id, WebKitUserMessage* offer) {
+  auto page = pages_.find(page_id);
+  if (page == pages_.end() || page->second.route != Route::kAsking) return;
+  Decoded<ClientMessage> decoded =
+      DecodeFromClient(webkit_user_message_get_name(offer), webkit_user_message_get_parameters(offer));
+  const auto* offered = decoded.message ? std::get_if<ChannelOffer>(&*decoded.message) : nullptr;
+  if (!offered) return UseUserMessages(page_id, "the answer to the channel request is no offer: " + decoded.refusal);
+  GUnixFDList* descriptors = webkit_user_message_get_fd_list(offer);
+  if (!descriptors || g_unix_fd_list_get_length(descriptors) == 0) {
+    return UseUserMessages(page_id, "the client offered no channel");
+  }
+  base::ScopedFd end(g_unix_fd_list_get_length(descriptors) == 1 ? g_unix_fd_list_get(descriptors, 0, nullptr) : -1);
+  if (!PageChannel::IsChannelSocket(end.get())) {
+    return UseUserMessages(page_id, "the channel offered is not one local stream socket");
+  }
+  PageRecord& record = page->second;
+  record.channel = std::make_unique<PageChannel>(
+      std::move(end),
+      PageChannel::Handlers{
+          .on_frame =
+              [this, page_id](std::string_view payload) {
+                auto found = pages_.find(page_id);
+                if (found != pages_.end()) Receive(found->second.page, DecodeFromClient(payload), Arrival::kChannel);
+              },
+          .on_closed = [this, page_id](const std::string& why) { UseUserMessages(page_id, "channel closed: " + why); },
+      },
+      /*read_now=*/false);
+  record.channel_id = offered->channel_id;
+  record.route = Route::kChannel;
+  record.channel->Send(PageMessage(ChannelReady{offered->channel_id}));
+  for (const PageMessage& message : std::exchange(record.held, {})) record.channel->Send(message);
+}
+
+// The client's last user message before it speaks on the channel: from here on the channel is read, so
+// nothing it sent the other way is overtaken.
+bool RendererBridge::StartChannelReading(WebKitWebPage* page, const ChannelInUse& in_use, Arrival arrival) {
+  auto record = pages_.find(webkit_web_page_get_id(page));
+  if (arrival != Arrival::kUserMessage || record == pages_.end() || record->second.route != Route::kChannel ||
+      record->second.channel_id != in_use.channel_id || record->second.channel->is_reading()) {
+    LogDropped(std::string(in_use.kName) + ": not for the channel this page is waiting to read");
+    return false;
+  }
+  record->second.channel->StartReading();
+  return true;
+}
+
+void RendererBridge::UseUserMessages(uint64_t page_id, const std::string& why) {
+  auto page = pages_.find(page_id);
+  if (page == pages_.end()) return;
+  PageRecord& record = page->second;
+  Log("page " + std::to_string(page_id) + ": " + why + "; its messages go as user messages");
+  record.channel.reset();
+  record.route = Route::kUserMessages;
+  for (const PageMessage& message : std::exchange(record.held, {})) SendUserMessage(record.page, message);
 }
 
 // Focus is followed in a world of the bridge's own, per frame; which frame's document holds the focus
@@ -462,15 +566,29 @@ void RendererBridge::CheckFocus(uint64_t page_id) {
 }
 
 // Every message goes to the client through the page, whichever of its frames it came from.
-void RendererBridge::Send(uint64_t page_id, const PageMessage& message, bool expect_answer) {
+bool RendererBridge::Send(uint64_t page_id, const PageMessage& message) {
   auto page = pages_.find(page_id);
-  if (page == pages_.end()) return;
+  if (page == pages_.end()) return false;
+  PageRecord& record = page->second;
+  if (record.route == Route::kChannel) return record.channel->Send(message);
+  // The same limit on every route, so a page's call does not succeed or fail by the way it travels.
+  std::string frame;
+  if (!AppendFrame(message, frame)) return false;
+  if (record.route == Route::kAsking) {
+    record.held.push_back(message);
+  } else {
+    SendUserMessage(record.page, message);
+  }
+  return true;
+}
+
+void RendererBridge::SendUserMessage(WebKitWebPage* page, const PageMessage& message) {
   WebKitUserMessage* user_message = NewUserMessage(message);
-  if (expect_answer) {
-    webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, OnCallAnswered,
+  if (std::holds_alternative<CallCppFunction>(message)) {
+    webkit_web_page_send_message_to_view(page, user_message, nullptr, OnCallAnswered,
                                          new std::weak_ptr<RendererBridge>(weak_from_this()));
   } else {
-    webkit_web_page_send_message_to_view(page->second.page, user_message, nullptr, nullptr, nullptr);
+    webkit_web_page_send_message_to_view(page, user_message, nullptr, nullptr, nullptr);
   }
 }
 

@@ -8,17 +8,20 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/gobject_ptr.h"
 #include "bridge/page_functions.h"
-#include "bridge/pending_calls.h"
 #include "bridge/bridge_messages.h"
+#include "bridge/page_channel.h"
+#include "bridge/pending_calls.h"
 
 namespace bridge {
 
 // The page half of the bridge, one per web process, shared by every page and frame in it: installs
 // NimCefWebInstance in each frame, keeps the page callbacks that wait for native answers and the
-// functions pages registered, and talks to the client in user messages.
+// functions pages registered, and talks to the client: on each page's own channel once the client has
+// handed it one, as the engine's user messages before that and should the channel close.
 //
 // Everything here runs on the web process's main thread, where the engine runs script.
 class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
@@ -52,9 +55,19 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
     base::GObjectPtr<JSCValue> focus_probe;
   };
 
+  // How a page's messages reach the client. While the web process asks for the page's channel they
+  // wait, so that none sent as a user message can be overtaken by one sent on the channel after.
+  enum class Route { kAsking, kChannel, kUserMessages };
+  // Where a message from the client came from.
+  enum class Arrival { kUserMessage, kReply, kChannel };
+
   struct PageRecord {
     WebKitWebPage* page = nullptr;  // not owned; the record goes with the page
     gulong message_handler = 0;
+    Route route = Route::kAsking;
+    std::vector<PageMessage> held;  // sent while asking
+    std::unique_ptr<PageChannel> channel;  // closes with the page
+    uint32_t channel_id = 0;
     bool editable = false;          // last told to the client
     bool focus_check_posted = false;
     std::set<uint64_t> focus_changed_frames;
@@ -102,9 +115,18 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   void CheckFocus(uint64_t page_id);
 
   static void OnCallAnswered(GObject* page, GAsyncResult* result, gpointer bridge);
-  bool Receive(WebKitWebPage* page, WebKitUserMessage* message);
+  bool Receive(WebKitWebPage* page, const Decoded<ClientMessage>& decoded, Arrival arrival);
 
-  void Send(uint64_t page_id, const PageMessage& message, bool expect_answer = false);
+  void AskForChannel(WebKitWebPage* page);
+  static void OnChannelOffer(GObject* page, GAsyncResult* result, gpointer asked);
+  void TakeChannel(uint64_t page_id, WebKitUserMessage* offer);
+  void UseUserMessages(uint64_t page_id, const std::string& why);
+  bool StartChannelReading(WebKitWebPage* page, const ChannelInUse& in_use, Arrival arrival);
+
+  // False, sending nothing, when the message is too large for the bridge or the client has left too
+  // much on the page's channel unread.
+  bool Send(uint64_t page_id, const PageMessage& message);
+  void SendUserMessage(WebKitWebPage* page, const PageMessage& message);
 
   WebKitWebExtension* extension_;  // lives as long as the process
   base::GObjectPtr<WebKitScriptWorld> focus_world_;

@@ -1,5 +1,6 @@
-// The client against a web process that sends what it likes: every bad message is dropped with a log
-// line naming it, and the bridge keeps answering ordinary calls.
+// The client against a web process that sends what it likes, as user messages or on channels of the
+// page: every bad message is dropped and every abused channel closed, each with a log line naming it,
+// and the bridge keeps answering ordinary calls.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,6 +75,46 @@ TEST(HostileWebProcess, BadMessagesAreDroppedAndLoggedAndTheBridgeStillAnswers) 
   }
   EXPECT_EQ(log.find("page-secret"), std::string::npos) << "string arguments stay out of the log";
   EXPECT_LT(log.size(), size_t{1} << 20) << "nothing huge was copied into the log";
+  gtk_widget_destroy(window);
+}
+
+TEST(HostileWebProcess, AbusedChannelsAreClosedWithTheirReasonsAndTheBridgeAnswersWithoutThem) {
+  test_support::LoopbackServer server;
+  server.ServeHtml("/hostile-channel", "<!DOCTYPE html><title>waiting</title>");
+  Control control;
+  control.bridge.RegisterNativeFunction("Echo", [&](const std::string& params, CefJSBridge::ResultReporter report) {
+    report(false, params);
+  });
+  BrowserHandler handler(&control);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), handler.CreateBrowser());
+  gtk_widget_show_all(window);
+  handler.LoadAddress(server.Url("/hostile-channel"));
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return handler.is_focus_on_editable_field(); })) << "the abuse's end";
+  EXPECT_FALSE(handler.IsPageChannelInUse());
+
+  webkit_web_view_evaluate_javascript(
+      handler.web_view(),
+      "NimCefWebInstance.call('Echo', {n: 2}, (error, result) => { document.title = JSON.stringify([error, result]); })",
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  auto title = [&] {
+    const char* text = webkit_web_view_get_title(handler.web_view());
+    return std::string(text ? text : "");
+  };
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return title() == R"([false,{"n":2}])"; })) << title();
+
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+  for (const char* closed : {
+           "channel closed: the page asked for a new one",
+           "channel closed: the page spoke on it before taking it",
+           "channel closed: the other end sent a frame of 4294967295 bytes",
+           "dropped a message from a web process: unknown message kind 99",
+           "channel closed: the other end sent a frame of 0 bytes",
+           "channel closed: closed by the other end in the middle of a frame",
+           "channel closed: closed by the other end",
+       }) {
+    EXPECT_NE(log.find(closed), std::string::npos) << closed;
+  }
   gtk_widget_destroy(window);
 }
 

@@ -1,11 +1,20 @@
 // Plays a compromised web process: the real page bridge, so ordinary pages keep working, and on a page
 // whose address ends in "/hostile" a burst of messages no honest bridge sends. The last message of
 // the burst is a well-formed focus report, so the client's side can tell the burst has been read.
+// On a page whose address ends in "/hostile-channel" it asks the client for channels of its own (the
+// client gives each new one in place of the page's last) and abuses each in turn, then sends the same
+// focus report.
+#include <gio/gunixfdlist.h>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "bridge/channel_frames.h"
 #include "bridge/renderer/renderer_bridge.h"
 
 namespace {
@@ -31,9 +40,73 @@ void SendBurst(WebKitWebPage* page) {
   Send(page, "FocusedNodeChanged", Parse("(true,)"));
 }
 
+std::string Frame(const bridge::PageMessage& message) {
+  std::string bytes;
+  bridge::AppendFrame(message, bytes);
+  return bytes;
+}
+
+// What is written on each channel, given its identifier; then this end stops writing.
+using Abuse = std::string (*)(uint32_t channel_id);
+const Abuse kAbuses[] = {
+    // Speaks before taking the channel.
+    [](uint32_t) { return Frame(bridge::CallCppFunction{"ShowMessageBox", "{}", 1}); },
+    // A length no frame may have.
+    [](uint32_t id) { return Frame(bridge::ChannelReady{id}) + std::string("\xff\xff\xff\xff", 4); },
+    // A message that does not decode (dropped), then an empty frame.
+    [](uint32_t id) {
+      return Frame(bridge::ChannelReady{id}) + std::string("\x01\x00\x00\x00\x63", 5) + std::string(4, '\0');
+    },
+    // Ends in the middle of a frame.
+    [](uint32_t id) { return Frame(bridge::ChannelReady{id}) + Frame(bridge::FocusedNodeChanged{true}).substr(0, 5); },
+    // Takes the channel and says nothing more.
+    [](uint32_t) { return std::string(); },
+};
+
+struct Abuser {
+  WebKitWebPage* page;
+  size_t next = 0;
+};
+
+void AskForChannel(Abuser* abuser);
+
+// Once the client has let go of its end, the next channel.
+gboolean OnClientGone(gint fd, GIOCondition, gpointer data) {
+  close(fd);
+  AskForChannel(static_cast<Abuser*>(data));
+  return G_SOURCE_REMOVE;
+}
+
+void OnOffer(GObject* page, GAsyncResult* result, gpointer data) {
+  auto* abuser = static_cast<Abuser*>(data);
+  WebKitUserMessage* offer = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, nullptr);
+  GUnixFDList* descriptors = offer ? webkit_user_message_get_fd_list(offer) : nullptr;
+  uint32_t channel_id = 0;
+  if (offer) g_variant_get(webkit_user_message_get_parameters(offer), "(u)", &channel_id);
+  int fd = descriptors ? g_unix_fd_list_get(descriptors, 0, nullptr) : -1;
+  if (offer) g_object_unref(offer);
+  if (fd < 0) return;
+  const std::string bytes = kAbuses[abuser->next++](channel_id);
+  if (!bytes.empty()) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  // Reading stops too, so the client's own words do not keep this end awake; it hangs up or reads an end.
+  shutdown(fd, SHUT_WR);
+  g_unix_fd_add(fd, G_IO_HUP, OnClientGone, abuser);
+}
+
+void AskForChannel(Abuser* abuser) {
+  if (abuser->next == std::size(kAbuses)) {
+    Send(abuser->page, "FocusedNodeChanged", Parse("(true,)"));
+    delete abuser;
+    return;
+  }
+  webkit_web_page_send_message_to_view(abuser->page, webkit_user_message_new("OpenChannel", g_variant_new("()")),
+                                       nullptr, OnOffer, abuser);
+}
+
 void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
   const char* uri = webkit_web_page_get_uri(page);
   if (uri && g_str_has_suffix(uri, "/hostile")) SendBurst(page);
+  if (uri && g_str_has_suffix(uri, "/hostile-channel")) AskForChannel(new Abuser{page});
 }
 
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {

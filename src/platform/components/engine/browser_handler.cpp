@@ -60,6 +60,7 @@ BrowserHandler::~BrowserHandler() {
   WebKitWebView* view = view_.get();
   CloseDevTools();
   g_signal_handlers_disconnect_by_data(view, this);
+  link_.reset();
   // Destroying the widget takes it from its container and ends its page, and with it the browser.
   if (!view_destroyed_) gtk_widget_destroy(GTK_WIDGET(view));
   view_.reset();
@@ -74,6 +75,9 @@ GtkWidget* BrowserHandler::CreateBrowser() {
       WEBKIT_TYPE_WEB_VIEW, "web-context", manager->web_context(), "settings", manager->web_settings(), nullptr))));
   WebKitWebView* view = view_.get();
   webkit_web_view_set_zoom_level(view, manager->page_zoom());
+  link_ = std::make_unique<PageLink>(
+      view, [this](const bridge::PageMessage& message, PageReply reply) { return Receive(message, std::move(reply)); },
+      [](const std::string& record) { CefManager::GetInstance()->Log(record); });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
@@ -154,8 +158,7 @@ void BrowserHandler::SetFocus() {
 }
 
 void BrowserHandler::SendMessageToPage(const bridge::ClientMessage& message) {
-  if (!HasBrowser()) return;
-  webkit_web_view_send_message_to_page(web_view(), bridge::NewUserMessage(message), nullptr, nullptr, nullptr);
+  if (HasBrowser()) link_->Send(message);
 }
 
 gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -320,6 +323,7 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
   std::string record = "web process of browser " + std::to_string(self->browser_id()) + " " +
                        TerminationText(reason) + " at " + (address.empty() ? "(no page)" : base::AddressForLog(address));
   self->frame_documents_.clear();
+  self->link_->CloseChannel(std::string("its web process ") + TerminationText(reason));
   if (address.empty()) {
     CefManager::GetInstance()->Log(record);
     return;
@@ -337,19 +341,13 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
 gboolean BrowserHandler::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, BrowserHandler* self) {
   auto log = [](const std::string& record) { CefManager::GetInstance()->Log(record); };
   return base::CatchAtBoundary("message from a web process", log, gboolean{FALSE},
-                               [&]() -> gboolean { return self->Receive(message); });
+                               [&]() -> gboolean { return self->link_->ReceiveUserMessage(message); });
 }
 
-bool BrowserHandler::Receive(WebKitUserMessage* message) {
-  bridge::Decoded<bridge::PageMessage> decoded =
-      bridge::DecodeFromPage(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
-  if (!decoded.message) {
-    CefManager::GetInstance()->Log("dropped a message from a web process: " + decoded.refusal);
-    return false;
-  }
+bool BrowserHandler::Receive(const bridge::PageMessage& message, PageReply reply) {
   struct {
     BrowserHandler* self;
-    WebKitUserMessage* original;
+    PageReply& reply;
     bool operator()(const bridge::FocusedNodeChanged& focus) const {
       self->focus_on_editable_field_ = focus.editable;
       return true;
@@ -357,13 +355,6 @@ bool BrowserHandler::Receive(WebKitUserMessage* message) {
     bool operator()(const bridge::CallCppFunction& call) const {
       // Without a delegate (its control is gone) the call is dropped with no reply.
       if (!self->delegate_) return true;
-      // The answer may come on a later turn; the call's message is kept until then.
-      auto held = std::make_shared<base::GObjectPtr<WebKitUserMessage>>(WEBKIT_USER_MESSAGE(g_object_ref(original)));
-      PageReply reply = [held](const bridge::ClientMessage& answer) {
-        if (!*held) return;
-        webkit_user_message_send_reply(held->get(), bridge::NewUserMessage(answer));
-        held->reset();
-      };
       self->delegate_->OnExecuteCppFunc(call.function_name, call.params, call.call_id, self->browser_id(),
                                         std::move(reply));
       return true;
@@ -375,8 +366,11 @@ bool BrowserHandler::Receive(WebKitUserMessage* message) {
                                      ": callback id " + std::to_string(answer.callback_id) + " is not waiting");
       return false;
     }
-  } dispatch{this, message};
-  return std::visit(dispatch, *decoded.message);
+    // The channel's own messages stay with the link.
+    bool operator()(const bridge::OpenChannel&) const { return false; }
+    bool operator()(const bridge::ChannelReady&) const { return false; }
+  } dispatch{this, reply};
+  return std::visit(dispatch, message);
 }
 
 }  // namespace components

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "base/gobject_ptr.h"
 #include "base/weak_callback.h"
 #include "bridge/bridge_messages.h"
-#include "base/gobject_ptr.h"
+#include "components/engine/page_link.h"
 
 namespace components {
 
@@ -33,10 +36,10 @@ struct BrowseRequest {
 // expect; navigation and new-window questions are answered synchronously, since the engine waits.
 class BrowserHandler : public base::SupportWeakCallback {
  public:
-  // Answers a page's call: the reply to the call's own message, which the engine routes to the web
-  // process that asked, or drops should that process have died meanwhile (its successor counts its
-  // calls from zero again, so an answer sent as a message of its own could reach the wrong call).
-  using PageReply = std::function<void(const bridge::ClientMessage&)>;
+  // Answers a page's call the way the call came (PageLink): to the web process that asked, or nowhere
+  // should that process have died meanwhile (its successor counts its calls from zero again, so an
+  // answer sent as a message of its own could reach the wrong call).
+  using PageReply = PageLink::Reply;
 
   class HandlerDelegate {
    public:
@@ -92,6 +95,9 @@ class BrowserHandler : public base::SupportWeakCallback {
 
   // To the pages of this browser (the web process's bridge).
   void SendMessageToPage(const bridge::ClientMessage& message);
+  // Whether the page's own channel carries the bridge's messages now, rather than the engine's user
+  // messages.
+  bool IsPageChannelInUse() const { return link_ && link_->channel_in_use(); }
 
   // What the page last said about its focused node.
   bool is_focus_on_editable_field() const { return focus_on_editable_field_; }
@@ -114,12 +120,13 @@ class BrowserHandler : public base::SupportWeakCallback {
   void HandleNewWindow(const std::string& target);
   void PostLoadEnd(int http_status);
   void OnFrameDocumentFinished(WebKitWebResource* resource);
-  // Whatever a web process sends is checked here; a message that fails is logged and dropped. True
-  // when the message was taken.
-  bool Receive(WebKitUserMessage* message);
+  // A checked message from the page (PageLink checks whatever a web process sends). True when it was
+  // taken.
+  bool Receive(const bridge::PageMessage& message, PageReply reply);
 
   HandlerDelegate* delegate_;
   base::GObjectPtr<WebKitWebView> view_;
+  std::unique_ptr<PageLink> link_;  // goes before the view
   std::string held_address_;
   bool view_destroyed_ = false;  // its window went first and took it along
   bool devtools_open_ = false;
