@@ -53,9 +53,13 @@ struct Site {
   std::optional<Clock::time_point> loaded;
 };
 
+// Where the tree's memory is: the browser's own process (our client or MiniBrowser), its web
+// processes, and the rest (the network process).
 struct Sample {
   double startup_ms = 0;
   double pss_mib = 0;
+  double ui_mib = 0;
+  double web_mib = 0;
 };
 
 std::optional<Sample> Measure(Site& site, std::vector<std::string> argv, gchar** env) {
@@ -75,9 +79,16 @@ std::optional<Sample> Measure(Site& site, std::vector<std::string> argv, gchar**
   if (test_support::RunLoopUntil([&] { return site.loaded.has_value(); }, std::chrono::seconds(30))) {
     sample = Sample{std::chrono::duration<double, std::milli>(*site.loaded - start).count(), 0};
     test_support::RunLoopFor(std::chrono::milliseconds(1500));  // let the page settle before weighing it
-    long kib = test_support::PssKiB(pid);
-    for (pid_t member : test_support::Descendants(pid)) kib += test_support::PssKiB(member);
+    const long ui_kib = test_support::PssKiB(pid);
+    long web_kib = 0, kib = ui_kib;
+    for (pid_t member : test_support::Descendants(pid)) {
+      const long member_kib = test_support::PssKiB(member);
+      kib += member_kib;
+      if (test_support::IsWebProcess(member)) web_kib += member_kib;
+    }
     sample->pss_mib = kib / 1024.0;
+    sample->ui_mib = ui_kib / 1024.0;
+    sample->web_mib = web_kib / 1024.0;
   }
   // Ends the browser and its engine processes, which end with it.
   auto tree = test_support::Descendants(pid);
@@ -114,10 +125,10 @@ int main(int argc, char* argv[]) {
   struct Peer {
     const char* name;
     std::vector<std::string> argv;
-    std::vector<double> startup, pss;
+    std::vector<double> startup, pss, ui, web;
   } peers[] = {
-      {"vorl", {VORL_BENCH_CLIENT, page}, {}, {}},
-      {"MiniBrowser", {kMiniBrowser, page}, {}, {}},
+      {"vorl", {VORL_BENCH_CLIENT, page}, {}, {}, {}, {}},
+      {"MiniBrowser", {kMiniBrowser, page}, {}, {}, {}, {}},
   };
   // One round of each first, unmeasured: both then start with warm file caches and data folders.
   for (int round = -1; round < rounds; ++round) {
@@ -130,14 +141,20 @@ int main(int argc, char* argv[]) {
       if (round < 0) continue;
       peer.startup.push_back(sample->startup_ms);
       peer.pss.push_back(sample->pss_mib);
+      peer.ui.push_back(sample->ui_mib);
+      peer.web.push_back(sample->web_mib);
     }
   }
   std::printf("engine start-up to first load end, %d rounds, medians\n", rounds);
-  std::printf("%-12s %12s %12s %12s\n", "", "start (ms)", "min (ms)", "PSS (MiB)");
+  std::printf("%-12s %12s %12s %12s %12s %12s\n", "", "start (ms)", "min (ms)", "PSS (MiB)", "browser", "web");
   for (const Peer& peer : peers) {
-    std::printf("%-12s %12.1f %12.1f %12.1f\n", peer.name, Median(peer.startup),
-                *std::min_element(peer.startup.begin(), peer.startup.end()), Median(peer.pss));
+    std::printf("%-12s %12.1f %12.1f %12.1f %12.1f %12.1f\n", peer.name, Median(peer.startup),
+                *std::min_element(peer.startup.begin(), peer.startup.end()), Median(peer.pss), Median(peer.ui),
+                Median(peer.web));
   }
+  std::printf("per-round start-up ratios:");
+  for (int round = 0; round < rounds; ++round) std::printf(" %.2f", peers[0].startup[round] / peers[1].startup[round]);
+  std::printf("\n");
   // Each round runs the two back to back, so a round's own ratio is the least touched by whatever
   // else the machine is doing at the time.
   std::vector<double> round_ratios;
@@ -152,6 +169,14 @@ int main(int argc, char* argv[]) {
                       .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].pss)),
                       .ratio = Median(peers[0].pss) / Median(peers[1].pss),
                       .goal = "<= 0.95x"});
+  bench::PrintFigure({.what = "memory of the browser's own process (PSS)",
+                      .ours = bench::Format("%.1f MiB", Median(peers[0].ui)),
+                      .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].ui)),
+                      .ratio = Median(peers[0].ui) / Median(peers[1].ui)});
+  bench::PrintFigure({.what = "memory of the web processes (PSS)",
+                      .ours = bench::Format("%.1f MiB", Median(peers[0].web)),
+                      .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].web)),
+                      .ratio = Median(peers[0].web) / Median(peers[1].web)});
 
   g_strfreev(env);
   return 0;

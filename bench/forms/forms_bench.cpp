@@ -4,7 +4,9 @@
 //   1. from process start to the login page on screen (our login window shown; MiniBrowser's page
 //      loaded in its window, which it shows at once);
 //   2. from the page's request for the game to the game page's first load end (our game window;
-//      MiniBrowser's page navigating in place).
+//      MiniBrowser's page navigating in place);
+//   3. the memory (proportional set size) of the program's own process, of its web processes and of
+//      the whole tree, once the login page is on screen and has settled.
 // Both pages report their load to the site (the remote-control poll starts on the load event), so
 // both programs are timed by the same signal. Needs a display: scripts/with-display.sh bench_forms.
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "e2e_support.h"
 #include "figure.h"
 #include "support/files.h"
+#include "support/process_tree.h"
 
 namespace {
 
@@ -36,7 +39,25 @@ struct Sample {
   double start_to_page = 0;   // ms to the login page's load, by the page's own report
   double start_to_login = 0;  // ms to the login page on screen
   double game_to_loaded = 0;  // ms
+  double own_mib = 0;         // PSS of the program's own process
+  double web_mib = 0;         // PSS of its web processes
+  double tree_mib = 0;        // PSS of the program and every process below it
 };
+
+// The login page's memory, weighed once it has settled as a page a player looks at would.
+void Weigh(pid_t program, Sample& sample) {
+  std::this_thread::sleep_for(1500ms);
+  const long own_kib = test_support::PssKiB(program);
+  long web_kib = 0, tree_kib = own_kib;
+  for (pid_t member : test_support::Descendants(program)) {
+    const long kib = test_support::PssKiB(member);
+    tree_kib += kib;
+    if (test_support::IsWebProcess(member)) web_kib += kib;
+  }
+  sample.own_mib = own_kib / 1024.0;
+  sample.web_mib = web_kib / 1024.0;
+  sample.tree_mib = tree_kib / 1024.0;
+}
 
 // The first page load of `role` the site saw after `since`.
 std::optional<Clock::time_point> PageLoaded(const demo::DemoSite& site, const std::string& role, Clock::time_point since,
@@ -68,6 +89,7 @@ std::optional<Sample> RunClient(demo::DemoSite& site, const std::string& program
   auto page = PageLoaded(site, "login", client.started(), 10s);
   if (!page) return std::nullopt;
   sample.start_to_page = Ms(*page - client.started()).count();
+  Weigh(client.pid(), sample);
   auto game = TimeGameOpening(site);
   if (!game) return std::nullopt;
   sample.game_to_loaded = *game;
@@ -81,6 +103,7 @@ std::optional<Sample> RunMiniBrowser(demo::DemoSite& site, const std::string& wo
   if (!loaded) return std::nullopt;
   // MiniBrowser shows its window at once: its page is on screen when it has loaded.
   sample.start_to_page = sample.start_to_login = Ms(*loaded - browser.started()).count();
+  Weigh(browser.pid(), sample);
 
   auto game = TimeGameOpening(site);
   if (!game) return std::nullopt;
@@ -145,6 +168,16 @@ int main(int argc, char** argv) {
       {"process start -> login page on screen (ratio: median of rounds)", &Sample::start_to_login, ""},
       {"game address -> game page's first load end (ratio: median of rounds)", &Sample::game_to_loaded, ""},
   };
+  struct MemoryRow {
+    const char* what;
+    double Sample::*field;
+    const char* goal;
+  };
+  const MemoryRow memory_rows[] = {
+      {"memory, whole process tree with the login page (PSS)", &Sample::tree_mib, "<= 0.95x"},
+      {"memory, the program's own process (PSS)", &Sample::own_mib, ""},
+      {"memory, its web processes (PSS)", &Sample::web_mib, ""},
+  };
   bench::PrintFigure({.what = "process start -> start window on screen",
                       .ours = bench::Format("%.1f ms", median_of(&Sample::start_to_window, false)),
                       .floor = "-",
@@ -156,6 +189,18 @@ int main(int argc, char** argv) {
                         .ratio = median_of(row.field, true),
                         .goal = row.goal});
   }
+  for (const MemoryRow& row : memory_rows) {
+    bench::PrintFigure({.what = row.what,
+                        .ours = bench::Format("%.1f MiB", median_of(row.field, false)),
+                        .floor = bench::Format("MiniBrowser %.1f MiB", peer_median(row.field)),
+                        .ratio = median_of(row.field, true),
+                        .goal = row.goal});
+  }
+  std::printf("per-round ratios, login page loaded:");
+  for (size_t i = 0; i < ours.size(); ++i) std::printf(" %.2f", ours[i].start_to_page / peer[i].start_to_page);
+  std::printf("\nper-round ratios, whole tree PSS:");
+  for (size_t i = 0; i < ours.size(); ++i) std::printf(" %.2f", ours[i].tree_mib / peer[i].tree_mib);
+  std::printf("\n");
   std::printf("(%d rounds; MiniBrowser shows its window at once, so its page is on screen when loaded)\n", runs);
   return 0;
 }

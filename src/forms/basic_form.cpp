@@ -26,11 +26,25 @@ std::string BasicForm::GetWindowClassName() const { return kClassName; }
 std::string BasicForm::GetSkinFolder() { return "cef"; }
 std::string BasicForm::GetSkinFile() { return "basic.xml"; }
 
+bool BasicForm::BuildContent() {
+  // The login page is what the player waits for. Its window, and with it the request for the page,
+  // comes before this window's own skin is read and laid out, so that the engine starts its web
+  // process and fetches the page while the kit builds and shows this window. Nothing of the login
+  // window shows before its page has loaded, and that takes turns of the loop this window is shown by.
+  OpenLoginWindow();
+  if (WindowImplBase::BuildContent()) return true;
+  // This window is refused; a hidden login window owned by nothing would keep the client running.
+  if (CefForm* login = login_window_.get()) login->Close(1);
+  return false;
+}
+
 void BasicForm::InitWindow() {
   SetWindowText(build_config::kProductName);
   GetRoot()->AttachBubbledEvent(ui::EventType::kClick,
                                 ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
+}
 
+void BasicForm::OpenLoginWindow() {
   if (login_window_) return;
   auto login = std::make_unique<CefForm>(launch_settings_, access_address_);
   login->SetStartWindow(GetHWND());

@@ -27,6 +27,7 @@ class BasicForm : public ui::WindowImplBase {
   std::string GetWindowClassName() const override;
   ui::LResult HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override;
   void InitWindow() override;
+  bool BuildContent() override;
   ui::LResult OnClose(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override;
   std::string GetSkinFolder() override;
   std::string GetSkinFile() override;
@@ -36,6 +37,7 @@ class BasicForm : public ui::WindowImplBase {
 
  private:
   bool OnClicked(const ui::EventArgs& args);
+  void OpenLoginWindow();
   void PlaceLoginWindow();
   void OpenGameWindow(const std::string& game_address);
   void BackToLogin();

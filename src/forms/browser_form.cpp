@@ -12,9 +12,10 @@ std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_n
 
 std::string BrowserForm::GetSkinFolder() { return "cef"; }
 
-void BrowserForm::InitWindow() {
-  GetRoot()->AttachBubbledEvent(ui::EventType::kClick,
-                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
+bool BrowserForm::BuildContent() {
+  if (!ShadowWndBase::BuildContent()) return false;
+  // The page is what the player waits for: the engine starts its web process and fetches the page
+  // while the kit lays out and draws the window, rather than after.
   browser_ = dynamic_cast<components::CefControlBase*>(FindControl("cef_control"));
   if (browser_ != nullptr) {
     browser_->AttachLoadEnd(ToWeakCallback([this](int) {
@@ -24,7 +25,15 @@ void BrowserForm::InitWindow() {
     browser_->AttachBeforeNavigate(
         ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
     browser_->AttachNewWindow(ToWeakCallback([this](const std::string& target) { return OnNewWindow(target); }));
+    LoadFirstPage();
+    if (auto* windowed = dynamic_cast<components::CefNativeControl*>(browser_)) windowed->CreateBrowserEarly();
   }
+  return true;
+}
+
+void BrowserForm::InitWindow() {
+  GetRoot()->AttachBubbledEvent(ui::EventType::kClick,
+                                ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
   InitBrowserWindow();
 }
 

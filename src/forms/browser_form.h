@@ -19,14 +19,17 @@ class BrowserForm : public components::ShadowWndBase {
   // Where the window's requests to the start window go; set before the window is created.
   void SetStartWindow(ui::WindowHandle start_window) { start_window_ = start_window; }
 
+  bool BuildContent() final;
   void InitWindow() final;
   std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) final;
   ui::LResult OnClose(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) final;
   std::string GetSkinFolder() final;
 
  protected:
-  // The window's own start, once its browser (if the skin has one) answers to the window: the first
-  // page loads from here.
+  // The browser's first page, asked for as soon as the skin is read (before the window is laid out
+  // and drawn), once the browser answers to the window. Not called when the skin has no browser.
+  virtual void LoadFirstPage() = 0;
+  // The window's own start, once it is built.
   virtual void InitBrowserWindow() = 0;
   // True cancels the navigation.
   virtual bool OnBeforeNavigate(const components::BrowseRequest& request) = 0;

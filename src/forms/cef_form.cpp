@@ -20,13 +20,13 @@ CefForm::~CefForm() = default;
 std::string CefForm::GetWindowClassName() const { return kClassName; }
 std::string CefForm::GetSkinFile() { return "cef.xml"; }
 
-void CefForm::InitBrowserWindow() {
-  ShowWindow(false, true);
-  if (browser() == nullptr) return;
+void CefForm::LoadFirstPage() {
   login_address_ = ComposeLoginAddress(access_address_, launch_settings_.user_id, launch_settings_.second_id,
                                        launch_settings_.login_token);
   browser()->LoadAddress(login_address_);
 }
+
+void CefForm::InitBrowserWindow() { ShowWindow(false, true); }
 
 void CefForm::OnPageLoaded() {
   loaded_page_ = true;

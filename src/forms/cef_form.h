@@ -38,6 +38,7 @@ class CefForm : public BrowserForm {
   std::string GetSkinFile() override;
 
  private:
+  void LoadFirstPage() override;
   void InitBrowserWindow() override;
   bool OnBeforeNavigate(const components::BrowseRequest& request) override;
   bool OnNewWindow(const std::string& target) override;

@@ -14,9 +14,10 @@ CefGameForm::~CefGameForm() = default;
 std::string CefGameForm::GetWindowClassName() const { return kClassName; }
 std::string CefGameForm::GetSkinFile() { return "game.xml"; }
 
+void CefGameForm::LoadFirstPage() { browser()->LoadAddress(game_address_); }
+
 void CefGameForm::InitBrowserWindow() {
   title_label_ = dynamic_cast<ui::Label*>(FindControl("label_title"));
-  if (browser() != nullptr) browser()->LoadAddress(game_address_);
   CenterWindow();
 
   ShowSizeButtons(true);

@@ -26,6 +26,7 @@ class CefGameForm : public BrowserForm {
   std::string GetSkinFile() override;
 
  private:
+  void LoadFirstPage() override;
   void InitBrowserWindow() override;
   bool OnBeforeNavigate(const components::BrowseRequest& request) override;
   bool OnNewWindow(const std::string& target) override;

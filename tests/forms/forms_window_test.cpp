@@ -200,6 +200,27 @@ TEST_F(FormsWindowTest, LoginWindowShowsWithItsPageAndHandsTheGameToTheStartWind
   CloseAndWait(start);  // the login window goes with its owner
 }
 
+TEST_F(FormsWindowTest, StartWindowComesFirstAndTheLoginWindowOnlyWithItsLoadedPage) {
+  // The login window and its page's request are made before the start window's own skin is read;
+  // what the player sees keeps its order: the start window, then the login window with its page.
+  server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
+  BasicForm* start = OpenStartWindow();
+  ASSERT_NE(start, nullptr);
+  CefForm* login = start->login_window();
+  ASSERT_NE(login, nullptr) << "the start window was built without its login window";
+  EXPECT_TRUE(start->IsWindowVisible());
+  EXPECT_FALSE(login->IsWindowVisible());
+  bool shown_before_loaded = false;
+  ASSERT_TRUE(RunLoopUntil([&] {
+    shown_before_loaded |= login->IsWindowVisible() && !login->IsReadyToShow();
+    return login->IsWindowVisible();
+  })) << "not shown at its page's load end";
+  EXPECT_FALSE(shown_before_loaded);
+  EXPECT_TRUE(LoginAtItsOffset(start));
+  EXPECT_EQ(server_.CountOf("/game/s/wdAccess/"), 1);
+  CloseAndWait(start);
+}
+
 TEST_F(FormsWindowTest, AccessAddressLeadingStraightToTheGameStillLeavesAWayToLogIn) {
   // Nothing is ever committed in the login browser: its first navigation is cancelled at the redirect.
   server_.Serve("/game/s/wdAccess/", {.redirect_to = BuildGameAddress()});

@@ -16,11 +16,16 @@ native::NativeWindow* CefNativeControl::Host() const {
   return host && host->IsAlive() ? host : nullptr;
 }
 
+void CefNativeControl::CreateBrowserEarly() {
+  if (!handler_->HasBrowser()) handler_->CreateBrowser();
+}
+
 void CefNativeControl::OnWindowReady() {
   Control::OnWindowReady();
-  if (handler_->HasBrowser() || !GetWindow() || !GetWindow()->GetNativeWindow()) return;
-  GtkWidget* view = handler_->CreateBrowser();
-  if (!view) return;
+  if (!GetWindow() || !GetWindow()->GetNativeWindow()) return;
+  // A window that asked for its first page while it was being built already has its view.
+  GtkWidget* view = handler_->HasBrowser() ? handler_->widget() : handler_->CreateBrowser();
+  if (!view || gtk_widget_get_parent(view)) return;
   GetWindow()->GetNativeWindow()->AddChildWidget(view);
   PlaceBrowser();
 }

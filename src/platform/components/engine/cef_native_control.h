@@ -15,6 +15,10 @@ class CefNativeControl : public CefControlBase {
   CefNativeControl() = default;
   ~CefNativeControl() override;
 
+  // Makes the browser before its window is ready, so that an address asked for already starts
+  // loading (the engine starts a web process only once a page is asked for); the window hosts the
+  // view once it is ready. Nothing when the browser exists or the engine has not started.
+  void CreateBrowserEarly();
   void OnWindowReady() override;
   void SetPos(const ui::Rect& rect) override;
   void SetFadeVisible(bool visible) override;

@@ -99,6 +99,23 @@ TEST_F(CefNativeControlTest, BrowserComesWithTheWindowAndLoadsWhatWasAskedBefore
   EXPECT_EQ(server_.CountOf("/login"), 1);
 }
 
+TEST_F(CefNativeControlTest, BrowserMadeEarlyLoadsAtOnceAndJoinsItsWindowOnceReady) {
+  server_.ServeHtml("/login", "login");
+  std::vector<int> loads;
+  control_->AttachLoadEnd([&](int status) { loads.push_back(status); });
+  control_->LoadAddress(server_.Url("/login"));
+  control_->CreateBrowserEarly();
+  ASSERT_TRUE(control_->HasBrowser());
+  EXPECT_TRUE(RunLoopUntil([&] { return server_.CountOf("/login") == 1; })) << "the page waited for the window";
+
+  Open();
+  EXPECT_NE(gtk_widget_get_parent(control_->GetBrowserHandler()->widget()), nullptr) << "the window left the view out";
+  EXPECT_TRUE(RunLoopUntil([&] { return ViewAllocation() == control_->GetPos() && !control_->GetPos().IsEmpty(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !loads.empty(); }));
+  EXPECT_EQ(loads, std::vector<int>{200});
+  EXPECT_EQ(server_.CountOf("/login"), 1);
+}
+
 TEST_F(CefNativeControlTest, ViewFollowsTheControlAndIsSizedToNothingWhileHidden) {
   Open();
   ASSERT_TRUE(control_->HasBrowser());
