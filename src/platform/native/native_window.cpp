@@ -201,6 +201,14 @@ struct NativeWindow::Signals {
     self->Deliver(WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
   }
 
+  static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    if (!self->grabbed_) return FALSE;
+    self->grabbed_ = false;
+    self->Deliver(WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+  }
+
   static void OnShow(GtkWidget*, gpointer data) { static_cast<NativeWindow*>(data)->Deliver(WM_SHOWWINDOW, 1, 0); }
   static void OnHide(GtkWidget*, gpointer data) {
     auto* self = static_cast<NativeWindow*>(data);
@@ -444,7 +452,8 @@ struct NativeWindow::Signals {
 
 NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& params)
     : delegate_(delegate), handle_(RegisterWindow(this)), layered_(params.layered || (params.ex_style & WS_EX_LAYERED)) {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  window_ = gtk_window_new(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  if (params.popup) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_COMBO);
   // The skin draws the caption and the frame; the window manager adds none.
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_title(GTK_WINDOW(window_), params.title.c_str());
@@ -507,6 +516,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   g_signal_connect(canvas_, "focus-in-event", G_CALLBACK(Signals::OnCanvasFocus), this);
   g_signal_connect(canvas_, "focus-out-event", G_CALLBACK(Signals::OnCanvasFocus), this);
   g_signal_connect(canvas_, "query-tooltip", G_CALLBACK(Signals::OnQueryTooltip), this);
+  g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(Signals::OnGrabBroken), this);
   g_signal_connect(gtk_widget_get_screen(window_), "composited-changed", G_CALLBACK(Signals::OnCompositedChanged),
                    this);
 
@@ -519,6 +529,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
 }
 
 NativeWindow::~NativeWindow() {
+  ReleaseInput();
   UnregisterWindow(handle_);
   size_message_source_.Reset();
   DetachInputMethod();
@@ -550,6 +561,7 @@ void NativeWindow::Destroy() {
 void NativeWindow::HandleDestroyed() {
   if (in_destroy_) return;
   in_destroy_ = true;
+  ReleaseInput();
   delegate_.OnWindowMessage(WM_DESTROY, 0, 0);
   UnregisterWindow(handle_);
   size_message_source_.Reset();
@@ -583,6 +595,7 @@ void NativeWindow::Show(bool take_focus) {
 }
 
 void NativeWindow::Hide() {
+  ReleaseInput();
   if (window_) gtk_widget_hide(window_);
 }
 
@@ -797,6 +810,33 @@ void NativeWindow::SetSkipTaskbar(bool skip) {
   if (!window_) return;
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip);
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), skip);
+}
+
+bool NativeWindow::GrabInput() {
+  if (grabbed_) return true;
+  if (!window_ || !gtk_widget_get_mapped(window_)) return false;
+  GdkWindow* target = gtk_widget_get_window(canvas_);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+  if (!target || !seat) return false;
+  // Not owner events: presses on our other windows come here too, so a click on the window below
+  // closes a drop-down rather than reaching a control there.
+  GdkGrabStatus status = gdk_seat_grab(seat, target, GDK_SEAT_CAPABILITY_ALL, FALSE, nullptr, nullptr, nullptr, nullptr);
+  if (status != GDK_GRAB_SUCCESS) {
+    g_message("input grab refused by the display (status %d)", static_cast<int>(status));
+    return false;
+  }
+  grabbed_ = true;
+  // Grabbed keys reach the window's focus widget, focused or not.
+  gtk_widget_grab_focus(canvas_);
+  return true;
+}
+
+void NativeWindow::ReleaseInput() {
+  if (!grabbed_) return;
+  grabbed_ = false;
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    if (GdkSeat* seat = gdk_display_get_default_seat(display)) gdk_seat_ungrab(seat);
+  }
 }
 
 void NativeWindow::Invalidate(const Rect& rect) {

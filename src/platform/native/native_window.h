@@ -122,6 +122,9 @@ struct CreateParams {
   WindowStyle ex_style = 0;
   bool layered = false;
   Rect rect;  // screen coordinates; an empty rectangle leaves size and place for later
+  // A drop-down (a combo's list): placed exactly where asked and kept out of the window manager's
+  // hands, so it never takes the focus; it sees input only through GrabInput.
+  bool popup = false;
 };
 
 class NativeWindow {
@@ -184,6 +187,11 @@ class NativeWindow {
   void SetInputPassThrough(bool pass_through);
   void SetAcceptFocus(bool accept);
   void SetSkipTaskbar(bool skip);
+  // Takes every press and key of the desktop for this shown window, wherever the pointer is (mouse
+  // events outside come with points outside the client area), until ReleaseInput, hiding or
+  // destruction; WM_CAPTURECHANGED if the desktop takes it away first. False when it is refused.
+  bool GrabInput();
+  void ReleaseInput();
 
   // Asks for a repaint of part of the client area; paints happen on a later turn, merged.
   void Invalidate(const Rect& rect);
@@ -261,6 +269,7 @@ class NativeWindow {
   bool text_input_active_ = false;
   bool filtering_key_ = false;
   std::vector<TextInputEvent> held_text_input_;
+  bool grabbed_ = false;
 };
 
 }  // namespace native

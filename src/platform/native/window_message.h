@@ -24,6 +24,9 @@ inline constexpr MessageId WM_SETFOCUS = 0x0007;
 inline constexpr MessageId WM_KILLFOCUS = 0x0008;
 inline constexpr MessageId WM_CLOSE = 0x0010;       // wparam: the close code given to Close
 inline constexpr MessageId WM_SHOWWINDOW = 0x0018;  // wparam: 1 shown, 0 hidden
+// The input the window took with NativeWindow::GrabInput was taken from it (another grab, the
+// desktop); the window no longer sees every press and key.
+inline constexpr MessageId WM_CAPTURECHANGED = 0x0215;
 // The screen started or stopped compositing (a compositing manager came or went).
 inline constexpr MessageId WM_DWMCOMPOSITIONCHANGED = 0x031E;
 // First number free for a program's own messages.

@@ -6,13 +6,16 @@
 
 #include "box.h"
 #include "text.h"
+#include "window_ref.h"
 
 namespace ui {
 
 class ListBox;
+class ComboDropDown;
 
 // A drop-down list: the children written inside it are the items of its drop-down list, never
-// drawn in the combo box itself.
+// drawn in the combo box itself. A click, F4 or Alt+Down opens the list in a popup window; there the
+// mouse and the keys move a highlight, and a click or Enter chooses.
 class Combo : public Box {
  public:
   Combo();
@@ -23,6 +26,9 @@ class Combo : public Box {
   bool AddAt(std::unique_ptr<Control> control, int index) override;
   // Up and Down choose the previous or next item.
   void HandleEvent(const EventArgs& args) override;
+  // A combo hidden or disabled closes its list.
+  void SetEnabled(bool enabled) override;
+  void OnVisibilityChanged(bool visible) override;
   // Chooses the item of the drop-down list at `index` and raises the select event. False when that
   // item cannot be chosen.
   bool SelectItem(int index);
@@ -38,16 +44,31 @@ class Combo : public Box {
   // its visible items plus its border, up to the `dropboxsize` height.
   Size DropListSize();
 
+  // Opens the drop-down list in a popup window below the combo (see PlaceDropDown); false when it
+  // cannot open (the combo hidden, disabled or in no window on screen, the desktop refusing the
+  // popup its input).
+  bool OpenDropDown();
+  // Closes the list without choosing.
+  void CloseDropDown();
+  bool IsDroppedDown() const;
+  // The popup window while the list is open, else nullptr.
+  Window* GetDropDownWindow() const;
+
  protected:
   void PaintText(cairo_t* cr) override;
 
  private:
+  friend class ComboDropDown;
+  // The popup went: the list is the combo's again.
+  void OnDropDownClosed();
+
   static const AttributeTable<Combo> kAttributes;
   std::unique_ptr<ListBox> list_;
   std::string drop_box_attributes_;
   Size drop_box_size_{0, 150};
   bool popup_top_ = false;
   TextLayout chosen_text_;
+  WindowRef<ComboDropDown> drop_down_;
 };
 
 }  // namespace ui

@@ -179,13 +179,14 @@ class ListBox : public ScrollBox {
   int RowAfterKey(int from, unsigned key) const;
   // Scrolls the row into view.
   virtual void EnsureRowVisible(int row);
+  // True when the row holds an item that can be selected: shown and enabled.
+  virtual bool IsSelectableRow(int row) const;
   // One of the list's items became selected (by a click, a key or the program).
   virtual void OnItemSelected(ListContainerElement* item);
 
  protected:
   void OnChildAdded(Control* child) override;
   virtual int RowCount() const { return GetCount(); }
-  virtual bool IsSelectableRow(int row) const;
   // Rows that a page holds, for Page Up/Down (lines of items in a grid).
   virtual int PageRows() const;
 
@@ -227,12 +228,12 @@ class VirtualListBox : public ListBox {
   bool SelectItem(int row) override;
   void OnItemSelected(ListContainerElement* item) override;
   void EnsureRowVisible(int row) override;
+  bool IsSelectableRow(int row) const override;
 
  protected:
   Size MeasureContent(const Rect& view) override;
   void ArrangeContent(const Rect& view, Size content) override;
   int RowCount() const override;
-  bool IsSelectableRow(int row) const override;
   int PageRows() const override;
 
  private:

@@ -354,6 +354,20 @@ void Window::SetMaxInfo(Size size) {
   if (native_) native_->SetSizeLimits(native_min_, native_max_);
 }
 
+// --- popups --------------------------------------------------------------------------------------
+
+void Window::TrackPopup(Window& popup) {
+  if (&popup == popup_ && !popup_alive_.expired()) return;
+  ClosePopup();
+  popup_ = &popup;
+  popup_alive_ = popup.GetWeakFlag();
+}
+
+void Window::ClosePopup() {
+  Window* popup = std::exchange(popup_, nullptr);
+  if (popup && !std::exchange(popup_alive_, {}).expired()) popup->DestroyWindow();
+}
+
 // --- focus, hit testing --------------------------------------------------------------------------
 
 void Window::SetFocus(Control* control) {
@@ -758,6 +772,11 @@ void Window::OnNativeClientSize(Size size) {
 
 LResult Window::OnWindowMessage(MessageId msg, WParam wparam, LParam lparam) {
   DispatchScope scope(this);
+  bool hidden = msg == native::WM_SHOWWINDOW && wparam == 0;
+  if (hidden || msg == native::WM_MOVE || msg == native::WM_SIZE || msg == native::WM_CLOSE ||
+      msg == native::WM_DESTROY) {
+    ClosePopup();
+  }
   if (msg == native::WM_SIZE) UpdateShadowFrame();
   // A hidden window keeps no pixels: they would be stale by the time it shows again, and memory is
   // better spent on the windows in view.

@@ -135,6 +135,13 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   // The area invalidated since the last call (offscreen windows keep it for their painter).
   Rect TakeInvalidRect();
 
+  // --- popups ------------------------------------------------------------------------------------
+  // Makes `popup` (a window opened for one of this window's controls: a combo's list) this window's
+  // one popup: the one open before goes, and this one goes as soon as this window moves, changes
+  // size, hides, is asked to close or goes, as the desktop would leave it standing alone.
+  void TrackPopup(Window& popup);
+  void ClosePopup();
+
   // --- kit internals used by controls ------------------------------------------------------------
   // Marks the time an event is being handled: controls removed meanwhile are destroyed only after
   // it, on a later turn of the loop.
@@ -270,6 +277,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   int dispatch_depth_ = 0;
   std::vector<std::unique_ptr<Control>> graveyard_;
   std::vector<std::pair<std::string, std::vector<Control*>>> option_groups_;
+  Window* popup_ = nullptr;
+  std::weak_ptr<const void> popup_alive_;
 };
 
 }  // namespace ui

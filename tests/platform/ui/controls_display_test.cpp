@@ -1,4 +1,4 @@
-// A scroll bar, a list and a slider on a real display, driven by xdotool as a player would.
+// A scroll bar, a list, a slider and a tree on a real display, driven by xdotool as a player would.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -7,6 +7,7 @@
 #include "base/thread_registry.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
+#include "ui/check_box.h"
 #include "ui/progress.h"
 #include "ui/scroll.h"
 
@@ -17,13 +18,17 @@ using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 
 // At 100,100 on the screen: a list 150 wide of ten items 40 high (its bar's thumb 84 long on a
-// 168-pixel track, so a pixel of drag is about two of scrolling), and beside it a slider 120 x 20.
+// 168-pixel track, so a pixel of drag is about two of scrolling), and beside it a slider 120 x 20
+// above a tree of rows 20 high: "a" with "a1" and "a2" inside, then "b".
 std::string Layout() {
   std::string layout = R"(<Window shadowattached="false" size="300,200"><HBox bkcolor="white">
     <VListBox name="list" width="150" vscrollbar="true">)";
   for (int i = 0; i < 10; ++i) layout += R"(<ListContainerElement height="40" text="item )" + std::to_string(i) + R"("/>)";
   return layout + R"(</VListBox>
-    <VBox><Slider name="slider" width="120" height="20" step="10" thumbsize="10,10"/></VBox></HBox></Window>)";
+    <VBox><Slider name="slider" width="120" height="20" step="10" thumbsize="10,10"/>
+      <TreeView name="tree" indent="16"><TreeNode name="a" height="20" text="a">
+        <TreeNode name="a1" height="20" text="a1"/><TreeNode name="a2" height="20" text="a2"/></TreeNode>
+        <TreeNode name="b" height="20" text="b"/></TreeView></VBox></HBox></Window>)";
 }
 
 std::string Coord(int value) { return std::to_string(value); }
@@ -95,6 +100,26 @@ TEST_F(ControlsDisplayTest, TheSliderFollowsADragAndTheArrowKeys) {
   EXPECT_EQ(slider->GetValue(), 90);
   Key("Left");
   EXPECT_EQ(slider->GetValue(), 80);
+}
+
+TEST_F(ControlsDisplayTest, AClickOnATreeNodeExpandsItAndItsChildRowsAppearBelowIt) {
+  auto* a = dynamic_cast<ui::TreeNode*>(window_->FindControl("a"));
+  ASSERT_NE(a, nullptr);
+  a->SetExpanded(false);
+  window_->FlushLayout();
+  // The tree's rows start at 150,20 in the window: b is the second row while a is collapsed.
+  EXPECT_EQ(window_->FindControl(ui::Point{200, 50}), window_->FindControl("b"));
+  XdoTool({"mousemove", Coord(100 + 200), Coord(100 + 30), "sleep", "0.2", "click", "1"});
+  ASSERT_TRUE(RunLoopUntil([&] { return a->IsExpanded(); }));
+  window_->FlushLayout();
+  struct Row {
+    const char* name;
+    int y;
+  };
+  for (Row row : {Row{"a", 30}, Row{"a1", 50}, Row{"a2", 70}, Row{"b", 90}}) {
+    EXPECT_EQ(window_->FindControl(ui::Point{200, row.y}), window_->FindControl(row.name)) << row.name;
+  }
+  EXPECT_EQ(window_->FindControl("a1")->GetPos(), (ui::Rect{166, 40, 300, 60})) << "indented one level";
 }
 
 }  // namespace

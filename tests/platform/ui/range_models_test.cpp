@@ -1,9 +1,10 @@
-// The arithmetic under the scroll bars, the lists and the slider, without a window.
+// The arithmetic under the scroll bars, the lists, the slider and the drop-down list, without a window.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "ui/drop_down_placement.h"
 #include "ui/list_selection.h"
 #include "ui/scroll_range.h"
 #include "ui/slider_track.h"
@@ -217,6 +218,40 @@ TEST(SliderTrackTest, ValueAtAPointOfTheTrack) {
   EXPECT_EQ(track.ValueAt(900, 200), 100);
   EXPECT_EQ(track.ValueAt(50, 0), 0);
   EXPECT_EQ((ui::SliderTrack{-50, 50, 1}).ValueAt(100, 200), 0);
+}
+
+struct PlacementCase {
+  const char* what;
+  ui::Rect anchor;
+  ui::Size list;
+  ui::Rect work;
+  bool above;
+  ui::Rect expected;
+};
+
+TEST(DropDownPlacementTest, BelowTheComboUnlessAskedOrShortOfRoomAndAlwaysInsideTheWorkArea) {
+  const ui::Rect work{0, 0, 1000, 800};
+  const PlacementCase cases[] = {
+      {"room below: right below, left edges together", {100, 100, 220, 124}, {120, 62}, work, false, {100, 124, 220, 186}},
+      {"popuptop: right above", {100, 100, 220, 124}, {120, 62}, work, true, {100, 38, 220, 100}},
+      {"too close to the bottom: above", {100, 760, 220, 784}, {120, 62}, work, false, {100, 698, 220, 760}},
+      {"exactly enough room below stays below", {100, 714, 220, 738}, {120, 62}, work, false, {100, 738, 220, 800}},
+      {"popuptop without room above: below", {100, 10, 220, 34}, {120, 62}, work, true, {100, 34, 220, 96}},
+      {"room on neither side: the larger, cut to it", {0, 100, 120, 124}, {120, 250}, {0, 0, 1000, 300}, false,
+       {0, 124, 120, 300}},
+      {"popuptop, room on neither side, more above", {0, 180, 120, 204}, {120, 250}, {0, 0, 1000, 300}, true,
+       {0, 0, 120, 180}},
+      {"past the right edge: moved left", {950, 100, 1000, 124}, {120, 62}, work, false, {880, 124, 1000, 186}},
+      {"past the left edge: moved right", {-30, 100, 90, 124}, {120, 62}, work, false, {0, 124, 120, 186}},
+      {"wider than the work area: cut to it", {100, 100, 220, 124}, {1200, 62}, work, false, {0, 124, 1000, 186}},
+      {"a second monitor's work area", {990, 100, 1110, 124}, {120, 62}, {1000, 0, 2000, 800}, false,
+       {1000, 124, 1120, 186}},
+      {"no work area known: as asked", {100, 790, 220, 814}, {120, 62}, {}, false, {100, 814, 220, 876}},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ui::PlaceDropDown(c.anchor, c.list, c.work, c.above), c.expected);
+  }
 }
 
 }  // namespace
