@@ -112,6 +112,16 @@ TEST_F(ComboDisplayTest, AClickOpensTheListBelowAndAClickOnAnItemChoosesIt) {
   ASSERT_TRUE(WaitOpen(true));
   EXPECT_EQ(PopupRect(), (ui::Rect{kLeft, kTop + 24, kLeft + 120, kTop + 24 + 150}));
   EXPECT_GT(combo_->GetListBox().GetScrollRange().cy, 0) << "ten items do not fit: the list scrolls";
+  {
+    // The popup paints the list: a white ground and the first item's black text in its row.
+    kit_test::Rendering shown(*combo_->GetDropDownWindow());
+    EXPECT_EQ(shown.At(90, 12), (kit_test::Argb{255, 255, 255, 255}));
+    int dark = 0;
+    for (int y = 2; y < 22; ++y) {
+      for (int x = 2; x < 80; ++x) dark += shown.At(x, y).r < 100 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 10);
+  }
   // Items start below the list's border and padding (1 each): item 2 spans 42 to 62 of the list.
   ClickAt(kLeft + 60, kTop + 24 + 2 + 50);
   ExpectClosedWith(2, 1);
