@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/freed_memory.h"
 #include "base/url_parts.h"
 #include "components/engine/cef_control_base.h"
 #include "components/engine/cef_manager.h"
@@ -29,10 +30,15 @@ void CefForm::LoadFirstPage() {
 void CefForm::InitBrowserWindow() { ShowWindow(false, true); }
 
 void CefForm::OnPageLoaded() {
+  const bool first_load = !loaded_page_;
   loaded_page_ = true;
   // A page that loads again behind the game (a redirect, a timer) must not cover the game and take
   // its focus, which would mute it; the window comes back with the start window after the game.
   if (!game_open_) ShowWindow(true, true);
+  // The start is over once the login page is there: what building and drawing the windows freed
+  // (the skins' text, the images' compressed bytes and decoding buffers) stays in the process
+  // otherwise, for its whole run.
+  if (first_load) base::ReleaseFreedMemory();
 }
 
 bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
