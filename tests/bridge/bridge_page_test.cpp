@@ -39,6 +39,7 @@ class BridgePageTest : public ::testing::Test {
       report(false, params);
     });
     EXPECT_TRUE(browser->Load(server_->Url("/main.html")));
+    EXPECT_TRUE(RunLoopUntil([&] { return browser->channel_in_use(); })) << "the page's own channel carries it all";
     // Both frames are up once each has said so.
     EXPECT_EQ(browser->Run("await waitFor(() => reports.filter((r) => r.op === 'ready').length === 2); "
                            "return true;"),
@@ -240,12 +241,18 @@ TEST_F(BridgePageTest, AnAnswerForAWebProcessThatDiedNeverReachesItsSuccessor) {
     held.push_back(std::move(report));
   });
   ASSERT_TRUE(browser.Load(server_->Url("/main.html")));
+  ASSERT_TRUE(RunLoopUntil([&] { return browser.channel_in_use(); }));
   ASSERT_EQ(Json(browser, "NimCefWebInstance.call('Hold', 'old', () => {}); return true;"), "true");
   ASSERT_TRUE(RunLoopUntil([&] { return held.size() == 1; }));
 
-  // The new process counts its call identifiers from zero again, like the one that died.
+  // The new process counts its call identifiers from zero again, like the one that died. The old
+  // one's channel went with it; the new one asks for one of its own.
   webkit_web_view_terminate_web_process(browser.view());
+  EXPECT_FALSE(browser.channel_in_use());
+  EXPECT_EQ(browser.log(), std::vector<std::string>{"browser " + std::to_string(browser.page_id()) +
+                                                    ": channel closed: its web process ended"});
   ASSERT_TRUE(browser.Load(server_->Url("/main.html")));
+  EXPECT_TRUE(RunLoopUntil([&] { return browser.channel_in_use(); }));
   ASSERT_EQ(Json(browser, "window.answers = []; "
                           "NimCefWebInstance.call('Hold', 'new', (e, v) => answers.push(v)); return true;"),
             "true");
@@ -255,6 +262,29 @@ TEST_F(BridgePageTest, AnAnswerForAWebProcessThatDiedNeverReachesItsSuccessor) {
   EXPECT_EQ(Json(browser, "await waitFor(() => answers.length); await new Promise((r) => setTimeout(r, 100)); "
                           "return answers;"),
             R"(["for the new page"])");
+}
+
+// The engine's user messages carry the bridge while a page has no channel: here the client refuses
+// every channel, and calls, answers, page functions and a flood in flight behave as on a channel.
+TEST_F(BridgePageTest, WithoutAChannelUserMessagesCarryEverything) {
+  BrowserHarness browser(context_, /*offer_channels=*/false);
+  Register(browser, "Echo", [](const std::string& params, CefJSBridge::ResultReporter report) {
+    report(false, params);
+  });
+  ASSERT_TRUE(browser.Load(server_->Url("/main.html")));
+  EXPECT_EQ(Json(browser, "await waitFor(() => reports.filter((r) => r.op === 'ready').length === 2); "
+                          "const answers = await Promise.all(Array.from({length: 2000}, (_, i) => roundTrip('Echo', i))); "
+                          "return [await roundTrip('Missing', 1), answers.every(([e, v], i) => e === false && v === i)];"),
+            R"([[true,{"message":"Function does not exist."}],true])");
+  EXPECT_FALSE(browser.channel_in_use());
+
+  std::vector<std::string> answers;
+  ASSERT_EQ(Json(browser, "NimCefWebInstance.register('g', (p) => ({got: p})); return true;"), "true");
+  ASSERT_TRUE(browser.bridge().CallJsFunction("g", "[1]", -1, [&](const std::string& result) { answers.push_back(result); },
+                                              browser.Sender()));
+  ASSERT_TRUE(RunLoopUntil([&] { return !answers.empty(); }));
+  EXPECT_EQ(answers, std::vector<std::string>{R"({"got":[1]})"});
+  EXPECT_TRUE(browser.log().empty());
 }
 
 TEST_F(BridgePageTest, PageFunctionsAreKeptPerFrameAndAnswerWithObjects) {

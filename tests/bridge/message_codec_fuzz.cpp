@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <variant>
 
@@ -34,10 +35,12 @@ void CheckRoundTrip(const char* name, GVariant* value, bridge::Decoded<Messages>
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kNames[] = {bridge::CallCppFunction::kName,   bridge::ExecuteJsCallback::kName,
                                        bridge::CallJsFunction::kName,    bridge::ExecuteCppCallback::kName,
-                                       bridge::FocusedNodeChanged::kName, "Other",
+                                       bridge::FocusedNodeChanged::kName, bridge::OpenChannel::kName,
+                                       bridge::ChannelOffer::kName,       bridge::ChannelReady::kName,
+                                       bridge::ChannelInUse::kName,       "Other",
                                        "",                                nullptr};
   if (size < 2) return 0;
-  const char* name = kNames[data[0] % 8];
+  const char* name = kNames[data[0] % std::size(kNames)];
   size_t type_length = data[1];
   if (size < 2 + type_length) return 0;
   std::string type(reinterpret_cast<const char*>(data + 2), type_length);
