@@ -1,7 +1,8 @@
-// A page's NimCefWebInstance.call to a native function that answers at once, against the floor: a bare
-// user-message round trip between the same page and the client (a message and its reply, the engine's
-// path the bridge's calls take too; bench/bridge/floor_extension.cpp), both measured in one run, in
-// turns, in one web view.
+// A page's NimCefWebInstance.call to a native function that answers at once, over the page's own
+// channel and over the engine's user messages (the way a page without a channel goes), against the
+// floor: a bare user-message round trip between a page and the client (a message and its reply;
+// bench/bridge/floor_extension.cpp). All three are measured in one run, in turns; the floor in the same
+// web view as the channel.
 //
 // Latency is the time between two consecutive arrivals in the client of a chain of calls, each made
 // from the previous one's callback: one whole trip, page to client to page. Throughput is thousands
@@ -60,71 +61,84 @@ int main(int argc, char** argv) {
   {
     bridge::testing::PageServer server(VORL_BENCH_PAGES);
     WebKitWebContext* context = bridge::testing::NewBridgeContext(folder.path());
-    BrowserHarness browser(context);
+    BrowserHarness with_channel(context);
+    BrowserHarness without_channel(context, /*offer_channels=*/false);
 
-    std::vector<Clock::time_point> bridge_arrivals, floor_arrivals;
-    browser.bridge().RegisterNativeFunction(
-        "Answer",
-        [&](const std::string&, components::CefJSBridge::ResultReporter report) {
-          bridge_arrivals.push_back(Clock::now());
-          report(false, "{}");
-        },
-        browser.page_id());
-    browser.other_messages = [&](WebKitUserMessage* message) -> bool {
+    struct Path {
+      const char* label;
+      BrowserHarness* browser;
+      const char* kind;  // what the page's chain() and flood() send
+      std::vector<Clock::time_point> arrivals;
+      std::vector<Latency> latency;
+      double flood_ms = 0;
+    };
+    Path paths[] = {
+        {"call, page's own channel", &with_channel, "bridge"},
+        {"call, user messages", &without_channel, "bridge"},
+        {"floor: bare user message", &with_channel, "floor"},
+    };
+    for (Path* path : {&paths[0], &paths[1]}) {
+      path->browser->bridge().RegisterNativeFunction(
+          "Answer",
+          [path](const std::string&, components::CefJSBridge::ResultReporter report) {
+            path->arrivals.push_back(Clock::now());
+            report(false, "{}");
+          },
+          path->browser->page_id());
+    }
+    with_channel.other_messages = [&](WebKitUserMessage* message) -> bool {
       if (g_strcmp0(webkit_user_message_get_name(message), "FloorPing") != 0) return false;
-      floor_arrivals.push_back(Clock::now());
+      paths[2].arrivals.push_back(Clock::now());
       webkit_user_message_send_reply(message, webkit_user_message_new("FloorPong", nullptr));
       return true;
     };
 
-    if (!browser.Load(server.Url("/page.html"))) {
-      std::fprintf(stderr, "page did not load\n");
+    for (BrowserHarness* browser : {&with_channel, &without_channel}) {
+      if (!browser->Load(server.Url("/page.html"))) {
+        std::fprintf(stderr, "page did not load\n");
+        return 1;
+      }
+    }
+    if (!with_channel.channel_in_use() || without_channel.channel_in_use()) {
+      std::fprintf(stderr, "the pages do not travel the ways measured\n");
       return 1;
     }
-    // Warm both paths up before measuring.
-    browser.Run("await chain('bridge', 500); await chain('floor', 500); return true;");
+    // Warm every path up before measuring.
+    for (Path& path : paths) path.browser->Run("await chain('" + std::string(path.kind) + "', 500); return true;");
 
-    std::vector<Clock::time_point> all_bridge, all_floor;
-    std::vector<Latency> bridge_latency, floor_latency;
-    double bridge_flood_ms = 0, floor_flood_ms = 0;
     for (int round = 0; round < kRounds; ++round) {
-      for (const char* kind : {"bridge", "floor"}) {
-        auto& arrivals = std::string(kind) == "bridge" ? bridge_arrivals : floor_arrivals;
-        arrivals.clear();
-        if (!browser.Run("return await chain('" + std::string(kind) + "', " + std::to_string(kChain) + ");")) status = 1;
-        (std::string(kind) == "bridge" ? bridge_latency : floor_latency).push_back(Summarise(arrivals));
-        auto flood = browser.Run("return await flood('" + std::string(kind) + "', " + std::to_string(kFlood) + ");");
+      for (Path& path : paths) {
+        path.arrivals.clear();
+        const std::string kind = path.kind;
+        if (!path.browser->Run("return await chain('" + kind + "', " + std::to_string(kChain) + ");")) status = 1;
+        path.latency.push_back(Summarise(path.arrivals));
+        auto flood = path.browser->Run("return await flood('" + kind + "', " + std::to_string(kFlood) + ");");
         if (!flood) status = 1;
-        (std::string(kind) == "bridge" ? bridge_flood_ms : floor_flood_ms) += flood ? std::stod(*flood) : 0;
+        path.flood_ms += flood ? std::stod(*flood) : 0;
       }
     }
     auto median_of = [](std::vector<Latency> rounds, double Latency::*field) {
       std::sort(rounds.begin(), rounds.end(), [&](const Latency& a, const Latency& b) { return a.*field < b.*field; });
       return rounds[rounds.size() / 2].*field;
     };
-    double bridge_median = median_of(bridge_latency, &Latency::median_ms);
-    double floor_median = median_of(floor_latency, &Latency::median_ms);
-    double bridge_p99 = median_of(bridge_latency, &Latency::p99_ms);
-    double floor_p99 = median_of(floor_latency, &Latency::p99_ms);
-    double bridge_rate = kFlood * kRounds / (bridge_flood_ms / 1000);
-    double floor_rate = kFlood * kRounds / (floor_flood_ms / 1000);
+    auto rate_of = [](const Path& path) { return kFlood * kRounds / (path.flood_ms / 1000); };
+    const Path& floor = paths[2];
+    const double floor_median = median_of(floor.latency, &Latency::median_ms);
 
     std::printf("round trip, page to client and back (%d rounds of %d chained calls; %d in flight)\n", kRounds,
                 kChain, kFlood);
-    bench::PrintFigure({.what = "bridge call round trip, median",
-                        .ours = bench::Format("%.4f ms", bridge_median),
-                        .floor = bench::Format("bare user message %.4f ms", floor_median),
-                        .ratio = bridge_median / floor_median,
-                        .goal = "under 0.05 ms, <= 0.3x"});
-    bench::PrintFigure({.what = "bridge call round trip, p99",
-                        .ours = bench::Format("%.4f ms", bridge_p99),
-                        .floor = bench::Format("bare user message %.4f ms", floor_p99),
-                        .ratio = bridge_p99 / floor_p99});
-    bench::PrintFigure({.what = "bridge throughput",
-                        .ours = bench::Format("%.0f calls/s", bridge_rate),
-                        .floor = bench::Format("bare user message %.0f calls/s", floor_rate),
-                        .ratio = bridge_rate / floor_rate,
-                        .goal = "at least 60000 calls/s"});
+    std::printf("%-28s %10s %10s %10s %12s %10s\n", "", "median ms", "p99 ms", "x floor", "calls/s", "x floor");
+    for (const Path& path : paths) {
+      const double median = median_of(path.latency, &Latency::median_ms);
+      std::printf("%-28s %10.4f %10.4f %10.2f %12.0f %10.2f\n", path.label, median,
+                  median_of(path.latency, &Latency::p99_ms), median / floor_median, rate_of(path),
+                  rate_of(path) / rate_of(floor));
+    }
+    const double channel_median = median_of(paths[0].latency, &Latency::median_ms);
+    const double channel_rate = rate_of(paths[0]);
+    std::printf("goals over the channel: median < 0.05 ms: %s; median <= 0.3x the floor: %s; >= 60000 calls/s: %s\n",
+                channel_median < 0.05 ? "met" : "NOT met", channel_median / floor_median <= 0.3 ? "met" : "NOT met",
+                channel_rate >= 60000 ? "met" : "NOT met");
     g_object_unref(context);
   }
   base::UnregisterThread();
