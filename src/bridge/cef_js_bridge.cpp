@@ -52,11 +52,22 @@ bool CefJSBridge::RunNativeFunction(const std::string& name, const std::string& 
   }
   // The function runs on a later turn, as a page's call is never answered from inside the engine's
   // own dispatch; it is skipped should the control and its bridge be gone by then.
-  return base::PostTask(base::kThreadUI,
-                        ToWeakCallback([function = std::move(function), params, call_id,
-                                        send = std::move(send)] {
-                          function(params, MakeReporter(call_id, send));
-                        }));
+  std::lock_guard lock(mutex_);
+  waiting_calls_.push_back({std::move(function), params, call_id, std::move(send)});
+  if (run_posted_) return true;
+  run_posted_ = base::PostTask(base::kThreadUI, ToWeakCallback([this] { RunWaitingCalls(); }));
+  if (!run_posted_) waiting_calls_.pop_back();
+  return run_posted_;
+}
+
+void CefJSBridge::RunWaitingCalls() {
+  std::deque<WaitingCall> calls;
+  {
+    std::lock_guard lock(mutex_);
+    calls.swap(waiting_calls_);
+    run_posted_ = false;
+  }
+  for (WaitingCall& call : calls) call.function(call.params, MakeReporter(call.call_id, std::move(call.send)));
 }
 
 bool CefJSBridge::CallJsFunction(const std::string& name, const std::string& params,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -69,9 +70,21 @@ class CefJSBridge : public base::SupportWeakCallback {
 
  private:
   using FunctionKey = std::pair<std::string, int64_t>;
+  struct WaitingCall {
+    NativeFunction function;
+    std::string params;
+    int32_t call_id;
+    RendererSender send;
+  };
+
+  void RunWaitingCalls();
 
   std::mutex mutex_;
   std::map<FunctionKey, NativeFunction> native_functions_;
+  // Calls for the UI thread's next turn, in the order they came; one posted task runs them all, so a
+  // page's burst of calls costs one turn of the loop, not one each.
+  std::deque<WaitingCall> waiting_calls_;
+  bool run_posted_ = false;
   std::map<int32_t, PageFunctionResult> page_function_results_;
   int32_t next_callback_id_ = 0;
 };
