@@ -1,8 +1,11 @@
 #pragma once
 
-// The text of an editor laid out one paragraph (line of the text) at a time: an edit lays out again
-// only the paragraphs it touched, and a paint draws only the paragraphs in view, so a key typed into
-// a box of thirty thousand characters costs what the changed line costs.
+// The text of an editor laid out in pieces: each paragraph (line of the text) on its own, and a long
+// paragraph cut further, so that an edit lays out again only the pieces it touched and a paint draws
+// only the pieces in view. A key typed into a box of thirty thousand characters, even into one
+// paragraph that long, costs what a few short lines cost. Wrapped, a piece holds whole wrapped lines
+// (it starts where a line of the whole paragraph starts); unwrapped, the pieces of a paragraph stand
+// side by side on their line, cut between words or before an ideograph, on their common baseline.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,21 +57,34 @@ class ParagraphLayout {
   void Draw(cairo_t* cr, Point origin, const Rect& clip, std::uint32_t argb, const Marks& marks);
 
  private:
-  struct Paragraph {
-    size_t start = 0;  // byte offset of its first character in the text
+  struct Piece {
+    size_t start = 0;   // byte offset of its first character in the text
     size_t length = 0;  // without the line break
+    bool ends_paragraph = true;  // a line break (or the end of the text) follows
     base::GObjectPtr<PangoLayout> layout;
     int top = 0;
-    int left = 0;  // where an unwrapped line is aligned
+    int left = 0;  // where it stands on its line (unwrapped), or where its line is aligned
+    int baseline = 0;
+    int line_top = 0;  // the top of the line it stands on (unwrapped pieces share one)
     Size size;
-    bool dirty = true;
   };
-  // Lays out what changed and places the paragraphs one under the other.
+  bool Wraps() const { return wrap_width_ >= 0; }
+  std::string_view PieceText(const Piece& piece) const {
+    return std::string_view(text_).substr(piece.start, piece.length);
+  }
+  // Cuts the paragraphs of [begin, end) of the text into pieces, laid out. `continues` says that a
+  // kept piece of the same paragraph follows `end`.
+  std::vector<Piece> MakePieces(size_t begin, size_t end, bool continues);
+  // The pieces of one paragraph's stretch [begin, end), laid out.
+  std::vector<Piece> CutParagraph(size_t begin, size_t end, bool ends_paragraph);
+  base::GObjectPtr<PangoLayout> LayOut(size_t begin, size_t end);
+  // Whether a wrapped line starts at `at` when the text from `begin` (a line start) is laid out.
+  bool LineStartsAt(size_t begin, size_t at, size_t end);
+  // Places the pieces one under the other, or side by side on their line.
   void Update();
-  void LayOut(Paragraph& paragraph);
-  // The paragraph holding `index` (the last one for the end of the text), or at `y`.
-  Paragraph& ParagraphAt(size_t index);
-  Paragraph& ParagraphAtY(int y);
+  // The piece holding `index` (the last one for the end of the text), or at a point.
+  Piece& PieceAt(size_t index);
+  Piece& PieceAtPoint(Point point);
 
   std::string text_;
   std::string font_id_;
@@ -76,7 +92,7 @@ class ParagraphLayout {
   int box_width_ = 0;
   unsigned style_ = 0;
   bool placed_ = false;
-  std::vector<Paragraph> paragraphs_;
+  std::vector<Piece> pieces_;
   Size size_;
 };
 
