@@ -19,8 +19,19 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new engine_test::EngineEnvironment);
 
-// Wired as a browser control wires its handler to its bridge.
+// A browser in a window of its own, wired as a browser control wires its handler to its bridge, with
+// an "Echo" that counts its calls.
 struct Control : BrowserHandler::HandlerDelegate {
+  Control() : window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    bridge.RegisterNativeFunction("Echo", [this](const std::string& params, CefJSBridge::ResultReporter report) {
+      ++echoed;
+      report(false, params);
+    });
+    gtk_container_add(GTK_CONTAINER(window), handler.CreateBrowser());
+    gtk_widget_show_all(window);
+  }
+  ~Control() override { gtk_widget_destroy(window); }
+
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
                         BrowserHandler::PageReply reply) override {
     bridge.RunNativeFunction(name, params, call_id, browser_id, std::move(reply));
@@ -28,7 +39,15 @@ struct Control : BrowserHandler::HandlerDelegate {
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override {
     return bridge.ExecuteCppCallback(result, callback_id);
   }
+  std::string Title() const {
+    const char* text = webkit_web_view_get_title(handler.web_view());
+    return std::string(text ? text : "");
+  }
+
   CefJSBridge bridge;
+  int echoed = 0;
+  BrowserHandler handler{this};
+  GtkWidget* window;
 };
 
 constexpr char kPage[] = R"(<!DOCTYPE html><title>waiting</title><script>
@@ -39,24 +58,12 @@ TEST(HostileWebProcess, BadMessagesAreDroppedAndLoggedAndTheBridgeStillAnswers) 
   test_support::LoopbackServer server;
   server.ServeHtml("/hostile", kPage);
   Control control;
-  int echoed = 0;
-  control.bridge.RegisterNativeFunction("Echo", [&](const std::string& params, CefJSBridge::ResultReporter report) {
-    ++echoed;
-    report(false, params);
-  });
-  BrowserHandler handler(&control);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_container_add(GTK_CONTAINER(window), handler.CreateBrowser());
-  gtk_widget_show_all(window);
-  handler.LoadAddress(server.Url("/hostile"));
+  control.handler.LoadAddress(server.Url("/hostile"));
 
-  auto title = [&] {
-    const char* text = webkit_web_view_get_title(handler.web_view());
-    return std::string(text ? text : "");
-  };
-  ASSERT_TRUE(test_support::RunLoopUntil([&] { return handler.is_focus_on_editable_field(); })) << "the burst's end";
-  ASSERT_TRUE(test_support::RunLoopUntil([&] { return title() == R"([false,{"n":1}])"; })) << title();
-  EXPECT_EQ(echoed, 1) << "no bad call reached a native function";
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.handler.is_focus_on_editable_field(); }))
+      << "the burst's end";
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.Title() == R"([false,{"n":1}])"; })) << control.Title();
+  EXPECT_EQ(control.echoed, 1) << "no bad call reached a native function";
 
   std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   for (const char* dropped : {
@@ -75,33 +82,22 @@ TEST(HostileWebProcess, BadMessagesAreDroppedAndLoggedAndTheBridgeStillAnswers) 
   }
   EXPECT_EQ(log.find("page-secret"), std::string::npos) << "string arguments stay out of the log";
   EXPECT_LT(log.size(), size_t{1} << 20) << "nothing huge was copied into the log";
-  gtk_widget_destroy(window);
 }
 
 TEST(HostileWebProcess, AbusedChannelsAreClosedWithTheirReasonsAndTheBridgeAnswersWithoutThem) {
   test_support::LoopbackServer server;
   server.ServeHtml("/hostile-channel", "<!DOCTYPE html><title>waiting</title>");
   Control control;
-  control.bridge.RegisterNativeFunction("Echo", [&](const std::string& params, CefJSBridge::ResultReporter report) {
-    report(false, params);
-  });
-  BrowserHandler handler(&control);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_container_add(GTK_CONTAINER(window), handler.CreateBrowser());
-  gtk_widget_show_all(window);
-  handler.LoadAddress(server.Url("/hostile-channel"));
-  ASSERT_TRUE(test_support::RunLoopUntil([&] { return handler.is_focus_on_editable_field(); })) << "the abuse's end";
-  EXPECT_FALSE(handler.IsPageChannelInUse());
+  control.handler.LoadAddress(server.Url("/hostile-channel"));
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.handler.is_focus_on_editable_field(); }))
+      << "the abuse's end";
+  EXPECT_FALSE(control.handler.IsPageChannelInUse());
 
   webkit_web_view_evaluate_javascript(
-      handler.web_view(),
+      control.handler.web_view(),
       "NimCefWebInstance.call('Echo', {n: 2}, (error, result) => { document.title = JSON.stringify([error, result]); })",
       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  auto title = [&] {
-    const char* text = webkit_web_view_get_title(handler.web_view());
-    return std::string(text ? text : "");
-  };
-  EXPECT_TRUE(test_support::RunLoopUntil([&] { return title() == R"([false,{"n":2}])"; })) << title();
+  EXPECT_TRUE(test_support::RunLoopUntil([&] { return control.Title() == R"([false,{"n":2}])"; })) << control.Title();
 
   std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   for (const char* closed : {
@@ -115,7 +111,6 @@ TEST(HostileWebProcess, AbusedChannelsAreClosedWithTheirReasonsAndTheBridgeAnswe
        }) {
     EXPECT_NE(log.find(closed), std::string::npos) << closed;
   }
-  gtk_widget_destroy(window);
 }
 
 }  // namespace
