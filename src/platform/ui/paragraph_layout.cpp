@@ -68,8 +68,19 @@ void ParagraphLayout::Set(std::string_view text, std::string_view font_id, int w
     ++front;
   }
   // The line before an edit may take up the edit's first word: unless the piece before the edit ends
-  // its paragraph, it is laid out again with the edit.
-  if (front > 0 && !old[front - 1].ends_paragraph) --front;
+  // its paragraph, it is laid out again with the edit when the edit starts in the first line of its
+  // piece.
+  if (front > 0 && !old[front - 1].ends_paragraph) {
+    size_t first_change = 0;
+    size_t common = std::min(old_text.size(), text_.size());
+    if (front < old.size()) {
+      first_change = old[front].start;
+      while (first_change < common && old_text[first_change] == text_[first_change]) ++first_change;
+    }
+    PangoLayoutLine* second = front < old.size() && Wraps() ? pango_layout_get_line_readonly(old[front].layout.get(), 1)
+                                                              : nullptr;
+    if (!second || first_change < old[front].start + static_cast<size_t>(second->start_index)) --front;
+  }
   size_t region_begin =
       front == 0 ? 0 : old[front - 1].start + old[front - 1].length + (old[front - 1].ends_paragraph ? 1 : 0);
   region_begin = std::min(region_begin, text_.size());
