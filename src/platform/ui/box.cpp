@@ -120,19 +120,90 @@ void Box::SetPos(const Rect& rect) {
   ArrangeChildren();
 }
 
-void Box::ArrangeChildren() { layout_->Arrange(*this, GetPos()); }
+void Box::ArrangeChildren() {
+  layout_->Arrange(*this, GetPos());
+  ForgetOcclusion();
+}
 
 Size Box::EstimateContent(Size available) { return layout_->Measure(*this, available); }
+
+namespace {
+
+bool Covers(const Rect& outer, const Rect& inner) { return !inner.IsEmpty() && outer.Intersect(inner) == inner; }
+
+}  // namespace
+
+void Box::UpdateOcclusion() {
+  occlusion_known_ = true;
+  opaque_children_.clear();
+  hidden_children_.assign(items_.size(), false);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i]->IsOpaque()) opaque_children_.push_back(static_cast<int>(i));
+  }
+  if (opaque_children_.empty()) return;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Control& child = *items_[i];
+    Size offset = child.PaintOffset();
+    Rect painted = child.GetPos().Union(child.GetPos().Offset(offset.cx, offset.cy));
+    for (auto above = opaque_children_.rbegin(); above != opaque_children_.rend() && *above > static_cast<int>(i); ++above) {
+      if (Covers(items_[static_cast<size_t>(*above)]->GetPos(), painted)) {
+        hidden_children_[i] = true;
+        break;
+      }
+    }
+  }
+}
+
+void Box::PaintContent(cairo_t* cr, const Rect& dirty) {
+  if (!occlusion_known_ || hidden_children_.size() != items_.size()) UpdateOcclusion();
+  Rect area = GetPos().Intersect(dirty);
+  if (opaque_children_.empty() || area.IsEmpty()) {
+    Control::PaintContent(cr, dirty);
+    return;
+  }
+  auto to_cairo = [](const Rect& r) { return cairo_rectangle_int_t{r.left, r.top, r.Width(), r.Height()}; };
+  const cairo_rectangle_int_t whole = to_cairo(area);
+  native::CairoPtr<cairo_region_t> uncovered(cairo_region_create_rectangle(&whole));
+  for (int index : opaque_children_) {
+    const cairo_rectangle_int_t child = to_cairo(items_[static_cast<size_t>(index)]->GetPos().Intersect(area));
+    if (child.width > 0 && child.height > 0) cairo_region_subtract_rectangle(uncovered.get(), &child);
+  }
+  int pieces = cairo_region_num_rectangles(uncovered.get());
+  if (pieces > 0) {
+    cairo_save(cr);
+    for (int i = 0; i < pieces; ++i) {
+      cairo_rectangle_int_t piece;
+      cairo_region_get_rectangle(uncovered.get(), i, &piece);
+      cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
+    }
+    cairo_clip(cr);
+    PaintLayers(cr);
+    cairo_restore(cr);
+  }
+  PaintChildren(cr, dirty);
+  PaintBorder(cr);
+}
 
 void Box::PaintChildren(cairo_t* cr, const Rect& dirty) {
   if (items_.empty()) return;
   Rect clip = GetPos().Intersect(dirty);
   if (clip.IsEmpty()) return;
+  if (!occlusion_known_ || hidden_children_.size() != items_.size()) UpdateOcclusion();
+  // An opaque child that covers all there is to paint hides every child below it.
+  size_t first = 0;
+  for (auto above = opaque_children_.rbegin(); above != opaque_children_.rend(); ++above) {
+    if (Covers(items_[static_cast<size_t>(*above)]->GetPos(), clip)) {
+      first = static_cast<size_t>(*above);
+      break;
+    }
+  }
   // Children never paint outside their container.
   cairo_save(cr);
   cairo_rectangle(cr, clip.left, clip.top, clip.Width(), clip.Height());
   cairo_clip(cr);
-  for (const auto& item : items_) item->Paint(cr, clip);
+  for (size_t i = first; i < items_.size(); ++i) {
+    if (!hidden_children_[i]) items_[i]->Paint(cr, clip);
+  }
   cairo_restore(cr);
 }
 

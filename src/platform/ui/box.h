@@ -50,11 +50,15 @@ class Box : public Control {
   void SetPos(const Rect& rect) override;
   // Redoes the layout of the children inside the current rectangle.
   void ArrangeChildren();
+  // A child changed (place, look, visibility): which children hide others is worked out again.
+  void ForgetOcclusion() { occlusion_known_ = false; }
 
   const std::vector<std::unique_ptr<Control>>& items() const { return items_; }
 
  protected:
   Size EstimateContent(Size available) override;
+  // The box's own layers are left out where opaque children cover them.
+  void PaintContent(cairo_t* cr, const Rect& dirty) override;
   void PaintChildren(cairo_t* cr, const Rect& dirty) override;
   // Where a child added by the skin goes; a tab box decides which child shows.
   virtual void OnChildAdded(Control* child) { (void)child; }
@@ -63,7 +67,15 @@ class Box : public Control {
 
  private:
   static const AttributeTable<Box> kAttributes;
+  // Finds the opaque children and the children they hide whole.
+  void UpdateOcclusion();
+
   std::unique_ptr<Layout> layout_;
+  // Kept from one layout or change to the next: opaque children (indexes, back to front) and, per
+  // child, whether one of them lies above it and covers it.
+  bool occlusion_known_ = false;
+  std::vector<int> opaque_children_;
+  std::vector<bool> hidden_children_;
 };
 
 class HBox : public Box {

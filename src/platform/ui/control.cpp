@@ -600,6 +600,7 @@ Size Control::PaintOffset() const {
 
 void Control::Invalidate() {
   if (paint_cache_) paint_cache_->MarkStale(rect_);
+  if (parent_) parent_->ForgetOcclusion();
   Size offset = PaintOffset();
   // Where the content shows, followed up through the containers: each keeps its children inside its
   // rectangle and shifts them by its own offset. A container that keeps its pixels marks the part
@@ -627,7 +628,7 @@ void Control::Paint(cairo_t* cr, const Rect& dirty) {
   cairo_save(cr);
   if (offset.cx || offset.cy) cairo_translate(cr, offset.cx, offset.cy);
   auto draw_content = [this](cairo_t* target, const Rect& clip) { PaintContent(target, clip); };
-  if (!paint_cache_ || !paint_cache_->Paint(cr, rect_, area, alpha, false, draw_content)) {
+  if (!paint_cache_ || !paint_cache_->Paint(cr, rect_, area, alpha, IsOpaque(), draw_content)) {
     if (alpha < 255) {
       cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
       cairo_clip(cr);
@@ -642,14 +643,28 @@ void Control::Paint(cairo_t* cr, const Rect& dirty) {
   cairo_restore(cr);
 }
 
+bool Control::IsOpaque() {
+  if (!visible_ || alpha_ < 255 || border_round_.cx > 0 || border_round_.cy > 0 || PaintOffset() != Size{}) return false;
+  if (animations_ && animations_->alpha() < 255) return false;
+  auto opaque_colour = [](const std::string& colour) { return (GlobalManager::GetColor(colour) >> 24) == 0xFF; };
+  if (!bk_color_.empty() && opaque_colour(bk_color_) && (bk_color1_.empty() || opaque_colour(bk_color1_))) return true;
+  return bk_image_ && window_ && !bk_image_->failed() &&
+         bk_image_->Load(GlobalManager::GetThemeRoot(), window_->skin_folder(), GlobalManager::Images()) &&
+         bk_image_->IsOpaque();
+}
+
 void Control::PaintContent(cairo_t* cr, const Rect& dirty) {
+  PaintLayers(cr);
+  PaintChildren(cr, dirty);
+  PaintBorder(cr);
+}
+
+void Control::PaintLayers(cairo_t* cr) {
   PaintBkColor(cr);
   PaintBkImage(cr);
   PaintStateColors(cr);
   PaintStateImages(cr);
   PaintText(cr);
-  PaintChildren(cr, dirty);
-  PaintBorder(cr);
 }
 
 void Control::FillColor(cairo_t* cr, std::string_view colour, int extra_alpha) {

@@ -220,6 +220,10 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   void Invalidate();
   // Paints the control into `cr` (window client coordinates) where it meets `dirty`.
   virtual void Paint(cairo_t* cr, const Rect& dirty);
+  // True when the control's background alone covers its whole rectangle with opaque pixels, so
+  // nothing below it shows there: shown, fully opaque, not shifted, fading or rounded. Loads the
+  // background image if it has to.
+  bool IsOpaque();
 
   // The fade animations of the control (created on first use).
   ControlAnimations& Animations();
@@ -240,6 +244,8 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   virtual void PaintBorder(cairo_t* cr);
   // Paints everything of the control, in window client coordinates.
   virtual void PaintContent(cairo_t* cr, const Rect& dirty);
+  // The control's own layers under its children: background, state colours and images, text.
+  void PaintLayers(cairo_t* cr);
   // Sets the default sizes of a built-in element (from the skin's element table).
   void ApplyElementDefaults(std::string_view element);
   // Draws one state-dependent layer (state colours, state images, fore images, ...): `draw` is asked

@@ -53,6 +53,11 @@ NinePatch* Image::Patch() {
   return patch.get();
 }
 
+bool Image::IsOpaque() {
+  NinePatch* patch = Patch();
+  return patch && patch->IsOpaque() && !description_.HasDest() && description_.fade == 255;
+}
+
 bool Image::Advance() {
   if (!data_ || !data_->IsAnimated()) return false;
   ++frame_;
@@ -73,6 +78,25 @@ void Image::ResetAnimation() {
   cycles_ = 0;
 }
 
+namespace {
+
+bool HasOnlyOpaquePixels(cairo_surface_t* surface, const Rect& area) {
+  if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) return true;
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return false;
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = area.left; x < area.right; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& corner) {
   int width = cairo_image_surface_get_width(surface);
   int height = cairo_image_surface_get_height(surface);
@@ -86,6 +110,7 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
   columns_ = {src.left, src.left + l, src.right - r, src.right};
   rows_ = {src.top, src.top + t, src.bottom - b, src.bottom};
   bool whole = src == Rect{0, 0, width, height};
+  opaque_ = HasOnlyOpaquePixels(surface, src);
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       int w = columns_[static_cast<size_t>(i + 1)] - columns_[static_cast<size_t>(i)];
@@ -98,7 +123,10 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
         // Each piece is a surface of its own, so stretching it never samples its neighbours and
         // drawing needs no sub-surface copies.
         piece = native::NewImageSurface(cairo_image_surface_get_format(surface), w, h);
-        if (!piece) continue;  // out of memory: this piece is left undrawn
+        if (!piece) {  // out of memory: this piece is left undrawn
+          opaque_ = false;
+          continue;
+        }
         native::CairoPtr<cairo_t> cr(cairo_create(piece.get()));
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr.get(), surface, -columns_[static_cast<size_t>(i)], -rows_[static_cast<size_t>(j)]);

@@ -40,6 +40,8 @@ class NinePatch {
   // Draws into `dest`: the corners unscaled, the edges stretched along their edge, the middle
   // stretched or, where `xtiled` / `ytiled` say so, repeated. `alpha` is 0..1.
   void Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, double alpha) const;
+  // True when every pixel of the source is opaque, so the patch covers whatever it is drawn over.
+  bool IsOpaque() const { return opaque_; }
 
  private:
   // Draws the nine pieces into `dest` (origin and size) of `cr`.
@@ -48,6 +50,7 @@ class NinePatch {
   std::array<int, 4> columns_{};
   std::array<int, 4> rows_{};
   std::array<native::CairoPtr<cairo_surface_t>, 9> pieces_;
+  bool opaque_ = false;
   // The image last drawn scaled, kept at that size: scaling is the costly part of a frame, and a
   // control is drawn at the same size frame after frame.
   mutable native::CairoPtr<cairo_surface_t> scaled_;
@@ -67,6 +70,9 @@ class Image {
   const ImageData* Load(std::string_view theme_root, std::string_view skin_folder, ImageCache& cache);
   // The current frame, cut by the description's source and corner; nullptr before a successful Load.
   NinePatch* Patch();
+  // True when the current frame, drawn over the whole area (no `dest`) at full strength, covers it
+  // with opaque pixels.
+  bool IsOpaque();
   bool failed() const { return failed_; }
   const ImageData* data() const { return data_.get(); }
 

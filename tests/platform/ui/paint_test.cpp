@@ -120,6 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {{10, 30, Argb{255, 255, 255, 0}}, {45, 30, Argb{255, 0, 255, 255}}, {80, 30, kRed}}},
         PaintCase{"an image that cannot be decoded draws nothing",
                   R"(<Control bkimage="../public/broken.png" bkcolor="green"/>)", {{50, 30, kGreen}}},
+        PaintCase{"a translucent child lets the opaque sibling below show through",
+                  R"(<Box><Control bkcolor="blue"/><Control bkcolor="halfred"/></Box>)", {{50, 30, Argb{255, 128, 0, 127}}}},
+        PaintCase{"a child made translucent by alpha hides nothing",
+                  R"(<Box><Control bkcolor="blue"/><Control bkcolor="red" alpha="128"/></Box>)", {{50, 30, Argb{255, 128, 0, 127}}}},
+        PaintCase{"an opaque image drawn into a dest hides nothing outside it",
+                  R"(<Box><Control bkcolor="blue"/><Control bkimage="file='../public/red10.png' dest='0,0,10,10'"/></Box>)",
+                  {{5, 5, kRed}, {50, 30, kBlue}}},
+        PaintCase{"a translucent image hides nothing",
+                  R"(<Box><Control bkcolor="blue"/><Control bkimage="../public/halfred.png"/></Box>)", {{50, 30, Argb{255, 127, 0, 128}}}},
+        PaintCase{"an opaque child drawn shifted uncovers what is below its place",
+                  R"(<Box><Control bkcolor="blue"/><Control bkcolor="red" renderoffset="0,30"/></Box>)",
+                  {{50, 10, kBlue}, {50, 45, kRed}}},
+        PaintCase{"a box's own background shows beside an opaque child and its border above it",
+                  R"(<HBox bkcolor="blue" bordercolor="green" bordersize="2"><Control width="50" bkcolor="red"/></HBox>)",
+                  {{25, 30, kRed}, {75, 30, kBlue}, {1, 30, kGreen}}},
         PaintCase{"children are clipped to their container",
                   R"(<Box><Box width="20" height="20"><Control width="50" height="50" bkcolor="red"/></Box></Box>)",
                   {{10, 10, kRed}, {30, 30, kNothing}}}),
@@ -255,6 +270,30 @@ TEST(KeptPixelsTest, AnAnimationGoesOnAndAHiddenWindowKeepsNothing) {
   ASSERT_TRUE(small);
   EXPECT_EQ(Rendering(*small).At(5, 5), kRed);
   EXPECT_FALSE(small->GetRoot()->HasKeptPixels());
+}
+
+// What an opaque child hides is worked out again when it changes.
+TEST(OcclusionTest, FollowsTheChildAbove) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Control&)> change;
+  };
+  const std::vector<Case> cases{
+      {"made translucent", [](ui::Control& top) { top.SetAlpha(128); }},
+      {"hidden", [](ui::Control& top) { top.SetVisible(false); }},
+      {"given a translucent colour", [](ui::Control& top) { top.SetBkColor("halfred"); }},
+      {"moved aside", [](ui::Control& top) { top.SetFixedWidth(10); }},
+      {"shifted", [](ui::Control& top) { top.SetRenderOffset(ui::Size{0, 60}); }},
+  };
+  for (const Case& c : cases) {
+    ScopedTheme theme;
+    auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,60">
+        <Box><Control bkcolor="blue"/><Control name="top" bkcolor="red"/></Box></Window>)");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Rendering(*window).At(50, 30), kRed) << c.what;
+    c.change(*window->FindControl("top"));
+    EXPECT_GT(Rendering(*window).At(50, 30).b, 100) << c.what << ": the blue control below shows";
+  }
 }
 
 TEST(ImageTest, DecodesEveryFrameOfAnAnimationWithItsDelay) {
