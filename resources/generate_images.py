@@ -3,8 +3,9 @@
 toolbar buttons and the small icons. Only the standard library: shapes are described by signed
 distance functions and shaded with analytic antialiasing, then written as PNG through zlib.
 
-Icons and buttons are drawn at twice the size they are shown at, so that they stay sharp on a desktop
-scaled to 200 %; at 100 % the kit scales them down.
+Every image is drawn twice from the same description, in skin pixels: NAME.png at its size in the
+skin, and NAME@2x.png with twice as many pixels each way for desktops scaled to 200 %, where the kit
+picks it. Edges stay one device pixel soft at either size, so neither is a blurred copy of the other.
 
     python3 resources/generate_images.py          # rewrites resources/themes/default/public/...
 """
@@ -50,12 +51,26 @@ def write_png(path, width, height, rows, alpha=True):
         f.write(data)
 
 
-class Canvas:
-    """Straight-alpha RGBA floats, composited with "over"."""
+# Each image at the skin's size and at twice that.
+SCALES = (1, 2)
 
-    def __init__(self, width, height, fill=(0, 0, 0, 0.0)):
-        self.w, self.h = width, height
-        self.px = [[list(fill) for _ in range(width)] for _ in range(height)]
+
+def scaled_name(path, scale):
+    """name.png for 1, name@2x.png for 2: the names the kit looks for."""
+    if scale == 1:
+        return path
+    stem, extension = os.path.splitext(path)
+    return f"{stem}@{scale}x{extension}"
+
+
+class Canvas:
+    """Straight-alpha RGBA floats, composited with "over". Sizes and shapes are in skin pixels; the
+    canvas holds `scale` device pixels for each of them."""
+
+    def __init__(self, width, height, scale, fill=(0, 0, 0, 0.0)):
+        self.scale = scale
+        self.w, self.h = width * scale, height * scale
+        self.px = [[list(fill) for _ in range(self.w)] for _ in range(self.h)]
 
     def blend(self, x, y, color, a):
         if a <= 0:
@@ -68,17 +83,18 @@ class Canvas:
             p[i] = (color[i] * a + p[i] * p[3] * (1 - a)) / out_a
         p[3] = out_a
 
-    def shade(self, sdf, color, opacity=1.0, box=None):
-        """Fills where sdf(x, y) < 0, with one pixel of antialiasing at the edge."""
-        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
-        for y in range(max(0, y0), min(self.h, y1)):
-            for x in range(max(0, x0), min(self.w, x1)):
-                d = sdf(x + 0.5, y + 0.5)
+    def shade(self, sdf, color, opacity=1.0):
+        """Fills where sdf(x, y) < 0, with one device pixel of antialiasing at the edge."""
+        s = self.scale
+        for y in range(self.h):
+            for x in range(self.w):
+                d = sdf((x + 0.5) / s, (y + 0.5) / s) * s
                 a = min(1.0, max(0.0, 0.5 - d))
                 if a > 0:
                     self.blend(x, y, color, a * opacity)
 
     def save(self, path):
+        path = scaled_name(path, self.scale)
         rows = []
         for line in self.px:
             row = bytearray()
@@ -157,97 +173,98 @@ def polygon(points):
 
 # --- the images --------------------------------------------------------------------------------------
 
-def shadow():
+def shadow(scale):
     # 64 x 64 drawn with 30-pixel corners: the outer 14 pixels (the frame the kit reserves) fade out,
     # the rest lies under the window and only needs to be dark enough at the frame's inner edge.
     size, frame = 64, 14
-    c = Canvas(size, size)
+    c = Canvas(size, size, scale)
     body = rounded_rect(frame, frame, size - frame, size - frame, 3)
-    for y in range(size):
-        for x in range(size):
-            d = body(x + 0.5, y + 0.5)
+    for y in range(c.h):
+        for x in range(c.w):
+            d = body((x + 0.5) / scale, (y + 0.5) / scale)
             a = 0.42 if d <= 0 else 0.42 * math.exp(-((d / 5.5) ** 2))
             c.blend(x, y, (0, 0, 0), a)
     c.save(os.path.join(PUBLIC, "bk", "bk_shadow.png"))
 
 
-def start_art():
+def start_art(scale):
     # The start window's backdrop: a night sky over ranges of hills, a low moon, embers of light.
+    # Stars, hills, the moon and the embers are placed in skin pixels, so both sizes show one scene;
+    # only the grain that breaks up banding is made per device pixel.
     w, h = 1000, 640
-    rnd = random.Random(7)
     sky_top, sky_bottom = (0x0B, 0x10, 0x20), (0x2A, 0x18, 0x38)
-    moon_x, moon_y = 790, 135
+    moon_x, moon_y, moon_r = 790, 135, 34
 
     def ridge(seed, base, amplitude, roughness):
         r = random.Random(seed)
         waves = [(r.uniform(0.6, 1.4) * (k + 1) * roughness, r.uniform(0, math.tau), amplitude / (k + 1) ** 1.2) for k in range(6)]
-        return [base - sum(a * math.sin(x / w * f * math.tau / 4 + p) for f, p, a in waves) for x in range(w)]
+        return lambda x: base - sum(a * math.sin(x / w * f * math.tau / 4 + p) for f, p, a in waves)
 
     ridges = [
         (ridge(1, 405, 85, 2.6), (0x25, 0x1E, 0x40), (0x1B, 0x17, 0x30)),
         (ridge(2, 488, 55, 1.4), (0x19, 0x16, 0x2E), (0x13, 0x12, 0x24)),
         (ridge(3, 572, 30, 3.2), (0x10, 0x10, 0x1F), (0x0C, 0x0D, 0x18)),
     ]
+    placing = random.Random(7)
     stars = {}
     for _ in range(420):
-        x, y = rnd.randrange(w), rnd.randrange(int(h * 0.62))
-        stars[(x, y)] = rnd.uniform(0.15, 0.9) * (1 - y / (h * 0.62)) ** 0.5
+        x, y = placing.randrange(w), placing.randrange(int(h * 0.62))
+        stars[(x, y)] = placing.uniform(0.15, 0.9) * (1 - y / (h * 0.62)) ** 0.5
+    embers = [(placing.uniform(0, w), placing.uniform(380, 620), placing.uniform(0.8, 2.2), placing.uniform(0.3, 0.8))
+              for _ in range(60)]
+    grain = random.Random(11)
 
     rows = []
-    for y in range(h):
+    for py in range(h * scale):
         row = bytearray()
-        t = y / (h - 1)
-        for x in range(w):
+        y = (py + 0.5) / scale
+        t = min(1.0, y / (h - 1))
+        lines = None
+        for px in range(w * scale):
+            x = (px + 0.5) / scale
             col = [sky_top[i] + (sky_bottom[i] - sky_top[i]) * t ** 1.3 for i in range(3)]
-            # Moon glow, then the moon.
+            # Moon glow, then the moon, its rim one device pixel soft.
             dist = math.hypot(x - moon_x, y - moon_y)
             glow = 0.55 * math.exp(-dist / 120.0)
             col = [col[i] + (240, 200, 150)[i] * glow * 0.35 for i in range(3)]
-            if dist < 34:
-                edge = min(1.0, 34 - dist)
+            edge = min(1.0, max(0.0, (moon_r - dist) * scale + 0.5))
+            if edge > 0:
                 col = [col[i] * (1 - edge) + (0xF6, 0xE7, 0xC8)[i] * edge for i in range(3)]
-            s = stars.get((x, y))
+            s = stars.get((int(x), int(y)))
             if s:
                 col = [col[i] + (255 - col[i]) * s for i in range(3)]
             # Warm haze along the horizon.
             haze = math.exp(-abs(y - 470) / 70.0) * 0.35
             col = [col[i] + (0xE8, 0x8A, 0x4A)[i] * haze * 0.25 for i in range(3)]
             for line, top_color, bottom_color in ridges:
-                d = y + 0.5 - line[x]
-                if d > -0.5:
-                    a = min(1.0, d + 0.5)
-                    k = min(1.0, max(0.0, (y - line[x]) / 160))
+                top = line(x)
+                a = min(1.0, max(0.0, (y - top) * scale + 0.5))
+                if a > 0:
+                    k = min(1.0, max(0.0, (y - top) / 160))
                     land = [top_color[i] + (bottom_color[i] - top_color[i]) * k for i in range(3)]
                     col = [col[i] * (1 - a) + land[i] * a for i in range(3)]
-            # A little noise breaks up banding in the dark gradients.
-            n = rnd.uniform(-0.8, 0.8)
+            for ex, ey, er, strength in embers:
+                if abs(x - ex) < 6 and abs(y - ey) < 6:
+                    a = strength * math.exp(-(math.hypot(x - ex, y - ey) / er) ** 2)
+                    col = [col[i] * (1 - a) + (0xF2, 0xA6, 0x50)[i] * a for i in range(3)]
+            n = grain.uniform(-0.8, 0.8)
             row.extend(clamp8(v + n) for v in col)
         rows.append(row)
-    # The embers: soft warm dots rising over the hills.
-    for _ in range(60):
-        ex, ey, er = rnd.uniform(0, w), rnd.uniform(380, 620), rnd.uniform(0.8, 2.2)
-        strength = rnd.uniform(0.3, 0.8)
-        for y in range(int(ey - 6), int(ey + 7)):
-            for x in range(int(ex - 6), int(ex + 7)):
-                if 0 <= x < w and 0 <= y < h:
-                    a = strength * math.exp(-(math.hypot(x - ex, y - ey) / er) ** 2)
-                    for i, v in enumerate((0xF2, 0xA6, 0x50)):
-                        rows[y][x * 3 + i] = clamp8(rows[y][x * 3 + i] * (1 - a) + v * a)
-    write_png(os.path.join(PUBLIC, "bk", "bk_start.png"), w, h, rows, alpha=False)
+    write_png(scaled_name(os.path.join(PUBLIC, "bk", "bk_start.png"), scale), w * scale, h * scale, rows, alpha=False)
 
 
-def caption_buttons():
-    # 46 x 36 buttons drawn at 92 x 72. The glyph sits in the middle, 10 pixels wide at 1x.
-    W, H, s = 92, 72, 2
+def caption_buttons(scale):
+    # 46 x 36 buttons; the glyph sits in the middle, 10 pixels wide, in 1.1-pixel strokes.
+    W, H = 46, 36
     cx, cy = W / 2, H / 2
-    lw = 0.55 * s  # half the stroke width: 1.1 px strokes at 1x
+    lw = 0.55
     glyphs = {
-        "min": segment(cx - 10, cy, cx + 10, cy, lw),
-        "max": rect_outline(cx - 10, cy - 10, cx + 10, cy + 10, 1.5, lw),
-        "restore": union(rect_outline(cx - 10, cy - 6, cx + 6, cy + 10, 1.5, lw),
-                         subtract(rect_outline(cx - 6, cy - 10, cx + 10, cy + 6, 1.5, lw),
-                                  rounded_rect(cx - 10 - lw * 2, cy - 6 - lw * 2, cx + 6 + lw * 2, cy + 10 + lw * 2, 1.5))),
-        "close": union(segment(cx - 10, cy - 10, cx + 10, cy + 10, lw), segment(cx - 10, cy + 10, cx + 10, cy - 10, lw)),
+        "min": segment(cx - 5, cy, cx + 5, cy, lw),
+        "max": rect_outline(cx - 5, cy - 5, cx + 5, cy + 5, 0.75, lw),
+        "restore": union(rect_outline(cx - 5, cy - 3, cx + 3, cy + 5, 0.75, lw),
+                         subtract(rect_outline(cx - 3, cy - 5, cx + 5, cy + 3, 0.75, lw),
+                                  rounded_rect(cx - 5 - lw * 2, cy - 3 - lw * 2, cx + 3 + lw * 2, cy + 5 + lw * 2, 0.75))),
+        "close": union(segment(cx - 5, cy - 5, cx + 5, cy + 5, lw), segment(cx - 5, cy + 5, cx + 5, cy - 5, lw)),
     }
     for name, glyph in glyphs.items():
         danger = name == "close"
@@ -257,7 +274,7 @@ def caption_buttons():
             "pushed": (RED_PUSHED if danger else (0xFF, 0xFF, 0xFF, 0.07), WHITE),
         }
         for state, (background, ink) in states.items():
-            c = Canvas(W, H)
+            c = Canvas(W, H, scale)
             if background:
                 opacity = background[3] if len(background) == 4 else 1.0
                 c.shade(lambda x, y: -1, background[:3], opacity)
@@ -265,61 +282,62 @@ def caption_buttons():
             c.save(os.path.join(PUBLIC, "caption", f"{name}_{state}.png"))
 
 
-def toolbar_buttons():
-    # 28 x 24 buttons drawn at 56 x 48: back, forward, reload and the developer tools.
-    W, H, s = 56, 48, 2
+def toolbar_buttons(scale):
+    # 28 x 24 buttons: back, forward, reload and the developer tools.
+    W, H = 28, 24
     cx, cy = W / 2, H / 2
-    lw = 0.6 * s
+    lw = 0.6
     glyphs = {
-        "back": union(segment(cx - 9, cy, cx + 9, cy, lw), segment(cx - 9, cy, cx - 2, cy - 7, lw),
-                      segment(cx - 9, cy, cx - 2, cy + 7, lw)),
-        "forward": union(segment(cx - 9, cy, cx + 9, cy, lw), segment(cx + 9, cy, cx + 2, cy - 7, lw),
-                         segment(cx + 9, cy, cx + 2, cy + 7, lw)),
-        "refresh": union(arc(cx, cy, 8.5, lw, 300, 240),
-                         polygon([(cx + 3.2, cy - 12.8), (cx + 10.5, cy - 8.4), (cx + 3.4, cy - 3.6)])),
-        "devtool": union(segment(cx - 6, cy - 7, cx - 12, cy, lw), segment(cx - 12, cy, cx - 6, cy + 7, lw),
-                         segment(cx + 6, cy - 7, cx + 12, cy, lw), segment(cx + 12, cy, cx + 6, cy + 7, lw),
-                         segment(cx + 2.5, cy - 9, cx - 2.5, cy + 9, lw)),
+        "back": union(segment(cx - 4.5, cy, cx + 4.5, cy, lw), segment(cx - 4.5, cy, cx - 1, cy - 3.5, lw),
+                      segment(cx - 4.5, cy, cx - 1, cy + 3.5, lw)),
+        "forward": union(segment(cx - 4.5, cy, cx + 4.5, cy, lw), segment(cx + 4.5, cy, cx + 1, cy - 3.5, lw),
+                         segment(cx + 4.5, cy, cx + 1, cy + 3.5, lw)),
+        "refresh": union(arc(cx, cy, 4.25, lw, 300, 240),
+                         polygon([(cx + 1.6, cy - 6.4), (cx + 5.25, cy - 4.2), (cx + 1.7, cy - 1.8)])),
+        "devtool": union(segment(cx - 3, cy - 3.5, cx - 6, cy, lw), segment(cx - 6, cy, cx - 3, cy + 3.5, lw),
+                         segment(cx + 3, cy - 3.5, cx + 6, cy, lw), segment(cx + 6, cy, cx + 3, cy + 3.5, lw),
+                         segment(cx + 1.25, cy - 4.5, cx - 1.25, cy + 4.5, lw)),
     }
-    plate = rounded_rect(2, 2, W - 2, H - 2, 6)
+    plate = rounded_rect(1, 1, W - 1, H - 1, 3)
     for name, glyph in glyphs.items():
         for state, (background, opacity, ink) in {
             "normal": (None, 0, ICON),
             "hot": (WHITE, 0.12, WHITE),
             "pushed": (WHITE, 0.06, GOLD),
         }.items():
-            c = Canvas(W, H)
+            c = Canvas(W, H, scale)
             if background:
                 c.shade(plate, background, opacity)
             c.shade(glyph, ink)
             c.save(os.path.join(PUBLIC, "toolbar", f"{name}_{state}.png"))
 
 
-def small_icons():
-    # The toast's close button (16 x 16 at 32 x 32) and its info mark (20 x 20 at 40 x 40).
+def small_icons(scale):
+    # The toast's close button (16 x 16) and its info mark (20 x 20).
     for state, (ink, background) in {"normal": (ICON, None), "hot": (WHITE, (0xFF, 0xFF, 0xFF))}.items():
-        c = Canvas(32, 32)
+        c = Canvas(16, 16, scale)
         if background:
-            c.shade(circle(16, 16, 15), background, 0.14)
-        c.shade(union(segment(10, 10, 22, 22, 1.2), segment(10, 22, 22, 10, 1.2)), ink)
+            c.shade(circle(8, 8, 7.5), background, 0.14)
+        c.shade(union(segment(5, 5, 11, 11, 0.6), segment(5, 11, 11, 5, 0.6)), ink)
         c.save(os.path.join(PUBLIC, "icon", f"toast_close_{state}.png"))
 
-    c = Canvas(40, 40)
-    c.shade(circle(20, 20, 18.5), GOLD)
-    c.shade(union(circle(20, 12.5, 2.6), segment(20, 18.5, 20, 29, 2.2)), NAVY)
+    c = Canvas(20, 20, scale)
+    c.shade(circle(10, 10, 9.25), GOLD)
+    c.shade(union(circle(10, 6.25, 1.3), segment(10, 9.25, 10, 14.5, 1.1)), NAVY)
     c.save(os.path.join(PUBLIC, "icon", "info.png"))
 
-    # The product's mark: a gold "V" inside a diamond, 20 x 20 at 40 x 40.
-    c = Canvas(40, 40)
-    c.shade(polygon([(20, 1.5), (38.5, 20), (20, 38.5), (1.5, 20)]), GOLD)
-    c.shade(polygon([(20, 5), (35, 20), (20, 35), (5, 20)]), NAVY)
-    c.shade(polygon([(11.5, 12), (16.5, 12), (20, 22.5), (23.5, 12), (28.5, 12), (21.8, 29.5), (18.2, 29.5)]), GOLD_HOT)
+    # The product's mark: a gold "V" inside a diamond, 20 x 20.
+    c = Canvas(20, 20, scale)
+    c.shade(polygon([(10, 0.75), (19.25, 10), (10, 19.25), (0.75, 10)]), GOLD)
+    c.shade(polygon([(10, 2.5), (17.5, 10), (10, 17.5), (2.5, 10)]), NAVY)
+    c.shade(polygon([(5.75, 6), (8.25, 6), (10, 11.25), (11.75, 6), (14.25, 6), (10.9, 14.75), (9.1, 14.75)]), GOLD_HOT)
     c.save(os.path.join(PUBLIC, "icon", "logo.png"))
 
 
 if __name__ == "__main__":
-    shadow()
-    caption_buttons()
-    toolbar_buttons()
-    small_icons()
-    start_art()
+    for scale in SCALES:
+        shadow(scale)
+        caption_buttons(scale)
+        toolbar_buttons(scale)
+        small_icons(scale)
+        start_art(scale)

@@ -3,7 +3,8 @@
 # command ends, however it ends. An existing DISPLAY is not used: tests get a clean screen of their own.
 # With VORL_DISPLAY_COMPOSITOR=1 a compositing manager (xcompmgr) runs on that screen too, so windows
 # with per-pixel alpha show translucent; without it the screen does not composite, as on a plain X11
-# desktop.
+# desktop. With VORL_DISPLAY_SCALE=N (1 to 4) the desktop is scaled N times, as on a high-density
+# screen: GDK_SCALE=N, and a screen N times larger each way, so windows have the room they have at 1.
 #   scripts/with-display.sh COMMAND [ARGS...]
 set -uo pipefail
 workdir=$(mktemp -d /tmp/vorl-display-XXXXXX)
@@ -27,7 +28,7 @@ stop_servers() {
 start_servers() {
   : >"$workdir/display"
   exec 3>"$workdir/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 600); do
@@ -46,6 +47,14 @@ start_servers() {
   done
   return 1
 }
+
+scale="${VORL_DISPLAY_SCALE:-1}"
+case "$scale" in
+  1 | 2 | 3 | 4) ;;
+  *) echo "with-display: VORL_DISPLAY_SCALE must be 1 to 4, not '$scale'" >&2; exit 2 ;;
+esac
+screen="$((1920 * scale))x$((1080 * scale))x24"
+if [ "$scale" != 1 ]; then export GDK_SCALE="$scale"; fi
 
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11

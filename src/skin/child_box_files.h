@@ -47,6 +47,8 @@ class ChildBoxFiles {
   // The file at `path` (a full path), read and parsed on first use, with its expansion worked out.
   const ChildBoxFile& Get(GlobalResources& globals, const std::string& path);
   void Clear() { files_.clear(); }
+  // The full paths of the files asked for so far.
+  std::vector<std::string> Paths() const;
 
  private:
   ChildBoxFile& Load(const std::string& path);

@@ -23,8 +23,17 @@ LoadReport GlobalResources::LoadFrom(std::string theme_root, const std::string& 
   if (theme_root.empty() || (theme_root.back() != '/' && theme_root.back() != '\\')) theme_root += '/';
   theme_root_ = std::move(theme_root);
   LoadReport report = ReadResourceFile(theme_root_ + "global.xml");
-  if (!language_file.empty()) report.language_loaded = language_.Load(language_file);
+  if (!language_file.empty()) {
+    NoteFileAsked(language_file);
+    report.language_loaded = language_.Load(language_file);
+  }
   return report;
+}
+
+std::set<std::string> GlobalResources::FilesAsked() const {
+  std::set<std::string> files = files_asked_;
+  for (const std::string& path : child_box_files_->Paths()) files.insert(path);
+  return files;
 }
 
 LoadReport GlobalResources::ReadResourceFile(const std::string& path) {
@@ -46,6 +55,7 @@ void GlobalResources::Clear() {
   default_disabled_text_color_ = kDefaultDisabledTextColorName;
   language_.Clear();
   child_box_files_->Clear();
+  files_asked_.clear();
 }
 
 const Font* GlobalResources::FindFont(std::string_view id) const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,12 @@ class GlobalResources {
   // The reader's cache of child-box files (parsed once per process).
   internal::ChildBoxFiles& child_box_files() { return *child_box_files_; }
 
+  // Every skin file the reader was asked for since the tables were last cleared, read or not (one
+  // missing now may be made later): the global resource file, layouts, included and child-box files,
+  // the strings file. What a tool that rebuilds a skin when it changes watches.
+  std::set<std::string> FilesAsked() const;
+  void NoteFileAsked(const std::string& path) { files_asked_.insert(path); }
+
  private:
   std::string theme_root_;
   std::vector<Font> fonts_;
@@ -104,6 +111,7 @@ class GlobalResources {
   std::string default_disabled_text_color_{kDefaultDisabledTextColorName};
   LanguageTable language_;
   std::unique_ptr<internal::ChildBoxFiles> child_box_files_;
+  std::set<std::string> files_asked_;
 };
 
 }  // namespace skin

@@ -286,6 +286,7 @@ class Builder {
     if (files_.size() >= static_cast<size_t>(kMaxIncludeNesting)) return Problem(e, kIncludesTooDeep);
 
     // Read once for all `count` copies.
+    globals_.NoteFileAsked(*path);
     Result<XmlDocument> parsed = LoadSkinFile(*path);
     if (!parsed.ok()) {
       report_.problems.push_back(parsed.error());
@@ -374,6 +375,7 @@ BuildResult BuildDocument(GlobalResources& globals, const XmlDocument& doc, cons
 BuildResult BuildLayout(GlobalResources& globals, std::string_view path, BuildContext& context) {
   std::optional<std::string> full = ResolveSkinPath(globals.theme_root(), "", path);
   if (!full) return {FileError(std::string(path), kOutsideTheme), {}, {}};
+  globals.NoteFileAsked(*full);
   Result<XmlDocument> parsed = LoadSkinFile(*full);
   if (!parsed.ok()) return {parsed.error(), {}, {}};
   return BuildDocument(globals, parsed.value(), *full, context);
@@ -404,6 +406,12 @@ BuildReport BuildChildBox(GlobalResources& globals, std::string_view xmlfile, Bu
 }
 
 namespace internal {
+
+std::vector<std::string> ChildBoxFiles::Paths() const {
+  std::vector<std::string> paths;
+  for (const auto& [path, file] : files_) paths.push_back(path);
+  return paths;
+}
 
 ChildBoxFile& ChildBoxFiles::Load(const std::string& path) {
   auto found = files_.find(path);
@@ -490,6 +498,7 @@ const ChildBoxFile& ChildBoxFiles::Get(GlobalResources& globals, const std::stri
 
 BuildReport ReadResourceFile(GlobalResources& globals, const std::string& path) {
   if (!StaysInsideRoot(globals.theme_root(), path)) return {FileError(path, kOutsideTheme), {}, {}};
+  globals.NoteFileAsked(path);
   Result<XmlDocument> parsed = LoadSkinFile(path);
   if (!parsed.ok()) return {parsed.error(), {}, {}};
   Builder builder(globals, nullptr, Mode::kResources);

@@ -100,4 +100,13 @@ std::string ToForwardSlashes(std::string path) {
   return path;
 }
 
+std::string DoubleSizeImageName(std::string_view file) {
+  size_t name = file.find_last_of("/\\");
+  name = name == std::string_view::npos ? 0 : name + 1;
+  size_t dot = file.rfind('.');
+  // A dot that starts the name (".png") is the name, not an extension.
+  if (dot == std::string_view::npos || dot <= name) dot = file.size();
+  return std::string(file.substr(0, dot)) + "@2x" + std::string(file.substr(dot));
+}
+
 }  // namespace skin

@@ -30,4 +30,8 @@ std::string JoinThemeRoot(std::string_view resource_folder, std::string_view the
 
 std::string ToForwardSlashes(std::string path);
 
+// The name of an image's version for desktops scaled to 200 %: "@2x" before the extension of the
+// file's own name ("bk/start.png" -> "bk/start@2x.png"), or at its end when it has none.
+std::string DoubleSizeImageName(std::string_view file);
+
 }  // namespace skin

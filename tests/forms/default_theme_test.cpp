@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "skin/global_resources.h"
@@ -29,6 +32,18 @@ const Layout kLayouts[] = {
     {"cef/basic.xml", "cef", false}, {"cef/cef.xml", "cef", true},   {"cef/game.xml", "cef", true},
     {"shadow/shadow.xml", "shadow", false}, {"toast/toast.xml", "toast", false},
 };
+
+// Width and height from a PNG file's header; 0, 0 when it is none.
+std::pair<int, int> PngSize(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) ||
+      std::string_view(reinterpret_cast<char*>(header), 8) != "\x89PNG\r\n\x1a\n") {
+    return {0, 0};
+  }
+  auto big_endian = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  return {big_endian(16), big_endian(20)};
+}
 
 class DefaultTheme : public testing::Test {
  protected:
@@ -163,6 +178,10 @@ TEST_F(DefaultTheme, EveryNamedFontColourImageAndTextExists) {
           auto path = skin::ResolveSkinPath(theme_root, layout.folder, skin::ParseImageDescription(value).file);
           ASSERT_TRUE(path.has_value()) << where << "=" << value;
           EXPECT_TRUE(std::filesystem::is_regular_file(*path)) << where << ": " << *path;
+          // Scaled desktops draw the @2x version; the image script draws both.
+          const std::pair<int, int> plain = PngSize(*path);
+          EXPECT_EQ(PngSize(skin::DoubleSizeImageName(*path)), std::pair(2 * plain.first, 2 * plain.second))
+              << where << ": " << skin::DoubleSizeImageName(*path);
         }
       }
     }

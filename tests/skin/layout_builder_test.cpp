@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -322,6 +323,23 @@ TEST_F(LayoutBuilderTest, ChildBoxFilesAreParsedOnceAndKnowOnlyBuiltInElementsAn
   RecordingControl second("ChildBox", FindElement("ChildBox"));
   EXPECT_TRUE(BuildChildBox(globals, "box.xml", context, second).status.ok());
   EXPECT_EQ(Outline(second), "ChildBox[Label:one Button:two]");
+}
+
+TEST_F(LayoutBuilderTest, RemembersEveryFileItWasAskedForUntilTheTablesAreCleared) {
+  theme.Write("cef/main.xml", R"(<Window><VBox><Include source="cef/part.xml"/><Include source="gone.xml"/></VBox></Window>)");
+  theme.Write("cef/part.xml", R"(<Window><ChildBox xmlfile="box.xml"/></Window>)");
+  theme.Write("box.xml", "<Box/>");
+  globals.LoadFrom(theme.path(), theme.path() + "strings.ini");
+  BuildResult result = Build("cef/main.xml");
+  ASSERT_TRUE(result.root.ok());
+  RecordingControl& box = *static_cast<RecordingControl*>(Root(result).children()[0].get());
+  EXPECT_TRUE(BuildChildBox(globals, "box.xml", context, box).status.ok());
+  const std::string root = theme.path();
+  // The missing ones too: making them changes the build.
+  EXPECT_EQ(globals.FilesAsked(), (std::set<std::string>{root + "box.xml", root + "cef/main.xml", root + "cef/part.xml",
+                                                         root + "global.xml", root + "gone.xml", root + "strings.ini"}));
+  globals.LoadFrom(theme.path(), "");
+  EXPECT_EQ(globals.FilesAsked(), std::set<std::string>{root + "global.xml"});
 }
 
 TEST_F(LayoutBuilderTest, ChildBoxFilesThatLeadBackToThemselvesOrExplodeAreRefused) {

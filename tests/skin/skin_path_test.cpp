@@ -87,5 +87,15 @@ TEST_F(SymlinkedTheme, ReadersRefuseLinksOutOfTheirRoot) {
   EXPECT_EQ(globals.language().Text("a"), "1");
 }
 
+TEST(DoubleSizeImageNameTest, GoesBeforeTheExtensionOfTheFilesOwnName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"../public/bk/bk_start.png", "../public/bk/bk_start@2x.png"},
+      {"icon.tar.png", "icon.tar@2x.png"},
+      {"..\\a.b\\c", "..\\a.b\\c@2x"},  // the dot is in a folder's name
+      {"x/.png", "x/.png@2x"},
+  };
+  for (const auto& [file, doubled] : cases) EXPECT_EQ(DoubleSizeImageName(file), doubled) << file;
+}
+
 }  // namespace
 }  // namespace skin

@@ -57,12 +57,16 @@ TEST(VorlSkinTool, CheckNamesImagesTheKitWouldNotShow) {
   test_support::TempFolder theme{"vorl-skin"};
   theme.Write("cef/images.xml", R"(<Window size="10,10"><VBox bkimage="../public/wide.png">
     <Control bkimage="file='../public/text.png'"/><Control normalimage="../public/out.png"/>
-    <Control bkimage="../public/missing.png"/><Control bkimage="../public/small.png"/></VBox></Window>)");
+    <Control bkimage="../public/missing.png"/><Control bkimage="../public/small.png"/>
+    <Control bkimage="../public/pair.png"/></VBox></Window>)");
   theme.Write("public/text.png", "not an image");
   base::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40000, 1));
   ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.path() + "public/wide.png").c_str(), "png", nullptr, nullptr));
-  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2));
-  ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.path() + "public/small.png").c_str(), "png", nullptr, nullptr));
+  // Versions for scaled desktops: twice the size is used, any other is passed over.
+  for (const auto& [name, side] : {std::pair{"small.png", 2}, {"small@2x.png", 3}, {"pair.png", 2}, {"pair@2x.png", 4}}) {
+    pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, side, side));
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf.get(), (theme.path() + "public/" + name).c_str(), "png", nullptr, nullptr));
+  }
   ASSERT_EQ(symlink("/etc/passwd", (theme.path() + "public/out.png").c_str()), 0);
 
   ToolRun run = Tool({"check", theme.path(), "cef/images.xml"});
@@ -70,6 +74,7 @@ TEST(VorlSkinTool, CheckNamesImagesTheKitWouldNotShow) {
   // A missing image is the theme test's business; the check names what is there but refused.
   EXPECT_EQ(Replace(run.out, theme.path(), "@/"),
             "../public/out.png: Path leads out of the theme folder\n"
+            "@/public/small@2x.png: 3x3 px, not twice the 2x2 px of @/public/small.png\n"
             "@/public/text.png: not a PNG, JPEG, GIF or BMP image\n"
             "@/public/wide.png: image too large: 40000x1 px, each side at most 8192\n");
 }

@@ -43,6 +43,21 @@ std::map<std::string, std::optional<std::string>> NamedImages(const std::string&
   return images;
 }
 
+// Why the "@2x" version beside `path` (decoded as `plain`) would be passed over on a scaled desktop, or
+// "" when it would be used or there is none.
+std::string DoubleSizeProblem(const std::string& theme_root, const std::string& path, const ui::ImageData& plain) {
+  const std::string doubled = skin::DoubleSizeImageName(path);
+  struct stat info {};
+  if (lstat(doubled.c_str(), &info) != 0) return {};
+  if (!skin::StaysInsideRoot(theme_root, doubled)) return "Path leads out of the theme folder";
+  auto decoded = ui::ImageData::Decode(doubled);
+  if (!decoded.ok()) return decoded.error().text;
+  const ui::ImageData& image = *decoded.value();
+  if (image.width() == 2 * plain.width() && image.height() == 2 * plain.height()) return {};
+  return std::to_string(image.width()) + "x" + std::to_string(image.height()) + " px, not twice the " +
+         std::to_string(plain.width()) + "x" + std::to_string(plain.height()) + " px of " + path;
+}
+
 }  // namespace
 
 int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
@@ -111,7 +126,11 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         report_text(written, "Path leads out of the theme folder");
       } else if (lstat(image->c_str(), &info) == 0) {
         auto decoded = ui::ImageData::Decode(*image);
-        if (!decoded.ok()) report_text(*image, decoded.error().text.c_str());
+        if (!decoded.ok()) {
+          report_text(*image, decoded.error().text.c_str());
+        } else if (std::string problem = DoubleSizeProblem(theme_root, *image, *decoded.value()); !problem.empty()) {
+          report_text(skin::DoubleSizeImageName(*image), problem.c_str());
+        }
       }
     }
   }

@@ -11,8 +11,13 @@ const Command kCommands[] = {
      "print the global tables and the layout's control tree as JSON (with --size: each control's rectangle)",
      RunDump},
 #ifdef VORL_SKIN_TOOL_KIT
-    {"render", "THEME_ROOT SKIN_FOLDER FILE [--size WxH] -o OUT.png [--lang STRINGS_FILE] [--state NAME=hot|pushed]...",
-     "paint the layout as a window of that size into a PNG file", RunRender},
+    {"render",
+     "THEME_ROOT SKIN_FOLDER FILE [--size WxH] [--scale 1|2] -o OUT.png [--lang STRINGS_FILE] "
+     "[--state NAME=hot|pushed]...",
+     "paint the layout as a window of that size (on a desktop of that scale) into a PNG file", RunRender},
+    {"preview", "THEME_ROOT FILE [--lang STRINGS_FILE]",
+     "open the layout's window on the display and rebuild it whenever a file it was built from changes",
+     RunPreview},
 #endif
 };
 

@@ -30,8 +30,9 @@ int RunTool(const Arguments& command_line, std::ostream& out, std::ostream& err)
 
 int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int RunDump(const Arguments& arguments, std::ostream& out, std::ostream& err);
-// Needs the kit: only in the desktop build.
+// Need the kit: only in the desktop build; preview needs a display too.
 int RunRender(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int RunPreview(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 // The rectangle (left, top, right, bottom) the kit lays each control of SKIN_FOLDER/FILE out at, in
 // document order, in a window of `size` ("WxH"); nullopt with the reason written to `err`, also in a

@@ -10,24 +10,6 @@
 namespace vorl_skin {
 namespace {
 
-// A window of the tool: the program's windows make their browser control from "CefControl"; here it
-// is a plain control of the same place and size.
-class ToolWindow : public ui::WindowImplBase {
- public:
-  ToolWindow(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {}
-  std::string GetWindowClassName() const override { return "VorlSkin"; }
-  std::string GetSkinFolder() override { return folder_; }
-  std::string GetSkinFile() override { return file_; }
-  std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) override {
-    if (class_name == "CefControl") return std::make_unique<ui::Control>();
-    return nullptr;
-  }
-
- private:
-  std::string folder_;
-  std::string file_;
-};
-
 void Collect(const ui::Control& control, std::vector<const ui::Control*>& out) {
   out.push_back(&control);
   // What a layout writes inside a combo are the items of its drop-down list, not children of its own.
@@ -37,6 +19,11 @@ void Collect(const ui::Control& control, std::vector<const ui::Control*>& out) {
 }
 
 }  // namespace
+
+std::unique_ptr<ui::Control> ToolWindow::CreateControl(std::string_view class_name) {
+  if (class_name == "CefControl") return std::make_unique<ui::Control>();
+  return nullptr;
+}
 
 KitSession::KitSession(const std::string& theme_root, const std::string& language_file) {
   ui::GlobalManager::Resources().LoadFrom(theme_root, language_file);

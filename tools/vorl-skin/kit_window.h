@@ -13,6 +13,21 @@
 
 namespace vorl_skin {
 
+// A window of the tool: the program's windows make their browser control from "CefControl"; here it
+// is a plain control of the same place and size.
+class ToolWindow : public ui::WindowImplBase {
+ public:
+  ToolWindow(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {}
+  std::string GetWindowClassName() const override { return "VorlSkin"; }
+  std::string GetSkinFolder() override { return folder_; }
+  std::string GetSkinFile() override { return file_; }
+  std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) override;
+
+ private:
+  std::string folder_;
+  std::string file_;
+};
+
 // The kit's process-wide tables read from THEME_ROOT (and a strings file when given) for the life of
 // the object.
 class KitSession {

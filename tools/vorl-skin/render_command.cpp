@@ -9,12 +9,13 @@ namespace vorl_skin {
 
 int RunRender(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   constexpr const char* kUsage =
-      "usage: vorl-skin render THEME_ROOT SKIN_FOLDER FILE [--size WxH] -o OUT.png [--lang STRINGS_FILE]\n"
-      "                        [--state NAME=hot|pushed]...\n";
+      "usage: vorl-skin render THEME_ROOT SKIN_FOLDER FILE [--size WxH] [--scale 1|2] -o OUT.png\n"
+      "                        [--lang STRINGS_FILE] [--state NAME=hot|pushed]...\n";
   std::vector<std::string> positional;
   std::string output;
   std::string size_text;
   std::string language_file;
+  int scale = 1;
   std::vector<std::pair<std::string, ui::ControlState>> states;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -25,6 +26,14 @@ int RunRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
       language_file = arguments[++i];
     } else if (argument == "--size" && has_value) {
       size_text = arguments[++i];
+    } else if (argument == "--scale" && has_value) {
+      // The scales the kit has images for: "@2x" versions, or none.
+      const std::string& value = arguments[++i];
+      if (value != "1" && value != "2") {
+        err << kUsage;
+        return 2;
+      }
+      scale = value == "2" ? 2 : 1;
     } else if (argument == "--state" && has_value) {
       std::string state = arguments[++i];
       size_t equals = state.find('=');
@@ -63,15 +72,20 @@ int RunRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     err << "the layout has no size; give --size WxH\n";
     return 1;
   }
-  native::CairoPtr<cairo_surface_t> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height()));
+  // As a window on a desktop of that scale paints: in skin pixels, onto `scale` device pixels each.
+  native::CairoPtr<cairo_surface_t> surface =
+      native::NewImageSurface(CAIRO_FORMAT_ARGB32, client.Width(), client.Height(), scale);
+  if (!surface) {
+    err << "cannot make a " << client.Width() * scale << "x" << client.Height() * scale << " image\n";
+    return 1;
+  }
   window->Paint(native::CairoPtr<cairo_t>(cairo_create(surface.get())).get(), client);
   cairo_status_t status = cairo_surface_write_to_png(surface.get(), output.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
     err << output << ": " << cairo_status_to_string(status) << "\n";
     return 1;
   }
-  out << output << ": " << client.Width() << "x" << client.Height() << "\n";
+  out << output << ": " << client.Width() * scale << "x" << client.Height() * scale << "\n";
   return 0;
 }
 

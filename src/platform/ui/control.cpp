@@ -674,7 +674,10 @@ void Control::FillColor(cairo_t* cr, std::string_view colour, int extra_alpha) {
 
 bool Control::DrawImageIn(cairo_t* cr, Image& image, const Rect& area, int extra_alpha) {
   if (image.failed() || !window_) return false;
-  if (!image.Load(GlobalManager::GetThemeRoot(), window_->skin_folder(), GlobalManager::Images())) return false;
+  if (!image.Load(GlobalManager::GetThemeRoot(), window_->skin_folder(), GlobalManager::Images(),
+                  native::DeviceScale(cr))) {
+    return false;
+  }
   NinePatch* patch = image.Patch();
   if (!patch) return false;
   const skin::ImageDescription& description = image.description();

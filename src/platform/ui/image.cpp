@@ -30,15 +30,65 @@ std::shared_ptr<const ImageData> ImageCache::Get(const std::string& path) {
   return data;
 }
 
-void ImageCache::Clear() { images_.clear(); }
+std::shared_ptr<const ImageData> ImageCache::GetDoubleSize(const std::string& path,
+                                                           const std::optional<std::string>& double_path) {
+  std::shared_ptr<const ImageData> single = Get(path);
+  if (!single) return nullptr;
+  auto found = double_size_.find(path);
+  if (found != double_size_.end()) return found->second;
+  std::shared_ptr<const ImageData> chosen = single;
+  // Most images of a skin have no "@2x" version: that is no news.
+  if (double_path && g_file_test(double_path->c_str(), G_FILE_TEST_EXISTS)) {
+    auto decoded = ImageData::Decode(*double_path);
+    if (!decoded.ok()) {
+      g_message("image %s not used, %s drawn scaled instead: %s", double_path->c_str(), path.c_str(),
+                decoded.error().text.c_str());
+    } else if (decoded.value()->width() != 2 * single->width() || decoded.value()->height() != 2 * single->height()) {
+      // Rectangles of image descriptions are written in the plain image's pixels and doubled for this
+      // one: any other size would cut it in the wrong places.
+      g_message("image %s not used, %s drawn scaled instead: %dx%d px is not twice %dx%d px", double_path->c_str(),
+                path.c_str(), decoded.value()->width(), decoded.value()->height(), single->width(), single->height());
+    } else {
+      std::unique_ptr<ImageData> doubled = std::move(decoded).value();
+      doubled->SetScale(2);
+      chosen = std::move(doubled);
+    }
+  }
+  double_size_.emplace(path, chosen);
+  return chosen;
+}
+
+void ImageCache::Clear() {
+  images_.clear();
+  double_size_.clear();
+}
 
 Image::Image(std::string_view description) : description_(skin::ParseImageDescription(description)) {}
 
-const ImageData* Image::Load(std::string_view theme_root, std::string_view skin_folder, ImageCache& cache) {
-  if (data_ || failed_) return data_.get();
-  std::optional<std::string> path = skin::ResolveSkinPath(theme_root, skin_folder, description_.file);
-  if (path) data_ = cache.Get(*path);
-  if (!data_) failed_ = true;
+const ImageData* Image::Load(std::string_view theme_root, std::string_view skin_folder, ImageCache& cache,
+                             int device_scale) {
+  if (failed_) return nullptr;
+  if (data_ && (device_scale == 0 || device_scale == loaded_scale_)) return data_.get();
+  const int scale = std::max(device_scale, 1);
+  std::shared_ptr<const ImageData> data;
+  if (std::optional<std::string> path = skin::ResolveSkinPath(theme_root, skin_folder, description_.file)) {
+    data = scale >= 2 ? cache.GetDoubleSize(*path, skin::ResolveSkinPath(theme_root, skin_folder,
+                                                                         skin::DoubleSizeImageName(description_.file)))
+                      : cache.Get(*path);
+  }
+  if (!data) {
+    failed_ = true;
+    data_.reset();
+    patches_.clear();
+    return nullptr;
+  }
+  if (data != data_) {
+    // A window moved to a screen of another scale: the other version's frames, cut anew.
+    data_ = std::move(data);
+    patches_.clear();
+    frame_ = std::min(frame_, data_->frame_count() - 1);
+  }
+  loaded_scale_ = scale;
   return data_.get();
 }
 
@@ -98,8 +148,9 @@ bool HasOnlyOpaquePixels(cairo_surface_t* surface, const Rect& area) {
 }  // namespace
 
 NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& corner) {
-  int width = cairo_image_surface_get_width(surface);
-  int height = cairo_image_surface_get_height(surface);
+  scale_ = native::SurfaceScale(surface);
+  int width = cairo_image_surface_get_width(surface) / scale_;
+  int height = cairo_image_surface_get_height(surface) / scale_;
   Rect src = source.Intersect(Rect{0, 0, width, height});
   if (src.IsEmpty()) return;
   // Corner strips wider than the source leave no middle; they are cut to fit.
@@ -110,7 +161,8 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
   columns_ = {src.left, src.left + l, src.right - r, src.right};
   rows_ = {src.top, src.top + t, src.bottom - b, src.bottom};
   bool whole = src == Rect{0, 0, width, height};
-  opaque_ = HasOnlyOpaquePixels(surface, src);
+  opaque_ = HasOnlyOpaquePixels(surface, Rect{src.left * scale_, src.top * scale_, src.right * scale_,
+                                                src.bottom * scale_});
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       int w = columns_[static_cast<size_t>(i + 1)] - columns_[static_cast<size_t>(i)];
@@ -122,7 +174,7 @@ NinePatch::NinePatch(cairo_surface_t* surface, const Rect& source, const Rect& c
       } else {
         // Each piece is a surface of its own, so stretching it never samples its neighbours and
         // drawing needs no sub-surface copies.
-        piece = native::NewImageSurface(cairo_image_surface_get_format(surface), w, h);
+        piece = native::NewImageSurface(cairo_image_surface_get_format(surface), w, h, scale_);
         if (!piece) {  // out of memory: this piece is left undrawn
           opaque_ = false;
           continue;
@@ -141,12 +193,16 @@ void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, d
   if (dest.IsEmpty() || alpha <= 0) return;
   bool unscaled = dest.Width() == columns_[3] - columns_[0] && dest.Height() == rows_[3] - rows_[0];
   constexpr long long kMaxCachedPixels = 4 << 20;
-  if (unscaled || static_cast<long long>(dest.Width()) * dest.Height() > kMaxCachedPixels || !pieces_[4]) {
+  const int device_scale = native::DeviceScale(cr);
+  if (unscaled || static_cast<long long>(dest.Width()) * dest.Height() * device_scale * device_scale > kMaxCachedPixels ||
+      !pieces_[4]) {
     PaintPieces(cr, dest, xtiled, ytiled, alpha);
     return;
   }
-  if (!scaled_ || scaled_size_ != dest.GetSize() || scaled_tiles_[0] != xtiled || scaled_tiles_[1] != ytiled) {
-    scaled_ = native::NewImageSurface(cairo_image_surface_get_format(pieces_[4].get()), dest.Width(), dest.Height());
+  if (!scaled_ || scaled_size_ != dest.GetSize() || scaled_device_scale_ != device_scale ||
+      scaled_tiles_[0] != xtiled || scaled_tiles_[1] != ytiled) {
+    scaled_ = native::NewImageSurface(cairo_image_surface_get_format(pieces_[4].get()), dest.Width(), dest.Height(),
+                                      device_scale);
     if (!scaled_) {
       PaintPieces(cr, dest, xtiled, ytiled, alpha);
       return;
@@ -154,6 +210,7 @@ void NinePatch::Paint(cairo_t* cr, const Rect& dest, bool xtiled, bool ytiled, d
     native::CairoPtr<cairo_t> scaled(cairo_create(scaled_.get()));
     PaintPieces(scaled.get(), Rect{0, 0, dest.Width(), dest.Height()}, xtiled, ytiled, 1.0);
     scaled_size_ = dest.GetSize();
+    scaled_device_scale_ = device_scale;
     scaled_tiles_[0] = xtiled;
     scaled_tiles_[1] = ytiled;
   }
@@ -178,6 +235,8 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
     t = dest.Height() * t / total;
     b = dest.Height() - t;
   }
+  // Pixel for pixel only where the pieces have as many pixels per unit as the target.
+  const bool device_pixels_match = native::DeviceScale(cr) == scale_;
   const std::array<int, 4> dx = {dest.left, dest.left + l, dest.right - r, dest.right};
   const std::array<int, 4> dy = {dest.top, dest.top + t, dest.bottom - b, dest.bottom};
   for (int j = 0; j < 3; ++j) {
@@ -186,8 +245,8 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
       int w = dx[static_cast<size_t>(i + 1)] - dx[static_cast<size_t>(i)];
       int h = dy[static_cast<size_t>(j + 1)] - dy[static_cast<size_t>(j)];
       if (!piece || w <= 0 || h <= 0) continue;
-      int pw = cairo_image_surface_get_width(piece);
-      int ph = cairo_image_surface_get_height(piece);
+      int pw = cairo_image_surface_get_width(piece) / scale_;
+      int ph = cairo_image_surface_get_height(piece) / scale_;
       bool tile_x = xtiled && i == 1;
       bool tile_y = ytiled && j == 1;
       double scale_x = tile_x ? 1.0 : static_cast<double>(pw) / w;
@@ -199,7 +258,8 @@ void NinePatch::PaintPieces(cairo_t* cr, const Rect& dest, bool xtiled, bool yti
       cairo_pattern_set_matrix(pattern.get(), &matrix);
       cairo_pattern_set_extend(pattern.get(), tile_x || tile_y ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
       cairo_pattern_set_filter(pattern.get(),
-                               scale_x == 1.0 && scale_y == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+                               scale_x == 1.0 && scale_y == 1.0 && device_pixels_match ? CAIRO_FILTER_NEAREST
+                                                                                       : CAIRO_FILTER_BILINEAR);
       cairo_set_source(cr, pattern.get());
       cairo_rectangle(cr, dx[static_cast<size_t>(i)], dy[static_cast<size_t>(j)], w, h);
       native::FillWithAlpha(cr, alpha);

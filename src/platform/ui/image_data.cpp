@@ -241,6 +241,11 @@ std::unique_ptr<ImageData> CollectFrames(GdkPixbufAnimation* animation, std::str
 
 ImageData::ImageData(int width, int height) : width_(width), height_(height) {}
 
+void ImageData::SetScale(int scale) {
+  scale_ = scale;
+  for (auto& frame : frames_) cairo_surface_set_device_scale(frame.get(), scale, scale);
+}
+
 void ImageData::AddFrame(native::CairoPtr<cairo_surface_t> surface, int delay_ms) {
   frames_.push_back(std::move(surface));
   delays_.push_back(std::max(kMinFrameDelayMs, delay_ms));

@@ -27,8 +27,14 @@ class ImageData {
   ImageData(const ImageData&) = delete;
   ImageData& operator=(const ImageData&) = delete;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  // Size in skin pixels: the file's pixels divided by its scale.
+  int width() const { return width_ / scale_; }
+  int height() const { return height_ / scale_; }
+  // Device pixels per skin pixel: 2 for an image made for desktops scaled to 200 %.
+  int scale() const { return scale_; }
+  // Makes the frames `scale` pixels per skin pixel (their Cairo device scale), so they draw at their
+  // size in skin pixels and, on a surface of the same scale, pixel for pixel. The sides must divide.
+  void SetScale(int scale);
   int frame_count() const { return static_cast<int>(frames_.size()); }
   bool IsAnimated() const { return frames_.size() > 1; }
   cairo_surface_t* frame(int index) const { return frames_[static_cast<size_t>(index)].get(); }
@@ -46,6 +52,7 @@ class ImageData {
  private:
   int width_;
   int height_;
+  int scale_ = 1;
   std::vector<native::CairoPtr<cairo_surface_t>> frames_;
   std::vector<int> delays_;
 };

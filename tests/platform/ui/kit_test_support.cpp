@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "native/native_window.h"
@@ -38,9 +39,9 @@ std::unique_ptr<TestWindow> BuildOffscreen(const ScopedTheme& theme, const std::
 
 ui::Rect ScreenWorkArea() { return native::NativeWindow::GetWorkAreaNear(ui::Rect{}); }
 
-Rendering::Rendering(ui::Window& window) {
+Rendering::Rendering(ui::Window& window, int scale) {
   ui::Rect client = window.GetClientRect();
-  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height()));
+  surface_ = native::NewImageSurface(CAIRO_FORMAT_ARGB32, client.Width(), client.Height(), scale);
   window.Paint(native::CairoPtr<cairo_t>(cairo_create(surface_.get())).get(), client);
   cairo_surface_flush(surface_.get());
 }
@@ -57,6 +58,30 @@ Argb Rendering::At(int x, int y) const {
     c.b = static_cast<std::uint8_t>(c.b * 255 / c.a);
   }
   return c;
+}
+
+std::vector<int> GreenRun(cairo_surface_t* image, ui::Point from, ui::Point to) {
+  std::vector<int> run;
+  const int width = cairo_image_surface_get_width(image);
+  const int height = cairo_image_surface_get_height(image);
+  const int dx = (to.x > from.x) - (to.x < from.x);
+  const int dy = (to.y > from.y) - (to.y < from.y);
+  for (ui::Point at = from;; at.x += dx, at.y += dy) {
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < width && at.y < height) << at.x << "," << at.y << " is outside";
+    if (!(at.x >= 0 && at.y >= 0 && at.x < width && at.y < height)) break;
+    const unsigned char* row = cairo_image_surface_get_data(image) + at.y * cairo_image_surface_get_stride(image);
+    run.push_back((reinterpret_cast<const std::uint32_t*>(row)[at.x] >> 8) & 0xFF);
+    if (at.x == to.x && at.y == to.y) break;
+  }
+  return run;
+}
+
+int PixelsWithinEdge(const std::vector<int>& run) {
+  if (run.empty()) return 0;
+  const auto [low, high] = std::minmax_element(run.begin(), run.end());
+  const int margin = (*high - *low) / 5;
+  return static_cast<int>(
+      std::count_if(run.begin(), run.end(), [&](int v) { return v > *low + margin && v < *high - margin; }));
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer()
@@ -76,10 +101,10 @@ MessageBoxAnswerer::MessageBoxAnswerer()
           },
           {.repeat = true})) {}
 
-void XdoTool(const std::vector<std::string>& args) {
+void RunDisplayTool(const std::string& tool, const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  std::string tool = "xdotool";
-  argv.push_back(tool.data());
+  std::string name = tool;
+  argv.push_back(name.data());
   std::vector<std::string> copies = args;
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -98,7 +123,21 @@ void XdoTool(const std::vector<std::string>& args) {
     kill(pid, SIGKILL);
     test_support::RunLoopUntil([&] { return done; });
   }
-  ASSERT_TRUE(finished) << "xdotool did not finish";
+  ASSERT_TRUE(finished) << tool << " did not finish";
+}
+
+void XdoTool(const std::vector<std::string>& args) { RunDisplayTool("xdotool", args); }
+
+native::CairoPtr<cairo_surface_t> Screenshot(const ui::Rect& area) {
+  test_support::TempFolder folder("vorl-screen");
+  const std::string path = folder.path() + "screen.png";
+  // Only the area is encoded: a whole screen of a scaled desktop takes seconds.
+  const std::string crop = std::to_string(area.Width()) + "x" + std::to_string(area.Height()) + "+" +
+                           std::to_string(area.left) + "+" + std::to_string(area.top);
+  RunDisplayTool("import", {"-window", "root", "-crop", crop, "+repage", path});
+  native::CairoPtr<cairo_surface_t> image(cairo_image_surface_create_from_png(path.c_str()));
+  EXPECT_EQ(cairo_surface_status(image.get()), CAIRO_STATUS_SUCCESS) << "no screenshot";
+  return image;
 }
 
 }  // namespace kit_test

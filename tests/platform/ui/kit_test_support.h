@@ -66,18 +66,26 @@ struct Argb {
   bool operator==(const Argb&) const = default;
 };
 
-// The whole client area painted into an ARGB image (transparent where nothing is drawn).
+// The whole client area painted into an ARGB image (transparent where nothing is drawn), with
+// `scale` pixels per skin pixel each way, as on a desktop of that scale.
 class Rendering {
  public:
-  explicit Rendering(ui::Window& window);
+  explicit Rendering(ui::Window& window, int scale = 1);
 
-  // Un-premultiplied colour of one pixel.
+  // Un-premultiplied colour of one pixel (of the image: device pixels).
   Argb At(int x, int y) const;
   cairo_surface_t* surface() const { return surface_.get(); }
 
  private:
   native::CairoPtr<cairo_surface_t> surface_;
 };
+
+// The green channel of an ARGB image along a row or a column, from `from` to `to` (both included).
+std::vector<int> GreenRun(cairo_surface_t* image, ui::Point from, ui::Point to);
+// The pixels of a run across one edge that stand between its two sides (further than a fifth of the
+// step from either): an edge drawn at the device's resolution has at most one, an edge scaled up
+// from half as many pixels has two or more.
+int PixelsWithinEdge(const std::vector<int>& run);
 
 // While it lives, answers every message box as soon as it shows (they run their own loop) and keeps
 // "caption: text" of the last one.
@@ -95,8 +103,12 @@ class MessageBoxAnswerer {
   base::ScopedSource poll_;
 };
 
-// Runs xdotool with `args` (on the test's own X server) and keeps our loop turning while it works:
-// drags need us to answer. A tool that cannot start or does not finish fails the test.
+// Runs a tool of the X server's (xdotool, import) with `args` on the test's own X server and keeps our
+// loop turning while it works: drags need us to answer. A tool that cannot start or does not finish
+// fails the test.
+void RunDisplayTool(const std::string& tool, const std::vector<std::string>& args);
 void XdoTool(const std::vector<std::string>& args);
+// An area of the screen (in the X server's pixels: device pixels on a scaled desktop) as it shows.
+native::CairoPtr<cairo_surface_t> Screenshot(const ui::Rect& area);
 
 }  // namespace kit_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -343,6 +345,73 @@ TEST(ImageTest, AnimatedBackgroundAdvancesWithItsDelays) {
   EXPECT_EQ(Rendering(*window).At(5, 5), kRed);
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kGreen; }, 2000ms));
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return Rendering(*window).At(5, 5) == kBlue; }, 2000ms));
+}
+
+// A PNG under the theme root whose pixel at (x, y) is colour(x, y), ARGB.
+void WritePng(const ScopedTheme& theme, const std::string& relative, int width, int height,
+              const std::function<std::uint32_t(int, int)>& colour) {
+  native::CairoPtr<cairo_surface_t> image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image.get()) +
+                                                 y * cairo_image_surface_get_stride(image.get()));
+    for (int x = 0; x < width; ++x) row[x] = colour(x, y);
+  }
+  cairo_surface_mark_dirty(image.get());
+  const std::filesystem::path path = theme.theme_root() + relative;
+  std::filesystem::create_directories(path.parent_path());
+  ASSERT_EQ(cairo_surface_write_to_png(image.get(), path.c_str()), CAIRO_STATUS_SUCCESS);
+}
+
+std::function<std::uint32_t(int, int)> Solid(std::uint32_t argb) {
+  return [argb](int, int) { return argb; };
+}
+
+// On a surface of scale 2 an image draws from its "@2x" file, cut where the description's rectangles
+// (in the plain image's pixels) say, doubled; without a fitting "@2x" file the plain one is scaled up.
+TEST(ImageTest, DoubleScaleDrawsTheAt2xFileCutAtTwiceTheNumbers) {
+  ScopedTheme theme;
+  constexpr std::uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, yellow = 0xFFFFFF00;
+  // Told apart by colour: left and right halves, red and blue in the plain file, green and yellow in the @2x.
+  WritePng(theme, "pic/halves.png", 4, 2, [&](int x, int) { return x < 2 ? red : blue; });
+  WritePng(theme, "pic/halves@2x.png", 8, 4, [&](int x, int) { return x < 4 ? green : yellow; });
+  WritePng(theme, "pic/odd.png", 2, 2, Solid(red));
+  WritePng(theme, "pic/odd@2x.png", 3, 3, Solid(green));  // not twice the size: not used
+  WritePng(theme, "pic/single.png", 2, 2, Solid(blue));
+  WritePng(theme, "pic/checker.png", 2, 2, Solid(0xFF808080));
+  WritePng(theme, "pic/checker@2x.png", 4, 4, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+  // Border strips one plain pixel wide: two pixels of the @2x file.
+  WritePng(theme, "pic/frame.png", 3, 3, Solid(blue));
+  WritePng(theme, "pic/frame@2x.png", 6, 6,
+           [&](int x, int y) { return x < 2 || y < 2 || x > 3 || y > 3 ? red : green; });
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="12,4"><HBox>
+      <Control width="2" height="2" bkimage="file='../pic/halves.png' source='2,0,4,2'"/>
+      <Control width="2" height="2" bkimage="../pic/odd.png"/>
+      <Control width="2" height="2" bkimage="../pic/single.png"/>
+      <Control width="2" height="2" bkimage="../pic/checker.png"/>
+      <Control width="4" bkimage="file='../pic/frame.png' corner='1,1,1,1'"/></HBox></Window>)");
+  ASSERT_TRUE(window);
+
+  Rendering plain(*window);
+  EXPECT_EQ(plain.At(1, 1), kBlue) << "the plain file's right half";
+  EXPECT_EQ(plain.At(7, 1), (Argb{255, 128, 128, 128}));
+
+  Rendering doubled(*window, 2);
+  EXPECT_EQ(doubled.At(0, 0), (Argb{255, 255, 255, 0})) << "the @2x file's right half";
+  EXPECT_EQ(doubled.At(3, 3), (Argb{255, 255, 255, 0}));
+  EXPECT_EQ(doubled.At(5, 2), kRed) << "a @2x file of the wrong size is passed over";
+  EXPECT_EQ(doubled.At(9, 2), kBlue) << "no @2x file";
+  // Pixel for pixel: every device pixel keeps its own value, nothing is smoothed.
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 12; x < 16; ++x) {
+      std::uint8_t expected = (x + y) % 2 ? 255 : 0;
+      EXPECT_EQ(doubled.At(x, y), (Argb{255, expected, expected, expected})) << x << "," << y;
+    }
+  }
+  for (int i : {0, 1, 6, 7}) EXPECT_EQ(doubled.At(16 + i, i), kRed) << "border " << i;
+  for (int i : {2, 5}) EXPECT_EQ(doubled.At(16 + i, i), kGreen) << "middle " << i;
+
+  // Back at scale 1, the same images draw from their plain files again.
+  EXPECT_EQ(Rendering(*window).At(1, 1), kBlue);
 }
 
 }  // namespace

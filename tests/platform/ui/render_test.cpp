@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "commands.h"
+#include "kit_test_support.h"
 #include "native/cairo_ptr.h"
 #include "support/files.h"
 
@@ -96,6 +98,38 @@ TEST(RenderToolTest, StatesChangeThePictureAndBadArgumentsAreRefused) {
                                output, errors),
             1);
   EXPECT_EQ(vorl_skin::RunTool({"render", kTheme, "render", "missing.xml", "-o", "/tmp/x.png"}, output, errors), 1);
+}
+
+// The start window of the default theme at scale 2: twice the pixels, and the moon's rim on its
+// backdrop a step from one device pixel to the next, as the "@2x" images draw it; a copy of the theme
+// without them draws the plain backdrop scaled up, its rim spread over two pixels or more.
+TEST(RenderToolTest, ScaleTwoPaintsTwiceThePixelsFromTheAt2xImages) {
+  test_support::TempFolder temp("vorl-render");
+  std::filesystem::copy(DEFAULT_THEME, temp.path() + "plain", std::filesystem::copy_options::recursive);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path() + "plain")) {
+    if (entry.path().filename().string().find("@2x.") != std::string::npos) std::filesystem::remove(entry.path());
+  }
+  // The moon's centre is at 790,135 of the skin, inside the 14-pixel shadow frame, 34 pixels across.
+  const ui::Point centre{2 * (14 + 790), 2 * (14 + 135)};
+  auto rim_pixels = [&](const std::string& theme) {
+    const std::string out = temp.path() + "start.png";
+    std::ostringstream output;
+    std::ostringstream errors;
+    EXPECT_EQ(vorl_skin::RunTool({"render", theme, "cef", "basic.xml", "--scale", "2", "-o", out}, output, errors), 0)
+        << errors.str();
+    EXPECT_EQ(output.str(), out + ": 2056x1336\n");
+    native::CairoPtr<cairo_surface_t> image(cairo_image_surface_create_from_png(out.c_str()));
+    return kit_test::PixelsWithinEdge(
+        kit_test::GreenRun(image.get(), {centre.x + 2 * 25, centre.y}, {centre.x + 2 * 45, centre.y}));
+  };
+  EXPECT_LE(rim_pixels(DEFAULT_THEME), 1);
+  EXPECT_GE(rim_pixels(temp.path() + "plain"), 2);
+
+  std::ostringstream output;
+  std::ostringstream errors;
+  EXPECT_EQ(vorl_skin::RunTool({"render", DEFAULT_THEME, "cef", "basic.xml", "--scale", "3", "-o", "/tmp/x.png"}, output,
+                               errors),
+            2);
 }
 
 TEST(DumpSizeTest, PrintsEachControlsRectangle) {
