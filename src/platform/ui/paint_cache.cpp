@@ -17,11 +17,16 @@ bool PaintCache::Paint(cairo_t* cr, const Rect& bounds, const Rect& area, int al
                        const DrawContent& draw) {
   if (bounds.IsEmpty()) return false;
   const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-  if (!surface_ || bounds != bounds_ || cairo_image_surface_get_format(surface_.get()) != format) {
-    // Moved, resized or changed in opacity: everything is drawn again, into new pixels when the
-    // size or format differs.
-    if (!surface_ || bounds.GetSize() != bounds_.GetSize() || cairo_image_surface_get_format(surface_.get()) != format) {
-      surface_ = native::NewImageSurface(format, bounds.Width(), bounds.Height());
+  // As many pixels as the target has, so that a window on a scaled desktop stays sharp.
+  const int scale = native::DeviceScale(cr);
+  const bool same_pixels = surface_ && bounds.GetSize() == bounds_.GetSize() &&
+                           cairo_image_surface_get_format(surface_.get()) == format &&
+                           native::SurfaceScale(surface_.get()) == scale;
+  if (!same_pixels || bounds != bounds_) {
+    // Moved, resized, changed in opacity or moved to a screen of another scale: everything is drawn
+    // again, into new pixels when the size, format or scale differs.
+    if (!same_pixels) {
+      surface_ = native::NewImageSurface(format, bounds.Width(), bounds.Height(), scale);
       if (!surface_) return false;
     }
     bounds_ = bounds;

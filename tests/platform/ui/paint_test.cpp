@@ -414,4 +414,25 @@ TEST(ImageTest, DoubleScaleDrawsTheAt2xFileCutAtTwiceTheNumbers) {
   EXPECT_EQ(Rendering(*window).At(1, 1), kBlue);
 }
 
+// A window that keeps its pixels between frames keeps as many as the surface it is painted on has.
+TEST(KeptPixelsTest, OnAScaledSurfaceThePixelsKeptAreDevicePixels) {
+  ScopedTheme theme;
+  WritePng(theme, "pic/checker.png", 2, 2, Solid(0xFF808080));
+  WritePng(theme, "pic/checker@2x.png", 4, 4, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+  auto window = BuildOffscreen(
+      theme, ManyControls(R"(<Control width="2" height="2" valign="top" bkimage="../pic/checker.png"/>)"));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Rendering(*window).At(0, 0), (Argb{255, 128, 128, 128}));
+  ASSERT_TRUE(window->GetRoot()->HasKeptPixels());
+  for (int frame = 0; frame < 2; ++frame) {  // drawn, then copied from what was kept
+    Rendering doubled(*window, 2);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        std::uint8_t expected = (x + y) % 2 ? 255 : 0;
+        EXPECT_EQ(doubled.At(x, y), (Argb{255, expected, expected, expected})) << x << "," << y << " frame " << frame;
+      }
+    }
+  }
+}
+
 }  // namespace
