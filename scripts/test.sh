@@ -4,7 +4,8 @@
 #     AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/);
 #  2. every test of the desktop build (build/: the kit, the engine, the bridge in real web views, the
 #     windows end to end, the Debian package made from this build and started unpacked), under a
-#     private Xvfb and openbox. This build points the operator's hosts at
+#     private Xvfb and openbox (the wayland.* tests each in a headless mutter, kwin or Weston session of
+#     their own, scripts/with-wayland.sh). This build points the operator's hosts at
 #     loopback, as the demo does, so the end-to-end tests can stand in for the operator.
 # Exits non-zero when anything fails. CTest's summary closes each step.
 set -euo pipefail

@@ -6,19 +6,29 @@
 #include "base/run_folders.h"
 #include "build_config.h"
 #include "components/engine/cef_manager.h"
-#include "forms/display_backend.h"
 #include "main_thread.h"
 #include "native/display.h"
+
+namespace {
+constexpr const char* kNoXDisplay =
+    "The game cannot start: it needs an X display, and none could be opened.\n\n"
+    "On a Wayland desktop it runs through XWayland, which is off or missing here: Wayland lets no "
+    "program place its own windows, and the login window must stand over the start window. Turn on "
+    "XWayland (install the xwayland package), or sign in to an X session, and start the game again.";
+}  // namespace
 
 // Every way out of the process answers 0: the launcher that started it reads nothing from the code.
 int main(int argc, char* argv[]) {
   // Before anything can open the display, the message box of the engine check included.
-  native::RequireDisplayBackend(RequiredDisplayBackend());
+  native::RequireDisplayBackend();
   components::CefManager* engine = components::CefManager::GetInstance();
   if (!engine->PrepareEngineEnvironment()) return 0;
 
   if (!native::OpenDisplay(argc, argv)) {
-    std::fprintf(stderr, "vorl: cannot open the display\n");
+    // A player who started the client from a desktop sees no terminal: where any display opens, they
+    // are told why nothing else comes.
+    std::fprintf(stderr, "vorl: cannot open the display: no X display (on a Wayland desktop: no XWayland)\n");
+    native::ShowMessageOnAnyDisplay(kNoXDisplay, build_config::kProductName);
     return 0;
   }
 

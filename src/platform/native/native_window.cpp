@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
+#include <gtk/gtkx.h>
 #endif
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "cairo_paths.h"
 #include "cairo_ptr.h"
+#include "display.h"
 #include "base/gobject_ptr.h"
 
 namespace native {
@@ -169,6 +171,7 @@ struct NativeWindow::Signals {
 
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     auto* self = static_cast<NativeWindow*>(data);
+    if (self->embedded_) return FALSE;  // placed in its host by SetPos alone
     int x = event->x;
     int y = event->y;
     if (GdkWindow* gdk_window = gtk_widget_get_window(self->window_)) {
@@ -224,7 +227,8 @@ struct NativeWindow::Signals {
     auto* self = static_cast<NativeWindow*>(data);
     // A window that comes into view reports where it stands, as windows always did on being shown;
     // owners that place companions on WM_MOVE rely on it.
-    self->Deliver(WM_MOVE, 0, MakeLParam(self->rect_.left, self->rect_.top));
+    Rect rect = self->GetWindowRect();
+    self->Deliver(WM_MOVE, 0, MakeLParam(rect.left, rect.top));
     return FALSE;
   }
 
@@ -444,6 +448,23 @@ struct NativeWindow::Signals {
     return TRUE;
   }
 
+  // Desktop tools and tests find windows by their X class; an embedded window keeps its own X window
+  // and class so it is still found, standing where it shows.
+  static void OnEmbeddedRealize(GtkWidget* window, gpointer data) {
+#ifdef GDK_WINDOWING_X11
+    auto* self = static_cast<NativeWindow*>(data);
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    if (!gdk_window || gtk_widget_is_toplevel(window) || !gdk_window_ensure_native(gdk_window)) return;
+    std::string wm_class = self->class_name_ + '\0' + self->class_name_ + '\0';
+    gdk_property_change(gdk_window, gdk_atom_intern_static_string("WM_CLASS"), gdk_atom_intern_static_string("STRING"), 8,
+                        GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(wm_class.data()),
+                        static_cast<gint>(wm_class.size()));
+#else
+    (void)window;
+    (void)data;
+#endif
+  }
+
   static void OnSizeAllocateShape(GtkWidget*, GdkRectangle*, gpointer data) {
     auto* self = static_cast<NativeWindow*>(data);
     if (self->HasShape()) self->ApplyShape();
@@ -452,8 +473,24 @@ struct NativeWindow::Signals {
 
 NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& params)
     : delegate_(delegate), handle_(RegisterWindow(this)), layered_(params.layered || (params.ex_style & WS_EX_LAYERED)) {
-  window_ = gtk_window_new(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  NativeWindow* owner = FromHandle(params.owner);
+  // A drop-down list is the X server's to place, not the window manager's, and may reach past its
+  // owner's edges: it stays a pop-up window of its own.
+  NativeWindow* host = owner && !params.popup && !WindowManagerPlacesWindows() ? owner->TopLevel() : nullptr;
+#ifdef GDK_WINDOWING_X11
+  // GTK keeps a plug of this process as an ordinary part of its socket's window, so the kit's window
+  // and its browser view take the keyboard and draw as any part of the host does.
+  if (host && host->children_ && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    embedded_ = true;
+    // Drawn into its host's pixels, which have no alpha to show a translucent shadow through; the kit
+    // cuts shadow frames out of windows that are not layered.
+    layered_ = false;
+    window_ = gtk_plug_new(0);
+  }
+#endif
+  if (!window_) window_ = gtk_window_new(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   if (params.popup) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_COMBO);
+  class_name_ = params.class_name;
   // The skin draws the caption and the frame; the window manager adds none.
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_title(GTK_WINDOW(window_), params.title.c_str());
@@ -520,12 +557,37 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   g_signal_connect(gtk_widget_get_screen(window_), "composited-changed", G_CALLBACK(Signals::OnCompositedChanged),
                    this);
 
-  if (NativeWindow* owner = FromHandle(params.owner)) {
-    owner_ = params.owner;
+  if (owner) owner_ = params.owner;
+  if (embedded_) {
+    EmbedIn(*host);
+  } else if (owner) {
     gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(owner->window_));
     gtk_window_set_destroy_with_parent(GTK_WINDOW(window_), TRUE);
   }
   if (!params.rect.IsEmpty()) SetPos(params.rect, SWP_NOZORDER | SWP_NOACTIVATE, HWND_TOP);
+}
+
+void NativeWindow::EmbedIn(NativeWindow& host) {
+#ifdef GDK_WINDOWING_X11
+  host_ = host.handle_;
+  g_signal_connect(window_, "realize", G_CALLBACK(Signals::OnEmbeddedRealize), this);
+  // Hidden, and of no size, until the window is placed and shown. It goes with its host (destroying
+  // the host destroys the socket and the plug in it) or with its plug (a socket whose plug is
+  // removed destroys itself).
+  socket_ = gtk_socket_new();
+  gtk_widget_set_no_show_all(socket_, TRUE);
+  gtk_fixed_put(GTK_FIXED(host.children_), socket_, 0, 0);
+  gtk_socket_add_id(GTK_SOCKET(socket_), gtk_plug_get_id(GTK_PLUG(window_)));
+#else
+  (void)host;
+#endif
+}
+
+NativeWindow* NativeWindow::TopLevel() { return embedded_ ? FromHandle(host_) : this; }
+
+void NativeWindow::FocusEmbedded() {
+  if (NativeWindow* host = TopLevel()) host->Activate();
+  if (canvas_) gtk_widget_grab_focus(canvas_);
 }
 
 NativeWindow::~NativeWindow() {
@@ -574,11 +636,18 @@ void NativeWindow::HandleDestroyed() {
   canvas_ = nullptr;
   overlay_ = nullptr;
   children_ = nullptr;
+  socket_ = nullptr;
   delegate_.OnNativeDestroyed();
 }
 
 void NativeWindow::Show(bool take_focus) {
   if (!window_) return;
+  if (embedded_) {
+    gtk_widget_show(socket_);
+    gtk_widget_show(window_);
+    if (take_focus) FocusEmbedded();
+    return;
+  }
   GtkWindow* window = GTK_WINDOW(window_);
   if (take_focus) {
     gtk_window_set_focus_on_map(window, TRUE);
@@ -596,15 +665,26 @@ void NativeWindow::Show(bool take_focus) {
 
 void NativeWindow::Hide() {
   ReleaseInput();
-  if (window_) gtk_widget_hide(window_);
+  if (!window_) return;
+  gtk_widget_hide(window_);
+  if (socket_) gtk_widget_hide(socket_);
 }
 
 bool NativeWindow::IsVisible() const { return window_ && gtk_widget_get_visible(window_); }
 
-bool NativeWindow::IsActive() const { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
+bool NativeWindow::IsActive() const {
+  if (!window_) return false;
+  if (!embedded_) return gtk_window_is_active(GTK_WINDOW(window_));
+  // Active while its host is and the keyboard is in it.
+  NativeWindow* host = FromHandle(host_);
+  if (!host || !host->window_ || !gtk_window_is_active(GTK_WINDOW(host->window_))) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(host->window_));
+  return focus && (focus == window_ || gtk_widget_is_ancestor(focus, window_));
+}
 
 void NativeWindow::Activate() {
-  if (window_) PresentWithFocus(window_);
+  if (!window_) return;
+  embedded_ ? FocusEmbedded() : PresentWithFocus(window_);
 }
 
 void NativeWindow::SetTitle(std::string_view title) {
@@ -616,12 +696,23 @@ std::string NativeWindow::GetTitle() const {
   return title ? title : "";
 }
 
-Rect NativeWindow::GetWindowRect() const { return rect_; }
+Rect NativeWindow::GetWindowRect() const {
+  if (!embedded_) return rect_;
+  // It moves with its host, which tells it nothing: its place is worked out from the host's.
+  NativeWindow* host = FromHandle(host_);
+  if (!host) return rect_;
+  return Rect::FromXYWH(host->rect_.left + host_offset_.x, host->rect_.top + host_offset_.y, rect_.Width(),
+                        rect_.Height());
+}
 
 Size NativeWindow::GetClientSize() const { return rect_.GetSize(); }
 
 void NativeWindow::SetPos(const Rect& rect, PosFlags flags, WindowHandle insert_after) {
   if (!window_) return;
+  if (embedded_) {
+    SetEmbeddedPos(rect, flags);
+    return;
+  }
   Rect next = rect_;
   if (!(flags & SWP_NOMOVE)) {
     gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
@@ -653,9 +744,32 @@ void NativeWindow::SetPos(const Rect& rect, PosFlags flags, WindowHandle insert_
   }
 }
 
+void NativeWindow::SetEmbeddedPos(const Rect& rect, PosFlags flags) {
+  NativeWindow* host = FromHandle(host_);
+  if (!host || !host->children_) return;
+  Rect next = GetWindowRect();
+  if (!(flags & SWP_NOMOVE)) {
+    host_offset_ = Point{rect.left - host->rect_.left, rect.top - host->rect_.top};
+    next = Rect::FromXYWH(rect.left, rect.top, next.Width(), next.Height());
+  }
+  if (!(flags & SWP_NOSIZE)) next = Rect::FromXYWH(next.left, next.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+  gtk_fixed_move(GTK_FIXED(host->children_), socket_, host_offset_.x, host_offset_.y);
+  gtk_widget_set_size_request(socket_, std::max(1, next.Width()), std::max(1, next.Height()));
+  UpdateRect(next, false);
+  // Inside its host it stands above the host's own painting and its browser views, in the order the
+  // windows were made; the stacking order of the desktop is the host's.
+  if (flags & SWP_HIDEWINDOW) {
+    Hide();
+  } else if (flags & SWP_SHOWWINDOW) {
+    Show(!(flags & SWP_NOACTIVATE));
+  } else if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && IsVisible()) {
+    Activate();
+  }
+}
+
 void NativeWindow::StackBelow(WindowHandle above) {
   NativeWindow* other = FromHandle(above);
-  if (!window_ || !other || !other->window_ || other == this) return;
+  if (!window_ || !other || !other->window_ || other == this || embedded_ || other->embedded_) return;
   GdkWindow* mine = gtk_widget_get_window(window_);
   GdkWindow* theirs = gtk_widget_get_window(other->window_);
   if (mine && theirs && gdk_window_is_visible(theirs)) gdk_window_restack(mine, theirs, FALSE);
@@ -694,16 +808,17 @@ void NativeWindow::SendSizeMessage() {
   Deliver(WM_SIZE, type, MakeLParam(size.cx, size.cy));
 }
 
+// An embedded window has no state of its own on the desktop: it is minimised with its host.
 void NativeWindow::Maximize() {
-  if (window_) gtk_window_maximize(GTK_WINDOW(window_));
+  if (window_ && !embedded_) gtk_window_maximize(GTK_WINDOW(window_));
 }
 
 void NativeWindow::Minimize() {
-  if (window_) gtk_window_iconify(GTK_WINDOW(window_));
+  if (window_ && !embedded_) gtk_window_iconify(GTK_WINDOW(window_));
 }
 
 void NativeWindow::Restore() {
-  if (!window_) return;
+  if (!window_ || embedded_) return;
   if (IsMinimized()) gtk_window_deiconify(GTK_WINDOW(window_));
   if (IsMaximized()) gtk_window_unmaximize(GTK_WINDOW(window_));
 }
@@ -781,7 +896,8 @@ bool NativeWindow::IsScreenComposited() {
 
 void NativeWindow::RepaintOwnerUnder() {
   NativeWindow* owner = FromHandle(owner_);
-  if (!window_ || !owner || !owner->window_) return;
+  // An embedded window is part of its host's drawing, which GTK repaints itself.
+  if (!window_ || embedded_ || !owner || !owner->window_) return;
   Rect owner_rect = owner->rect_;
   Rect covered = rect_.Intersect(owner_rect);
   if (covered.IsEmpty()) return;

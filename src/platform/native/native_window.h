@@ -115,7 +115,10 @@ class NativeWindowDelegate : public MessageTarget {
 };
 
 struct CreateParams {
-  WindowHandle owner;  // the owned window stays above its owner and is destroyed with it
+  // The owned window stays above its owner and is destroyed with it. Where the window manager does not
+  // put windows where they are asked (WindowManagerPlacesWindows), an owned window other than a
+  // drop-down is drawn inside the owner's top-level window instead, at the place asked for.
+  WindowHandle owner;
   std::string title;
   std::string class_name;  // the window's class, as the desktop sees it (WM_CLASS)
   WindowStyle style = 0;
@@ -146,6 +149,9 @@ class NativeWindow {
   LResult Deliver(MessageId msg, WParam wparam, LParam lparam);
   bool IsAlive() const { return window_ != nullptr; }
   bool IsLayered() const { return layered_; }
+  // Drawn inside another window (CreateParams::owner): it moves and hides with that window, and
+  // neither the window manager nor the taskbar knows it.
+  bool IsEmbedded() const { return embedded_; }
   // Destroys the native window: WM_DESTROY, then the delegate's OnNativeDestroyed.
   void Destroy();
 
@@ -226,6 +232,13 @@ class NativeWindow {
  private:
   friend struct Signals;
   void HandleDestroyed();
+  // Sets up the window inside `host`'s area (IsEmbedded).
+  void EmbedIn(NativeWindow& host);
+  // The top-level window this one is drawn in: itself unless embedded; nullptr once that is gone.
+  NativeWindow* TopLevel();
+  // Gives an embedded window the keyboard: its top-level comes forward, the focus goes to the kit.
+  void FocusEmbedded();
+  void SetEmbeddedPos(const Rect& rect, PosFlags flags);
   // Takes a new outer rectangle from the window manager (or from our own request): WM_MOVE and
   // WM_SIZE for what changed.
   void UpdateRect(const Rect& rect, bool from_window_manager);
@@ -251,7 +264,12 @@ class NativeWindow {
   GtkWidget* canvas_ = nullptr;  // the kit's drawing area
   GtkWidget* children_ = nullptr;  // GtkFixed holding native children
   WindowHandle owner_;
+  std::string class_name_;
   bool layered_ = false;
+  bool embedded_ = false;
+  WindowHandle host_;       // embedded: the top-level window it is drawn in
+  GtkWidget* socket_ = nullptr;  // embedded: its place in the host's native children, gone with it
+  Point host_offset_;       // embedded: where it stands in the host
   bool in_destroy_ = false;
   Rect rect_;  // last known outer rectangle, updated as soon as we ask for a change
   Size round_corner_;

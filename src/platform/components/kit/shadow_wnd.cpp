@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "native/display.h"
 #include "native/native_window.h"
 
 namespace components {
@@ -70,6 +71,9 @@ void ShadowWndBase::PrepareCreate(native::CreateParams& params) {
 void ShadowWndBase::OnReady() {
   WindowImplBase::OnReady();
   if (!GetHWND()) return;  // the after-build hook closed the window
+  // A companion the window manager places wherever it likes would float apart from its window as a
+  // dark box; without one the window shows as the compositor draws it.
+  if (!native::WindowManagerPlacesWindows()) return;
   shadow_ = ShadowWnd::CreateFor(*this);
 }
 
