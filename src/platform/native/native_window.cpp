@@ -12,6 +12,7 @@
 #include <mutex>
 #include <utility>
 
+#include "accessible_canvas.h"
 #include "cairo_paths.h"
 #include "cairo_ptr.h"
 #include "display.h"
@@ -517,7 +518,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   g_signal_connect(im_.get(), "delete-surrounding", G_CALLBACK(Signals::OnImDeleteSurrounding), this);
 
   overlay_ = gtk_overlay_new();
-  canvas_ = gtk_drawing_area_new();
+  canvas_ = NewAccessibleCanvas(*this);
   gtk_widget_set_can_focus(canvas_, TRUE);
   gtk_widget_add_events(canvas_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                      GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
@@ -600,6 +601,7 @@ NativeWindow::~NativeWindow() {
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), this);
     g_signal_handlers_disconnect_by_data(window, this);
     g_signal_handlers_disconnect_by_data(canvas_, this);
+    ForgetAccessibleCanvasOwner(canvas_);
     gtk_widget_destroy(window);
   }
 }
@@ -632,6 +634,7 @@ void NativeWindow::HandleDestroyed() {
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(canvas_, this);
+  ForgetAccessibleCanvasOwner(canvas_);
   window_ = nullptr;
   canvas_ = nullptr;
   overlay_ = nullptr;
@@ -1088,6 +1091,17 @@ void NativeWindow::MoveChildWidget(GtkWidget* child, const Rect& rect) {
 void NativeWindow::RemoveChildWidget(GtkWidget* child) {
   if (!children_ || !child || gtk_widget_get_parent(child) != children_) return;
   gtk_container_remove(GTK_CONTAINER(children_), child);
+}
+
+}  // namespace native
+
+namespace native {
+
+void NativeWindow::SetAccessibleNotification(std::string_view text) {
+  if (!window_) return;
+  AtkObject* accessible = gtk_widget_get_accessible(window_);
+  atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
+  atk_object_set_name(accessible, std::string(text).c_str());
 }
 
 }  // namespace native

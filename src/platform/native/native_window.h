@@ -13,6 +13,7 @@
 
 #include "base/geometry.h"
 #include "base/gobject_ptr.h"
+#include "accessible.h"
 #include "base/scoped_source.h"
 #include "window_message.h"
 #include "window_style.h"
@@ -112,6 +113,8 @@ class NativeWindowDelegate : public MessageTarget {
   virtual void OnNativeClientSize(Size size) = 0;
   // The native window is gone; no further call follows.
   virtual void OnNativeDestroyed() = 0;
+  // The node whose children are the window's content for assistive technologies; nullptr for none.
+  virtual AccessibleNode* OnNativeAccessibleRoot() { return nullptr; }
 };
 
 struct CreateParams {
@@ -225,6 +228,12 @@ class NativeWindow {
 
   // The GtkWindow, for code under src/platform that must talk to it (dialogs, the engine).
   GtkWidget* gtk_window() const { return window_; }
+  // The widget the kit paints on; nullptr once the window is gone.
+  GtkWidget* canvas() const { return canvas_; }
+
+  // Presents the window to assistive technologies as a notification carrying `text`, which screen
+  // readers speak when it shows.
+  void SetAccessibleNotification(std::string_view text);
 
   // The GTK signal handlers.
   struct Signals;

@@ -76,6 +76,7 @@ bool Box::AddAt(std::unique_ptr<Control> control, int index) {
   items_.insert(items_.begin() + index, std::move(control));
   raw->SetWindow(window_, this);
   OnChildAdded(raw);
+  if (raw->IsVisible()) raw->NotifyAccessibleShown();
   Arrange();
   raw->Invalidate();
   return true;
@@ -85,6 +86,10 @@ bool Box::Remove(Control* control) { return RemoveAt(GetItemIndex(control)); }
 
 bool Box::RemoveAt(int index) {
   if (index < 0 || index >= GetCount()) return false;
+  Control* leaving = GetItemAt(index);
+  // Told while it still stands where the reader last saw it.
+  if (leaving->IsVisible()) leaving->NotifyAccessibleHidden();
+  leaving->DetachAccessible();
   std::unique_ptr<Control> removed = std::move(items_[static_cast<size_t>(index)]);
   items_.erase(items_.begin() + index);
   removed->Invalidate();

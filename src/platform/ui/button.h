@@ -18,6 +18,14 @@ class ButtonTemplate : public LabelTemplate<InheritType> {
   bool IsTabStop() const override { return this->IsKeyboardEnabled() && !this->IsNoFocus(); }
   // Raises the click event as a click would.
   virtual void Activate();
+
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kPushButton; }
+  // A button says its text as its name; it has no text to read beyond that.
+  std::optional<std::string> GetAccessibleText() const override { return std::nullopt; }
+  bool HasAccessibleAction() const override { return true; }
+
+ protected:
+  void RunAccessibleAction() override { Activate(); }
 };
 
 extern template class ButtonTemplate<Control>;

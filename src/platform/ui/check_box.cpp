@@ -74,7 +74,16 @@ void CheckBoxTemplate<InheritType>::Selected(bool selected, bool trigger_event) 
   if (selected == selected_) return;
   selected_ = selected;
   this->Invalidate();
+  this->NotifyAccessibleChanged();
   if (trigger_event) this->FireEvent(selected ? EventType::kSelect : EventType::kUnselect);
+}
+
+template <typename InheritType>
+native::AccessibleStates CheckBoxTemplate<InheritType>::GetAccessibleStates() const {
+  native::AccessibleStates states = ButtonTemplate<InheritType>::GetAccessibleStates();
+  states.checkable = true;
+  states.checked = selected_;
+  return states;
 }
 
 template <typename InheritType>
@@ -208,6 +217,13 @@ void ListContainerElement::Selected(bool selected, bool trigger_event) {
   if (ListBox* list = OwnerList()) list->OnItemSelected(this);
 }
 
+native::AccessibleStates ListContainerElement::GetAccessibleStates() const {
+  native::AccessibleStates states = ButtonTemplate<Box>::GetAccessibleStates();
+  states.selectable = true;
+  states.selected = IsSelected();
+  return states;
+}
+
 void ListContainerElement::HandleEvent(const EventArgs& args) {
   auto alive = GetWeakFlag();
   OptionTemplate<Box>::HandleEvent(args);
@@ -259,7 +275,15 @@ void TreeNode::SetPos(const Rect& rect) {
 void TreeNode::SetExpanded(bool expanded) {
   if (expanded == expanded_) return;
   expanded_ = expanded;
+  NotifyAccessibleChanged();
   ShowChildNodes(expanded && IsVisible());
+}
+
+native::AccessibleStates TreeNode::GetAccessibleStates() const {
+  native::AccessibleStates states = ListContainerElement::GetAccessibleStates();
+  states.expandable = !child_nodes_.empty();
+  states.expanded = states.expandable && expanded_;
+  return states;
 }
 
 void TreeNode::ShowChildNodes(bool show) {

@@ -29,6 +29,9 @@ class CheckBoxTemplate : public ButtonTemplate<InheritType> {
   // A click toggles the selection, then raises the click event.
   void Activate() override;
 
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kCheckBox; }
+  native::AccessibleStates GetAccessibleStates() const override;
+
  protected:
   void PaintStateColors(cairo_t* cr) override;
   void PaintStateImages(cairo_t* cr) override;
@@ -76,6 +79,7 @@ class OptionTemplate : public CheckBoxTemplate<InheritType>, public OptionGroupM
   void Selected(bool selected, bool trigger_event = true) override;
   void Activate() override;
   void UnselectByGroup() override { CheckBoxTemplate<InheritType>::Selected(false, true); }
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kRadioButton; }
 
  private:
   static const AttributeTable<OptionTemplate> kAttributes;
@@ -102,6 +106,9 @@ class ListContainerElement : public OptionTemplate<Box> {
   void HandleEvent(const EventArgs& args) override;
   // Inside a list the list is the stop of the Tab key.
   bool IsTabStop() const override;
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kListItem; }
+  // Selected in its list, not checked.
+  native::AccessibleStates GetAccessibleStates() const override;
 
  private:
   ListBox* OwnerList() const;
@@ -130,6 +137,9 @@ class TreeNode : public ListContainerElement {
   bool IsExpanded() const { return expanded_; }
   // Shows or hides the child nodes (and theirs, as far as they are expanded).
   void SetExpanded(bool expanded);
+
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kTreeItem; }
+  native::AccessibleStates GetAccessibleStates() const override;
 
  private:
   friend class TreeView;

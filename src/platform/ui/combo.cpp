@@ -274,8 +274,17 @@ bool Combo::SelectItem(int index) {
   auto alive = GetWeakFlag();
   if (!list_->SelectItem(index) || alive.expired()) return false;
   Invalidate();
-  if (list_->GetCurSel() != before) FireEvent(EventType::kSelect);
+  if (list_->GetCurSel() != before) {
+    NotifyAccessibleChanged();
+    FireEvent(EventType::kSelect);
+  }
   return true;
+}
+
+std::string Combo::GetAccessibleName() const {
+  const auto* item = dynamic_cast<const LabelBox*>(list_->GetItemAt(list_->GetCurSel()));
+  std::string text = item ? item->GetText() : std::string();
+  return text.empty() ? GetToolTipText() : text;
 }
 
 void Combo::HandleEvent(const EventArgs& args) {

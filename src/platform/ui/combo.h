@@ -34,6 +34,10 @@ class Combo : public Box {
   bool SelectItem(int index);
   int GetCurSel() const;
 
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kComboBox; }
+  // The chosen item's text, else the tooltip.
+  std::string GetAccessibleName() const override;
+
   // The drop-down list: a vertical list box with padding and borders of 1 and a vertical scroll bar.
   ListBox& GetListBox() { return *list_; }
   const ListBox& GetListBox() const { return *list_; }

@@ -29,6 +29,7 @@ int StateIndex(ControlState state) { return static_cast<int>(state); }
 Control::Control() = default;
 
 Control::~Control() {
+  DetachAccessible();
   if (window_) window_->ForgetControl(this);
 }
 
@@ -338,7 +339,16 @@ void Control::ApplyVisible(bool visible) {
   if (was_shown) Invalidate();
   visible_ = visible;
   PropagateVisibility();
-  if (was_shown != IsVisible()) OnVisibilityChanged(IsVisible());
+  if (was_shown != IsVisible()) {
+    OnVisibilityChanged(IsVisible());
+    // Only this control's own flag changed it, so its container is on screen: it joins or leaves
+    // the container's accessible children.
+    if (IsVisible()) {
+      NotifyAccessibleShown();
+    } else {
+      NotifyAccessibleHidden();
+    }
+  }
   if (!IsVisible() && window_) window_->ForgetInputState(this);
   if (!visible_) bk_animation_.reset();
   Arrange();
@@ -370,6 +380,7 @@ void Control::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!enabled && window_) window_->ForgetInputState(this);
   if (!enabled) state_ = ControlState::kNormal;
+  NotifyAccessibleChanged();
   Invalidate();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "attribute_table.h"
 #include "base/weak_callback.h"
 #include "events.h"
+#include "native/accessible.h"
 #include "native/cairo_ptr.h"
 #include "native/native_window.h"
 #include "skin/build_interface.h"
@@ -29,7 +31,7 @@ class Timer;
 // The base of every windowless control: a rectangle of a window that paints itself (background,
 // state colours and images, text, border, in that order, back to front), takes part in its
 // container's layout and receives the input the window routes to it.
-class Control : public skin::SkinControl, public virtual base::SupportWeakCallback {
+class Control : public skin::SkinControl, public native::AccessibleNode, public virtual base::SupportWeakCallback {
  public:
   Control();
   ~Control() override;
@@ -225,6 +227,25 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   // background image if it has to.
   bool IsOpaque();
 
+  // --- accessibility ---------------------------------------------------------------------------
+  // How screen readers see the control. Only controls on screen are in the tree, each under its
+  // nearest container; the window's root container stands for the window itself.
+  native::AccessibleRole GetAccessibleRole() const override;
+  // The control's text where it shows one, else its tooltip.
+  std::string GetAccessibleName() const override;
+  native::AccessibleStates GetAccessibleStates() const override;
+  std::optional<std::string> GetAccessibleText() const override { return std::nullopt; }
+  std::optional<native::AccessibleValue> GetAccessibleValue() const override { return std::nullopt; }
+  bool HasAccessibleAction() const override { return false; }
+  void DoAccessibleAction() override;
+  void TakeAccessibleFocus() override;
+  int GetAccessibleChildCount() const override;
+  native::AccessibleNode* GetAccessibleChildAt(int index) const override;
+  int GetAccessibleIndexInParent() const override;
+  native::AccessibleNode* GetAccessibleParent() const override;
+  Rect GetAccessibleRect() const override { return rect_; }
+  native::NativeWindow* GetAccessibleHost() const override;
+
   // The fade animations of the control (created on first use).
   ControlAnimations& Animations();
   bool HasAnimations() const { return animations_ != nullptr; }
@@ -291,6 +312,8 @@ class Control : public skin::SkinControl, public virtual base::SupportWeakCallba
   ControlState PaintState() const;
   // 0..255 progress of the hot fade; 255 when the control has none.
   int HotAlpha() const;
+  // What the accessible default action does: a click's work (the Button family).
+  virtual void RunAccessibleAction() {}
   // Sends an event to the window's handlers that key off controls (focus, capture, hover).
   bool RaiseWithoutBubbling(EventType type, const EventArgs& args);
 

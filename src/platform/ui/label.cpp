@@ -69,7 +69,14 @@ std::string LabelTemplate<InheritType>::GetText() const {
 template <typename InheritType>
 void LabelTemplate<InheritType>::TextChanged() {
   if (this->GetFixedWidth() == kLengthAuto || this->GetFixedHeight() == kLengthAuto) this->Arrange();
+  this->NotifyAccessibleChanged();
   this->Invalidate();
+}
+
+template <typename InheritType>
+std::string LabelTemplate<InheritType>::GetAccessibleName() const {
+  std::string text = GetText();
+  return text.empty() ? this->GetToolTipText() : text;
 }
 
 template <typename InheritType>

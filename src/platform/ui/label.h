@@ -49,6 +49,10 @@ class LabelTemplate : public InheritType {
   // The size the text needs within `available` (text padding included).
   Size EstimateText(Size available);
 
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kLabel; }
+  std::string GetAccessibleName() const override;
+  std::optional<std::string> GetAccessibleText() const override { return GetText(); }
+
  protected:
   Size EstimateContent(Size available) override;
   void PaintText(cairo_t* cr) override;

@@ -51,9 +51,20 @@ void Progress::SetAttribute(std::string_view name, std::string_view value) {
   if (!kAttributes.Apply(*this, name, value)) Label::SetAttribute(name, value);
 }
 
+std::optional<native::AccessibleValue> Progress::GetAccessibleValue() const {
+  return native::AccessibleValue{.minimum = static_cast<double>(min_), .maximum = static_cast<double>(max_), .current = value_};
+}
+
+std::optional<native::AccessibleValue> Slider::GetAccessibleValue() const {
+  native::AccessibleValue value = *Progress::GetAccessibleValue();
+  value.step = step_;
+  return value;
+}
+
 void Progress::SetValue(double value) {
   if (value == value_) return;
   value_ = value;
+  NotifyAccessibleChanged();
   Invalidate();
   FireEvent(EventType::kValueChange);
 }

@@ -27,6 +27,10 @@ class Progress : public Label {
   void SetValue(double value);
   void SetRange(int min_value, int max_value);
 
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kProgressBar; }
+  std::optional<std::string> GetAccessibleText() const override { return std::nullopt; }
+  std::optional<native::AccessibleValue> GetAccessibleValue() const override;
+
  protected:
   void PaintStateImages(cairo_t* cr) override;
   // The filled part of `area` for the current value.
@@ -66,6 +70,9 @@ class Slider : public Progress {
 
   int GetChangeStep() const { return step_; }
   Rect GetThumbRect() const;
+
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kSlider; }
+  std::optional<native::AccessibleValue> GetAccessibleValue() const override;
 
  protected:
   void PaintProgress(cairo_t* cr) override;

@@ -194,6 +194,30 @@ void RichEdit::SetPassword(bool password) {
   AfterChange(false);
 }
 
+std::string RichEdit::GetPromptText() const {
+  return prompt_text_.empty() ? GlobalManager::GetLanguageText(prompt_text_id_) : prompt_text_;
+}
+
+native::AccessibleRole RichEdit::GetAccessibleRole() const {
+  return password_ ? native::AccessibleRole::kPasswordText : native::AccessibleRole::kText;
+}
+
+std::string RichEdit::GetAccessibleName() const {
+  std::string tooltip = GetToolTipText();
+  return tooltip.empty() ? GetPromptText() : tooltip;
+}
+
+native::AccessibleStates RichEdit::GetAccessibleStates() const {
+  native::AccessibleStates states = Box::GetAccessibleStates();
+  states.editable = !IsReadOnly();
+  return states;
+}
+
+std::optional<std::string> RichEdit::GetAccessibleText() const {
+  if (password_) return std::nullopt;
+  return GetText();
+}
+
 void RichEdit::SetPromptText(std::string_view text) {
   prompt_text_ = text;
   Invalidate();
@@ -412,7 +436,7 @@ void RichEdit::PaintText(cairo_t* cr) {
   cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
   cairo_clip(cr);
   if (model_.text().empty() && preedit_.empty()) {
-    std::string prompt = prompt_text_.empty() ? GlobalManager::GetLanguageText(prompt_text_id_) : prompt_text_;
+    std::string prompt = GetPromptText();
     if (!IsReadOnly() && !prompt.empty() && !prompt_color_.empty()) {
       TextLayout prompt_layout;
       prompt_layout.Set(prompt, font_id_, align_ | (multi_line_ ? 0u : static_cast<unsigned>(text_style::kSingleLine)),

@@ -41,6 +41,15 @@ class RichEdit : public Box, public TextInputClient {
   void SetPassword(bool password);
   bool IsNumberOnly() const { return model_.IsNumberOnly(); }
   void SetPromptText(std::string_view text);
+  // `prompttext`, else the language text of `prompttextid`.
+  std::string GetPromptText() const;
+
+  native::AccessibleRole GetAccessibleRole() const override;
+  // The tooltip, else the prompt: what the box asks for, never what it holds.
+  std::string GetAccessibleName() const override;
+  native::AccessibleStates GetAccessibleStates() const override;
+  // Nothing for a password box.
+  std::optional<std::string> GetAccessibleText() const override;
   void SetTextColor(std::string_view colour);
 
   // Caret and selection as byte offsets into the text.

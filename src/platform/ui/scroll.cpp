@@ -32,6 +32,13 @@ ScrollBar::ScrollBar() {
 }
 ScrollBar::~ScrollBar() = default;
 
+std::optional<native::AccessibleValue> ScrollBar::GetAccessibleValue() const {
+  return native::AccessibleValue{.minimum = 0,
+                                 .maximum = static_cast<double>(GetScrollRange()),
+                                 .current = static_cast<double>(GetScrollPos()),
+                                 .step = static_cast<double>(GetLineSize())};
+}
+
 std::string_view ScrollBar::GetType() const { return "ScrollBar"; }
 
 const AttributeTable<ScrollBar> ScrollBar::kAttributes{

@@ -29,6 +29,8 @@ class ScrollBar : public Control {
   void OnVisibilityChanged(bool visible) override;
   // A bar on its own; the bars of a scrollable container never take the focus.
   bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kScrollBar; }
+  std::optional<native::AccessibleValue> GetAccessibleValue() const override;
 
   bool IsHorizontal() const { return horizontal_; }
   void SetHorizontal(bool horizontal);
@@ -163,6 +165,7 @@ class ListBox : public ScrollBox {
   void HandleEvent(const EventArgs& args) override;
   // The list is one stop of the Tab key, its items none: the arrows move within it.
   bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kList; }
   // With `scrollselect` the wheel moves the selection instead of the view.
   bool ScrollByWheel(int wheel_delta) override;
 
@@ -262,6 +265,7 @@ class TreeView : public ListBox {
  public:
   TreeView();
   std::string_view GetType() const override;
+  native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kTree; }
   void SetAttribute(std::string_view name, std::string_view value) override;
   void HandleEvent(const EventArgs& args) override;
   // A node leaves with its whole subtree.

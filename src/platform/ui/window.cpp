@@ -387,6 +387,9 @@ void Window::SetFocus(Control* control) {
     args.sender = control;
     control->HandleEvent(args);
   }
+  // Told once the handlers are done, so a reader hears where the focus ended up.
+  if (old && old != focus_) old->NotifyAccessibleChanged();
+  if (focus_ == control && control) control->NotifyAccessibleChanged();
 }
 
 void Window::KillFocus() { SetFocus(nullptr); }

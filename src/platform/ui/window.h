@@ -187,6 +187,7 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   std::string OnNativeTooltip(Point client) override;
   void OnNativeClientSize(Size size) override;
   void OnNativeDestroyed() override;
+  native::AccessibleNode* OnNativeAccessibleRoot() override { return root_.get(); }
 
  protected:
   // Builds the content while the window is being created (the native window exists, hidden, or

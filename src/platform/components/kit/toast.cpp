@@ -67,6 +67,8 @@ void Toast::Dismiss() {
 
 void Toast::SetText(std::string_view text) {
   text_ = text;
+  // Screen readers speak a notification as it shows; the text is all there is to it.
+  if (native::NativeWindow* native = GetNativeWindow()) native->SetAccessibleNotification(text_);
   auto* content = dynamic_cast<ui::RichEdit*>(FindControl("content"));
   if (!content) return;
   content->SetText(text_);

@@ -168,6 +168,17 @@ TEST_F(ComponentsTest, ARestartedToastFitsItsNewTextAndComesBackCentred) {
   CloseAndWait(owner);
 }
 
+TEST_F(ComponentsTest, AToastIsANotificationThatScreenReadersSpeak) {
+  components::Toast* toast = components::Toast::Show("Saved", nullptr, std::chrono::milliseconds(60000));
+  ASSERT_NE(toast, nullptr);
+  AtkObject* accessible = gtk_widget_get_accessible(toast->GetNativeWindow()->gtk_window());
+  EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_NOTIFICATION);
+  EXPECT_STREQ(atk_object_get_name(accessible), "Saved");
+  ASSERT_TRUE(toast->Restart("Saved again"));
+  EXPECT_STREQ(atk_object_get_name(accessible), "Saved again");
+  CloseAndWait(toast);
+}
+
 TEST_F(ComponentsTest, ToastCloseButtonShowsOnHoverAndCloses) {
   components::Toast* toast = components::Toast::Show("hello", nullptr, std::chrono::milliseconds(60000));
   ASSERT_NE(toast, nullptr);
