@@ -351,11 +351,16 @@ AccessibleNode* RootOfAccessible(AtkObject* object) {
   return canvas && canvas->owner ? canvas->owner->delegate().OnNativeAccessibleRoot() : nullptr;
 }
 
+gboolean CanvasFocusIn(GtkWidget* widget, GdkEvent*, gpointer);
+
 void CanvasAccessibleInitialize(AtkObject* object, gpointer widget) {
   ATK_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WIDGET_ACCESSIBLE))->initialize(object, widget);
   KitCanvas* canvas = reinterpret_cast<KitCanvas*>(widget);
   canvas->accessible = object;
   g_object_add_weak_pointer(G_OBJECT(object), reinterpret_cast<gpointer*>(&canvas->accessible));
+  // GTK announces the canvas itself as focused when the window gets the keyboard; after it, the
+  // control that holds the focus inside is announced, so the reader lands there.
+  g_signal_connect_after(widget, "focus-in-event", G_CALLBACK(CanvasFocusIn), nullptr);
 }
 
 gint CanvasChildCount(AtkObject* object) {
@@ -447,6 +452,32 @@ AtkObject* CanvasRefChild(AtkObject* object, gint index) {
   AccessibleNode* root = RootOfAccessible(object);
   if (!root || index < 0 || index >= root->GetAccessibleChildCount()) return nullptr;
   return RefPeer(root->GetAccessibleChildAt(index));
+}
+
+}  // namespace
+
+namespace {
+
+AccessibleNode* FindFocused(AccessibleNode& node) {
+  if (node.GetAccessibleStates().focused) return &node;
+  for (int i = 0; i < node.GetAccessibleChildCount(); ++i) {
+    if (AccessibleNode* found = FindFocused(*node.GetAccessibleChildAt(i))) return found;
+  }
+  return nullptr;
+}
+
+gboolean CanvasFocusIn(GtkWidget* widget, GdkEvent*, gpointer) {
+  auto* canvas = reinterpret_cast<KitCanvas*>(widget);
+  AccessibleNode* root = canvas->owner ? canvas->owner->delegate().OnNativeAccessibleRoot() : nullptr;
+  AccessibleNode* focused = nullptr;
+  for (int i = 0; root && !focused && i < root->GetAccessibleChildCount(); ++i) {
+    focused = FindFocused(*root->GetAccessibleChildAt(i));
+  }
+  if (focused) {
+    atk_object_notify_state_change(AccessibleObjects::Peer(*focused), ATK_STATE_FOCUSED, TRUE);
+    AsNode(AccessibleObjects::Peer(*focused))->reported.focused = true;
+  }
+  return FALSE;
 }
 
 }  // namespace

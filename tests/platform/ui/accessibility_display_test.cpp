@@ -182,6 +182,17 @@ TEST_F(AccessibilityDisplayTest, APasswordBoxNeverGivesItsTextAndFocusMovesAreAn
   EXPECT_FALSE(ATK_IS_TEXT(password.get()));
   EXPECT_TRUE(HasState(password.get(), ATK_STATE_FOCUSED));
   EXPECT_TRUE(HasState(password.get(), ATK_STATE_EDITABLE));
+
+  // The window getting the keyboard back: after GTK's word on the canvas, the focused control's.
+  GtkWidget* canvas = window_->GetNativeWindow()->canvas();
+  const size_t before = changes.seen().size();
+  GdkEvent* focus_in = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus_in->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(canvas)));
+  focus_in->focus_change.in = TRUE;
+  gtk_widget_send_focus_change(canvas, focus_in);
+  gdk_event_free(focus_in);
+  ASSERT_GT(changes.seen().size(), before);
+  EXPECT_EQ(changes.seen().back(), "password text Password: focused on");
 }
 
 TEST_F(AccessibilityDisplayTest, ShowingAndHidingAControlChangesItsParentsChildren) {
