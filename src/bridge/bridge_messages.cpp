@@ -120,7 +120,8 @@ std::optional<Message> Decode(GVariant* parameters, std::string* refusal) {
   gsize next = 0;
   std::apply(
       [&](auto&... fields) {
-        auto read = [&](auto& field) {
+        // A message without fields reads nothing.
+        [[maybe_unused]] auto read = [&](auto& field) {
           GVariant* child = g_variant_get_child_value(parameters, next++);
           FromVariant(child, field);
           g_variant_unref(child);
