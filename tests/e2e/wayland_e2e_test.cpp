@@ -89,8 +89,9 @@ TEST_F(WaylandSessionTest, LoginWindowShadowAndToastsStandWhereThePlayerExpectsT
       5s);
   EXPECT_TRUE(at_offset) << "start at " << Describe(start) << ", login at " << Describe(login);
 
-  auto shadow = XWindow::Find(client_->pid(), "ShadowWindow", true);
   if (CompositorPlacesWindows()) {
+    // The shadow is mapped after the window it follows, on a turn of its own.
+    auto shadow = XWindow::WaitFor(client_->pid(), "ShadowWindow", 5s);
     ASSERT_TRUE(shadow) << "the login window has no shadow";
     Geometry s;
     bool around = RunLoopUntil(
@@ -102,7 +103,8 @@ TEST_F(WaylandSessionTest, LoginWindowShadowAndToastsStandWhereThePlayerExpectsT
         5s);
     EXPECT_TRUE(around) << "shadow at " << Describe(s) << ", login at " << Describe(login);
   } else {
-    EXPECT_FALSE(shadow) << "a shadow the compositor places at will floats apart from its window";
+    EXPECT_FALSE(XWindow::Find(client_->pid(), "ShadowWindow", true))
+        << "a shadow the compositor places at will floats apart from its window";
   }
 
   ASSERT_NO_FATAL_FAILURE(ExpectToastOver("login", *login_));
