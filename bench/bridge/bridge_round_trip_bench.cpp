@@ -127,18 +127,26 @@ int main(int argc, char** argv) {
 
     std::printf("round trip, page to client and back (%d rounds of %d chained calls; %d in flight)\n", kRounds,
                 kChain, kFlood);
-    std::printf("%-28s %10s %10s %10s %12s %10s\n", "", "median ms", "p99 ms", "x floor", "calls/s", "x floor");
-    for (const Path& path : paths) {
-      const double median = median_of(path.latency, &Latency::median_ms);
-      std::printf("%-28s %10.4f %10.4f %10.2f %12.0f %10.2f\n", path.label, median,
-                  median_of(path.latency, &Latency::p99_ms), median / floor_median, rate_of(path),
-                  rate_of(path) / rate_of(floor));
+    const double floor_p99 = median_of(floor.latency, &Latency::p99_ms);
+    for (const Path* path : {&paths[0], &paths[1]}) {
+      const bool channel = path == &paths[0];
+      const double median = median_of(path->latency, &Latency::median_ms);
+      const double p99 = median_of(path->latency, &Latency::p99_ms);
+      bench::PrintFigure({.what = std::string(path->label) + ": round trip, median",
+                          .ours = bench::Format("%.4f ms", median),
+                          .floor = bench::Format("bare user message %.4f ms", floor_median),
+                          .ratio = median / floor_median,
+                          .goal = channel ? "under 0.05 ms, <= 0.3x" : ""});
+      bench::PrintFigure({.what = std::string(path->label) + ": round trip, p99",
+                          .ours = bench::Format("%.4f ms", p99),
+                          .floor = bench::Format("bare user message %.4f ms", floor_p99),
+                          .ratio = p99 / floor_p99});
+      bench::PrintFigure({.what = std::string(path->label) + ": throughput",
+                          .ours = bench::Format("%.0f calls/s", rate_of(*path)),
+                          .floor = bench::Format("bare user message %.0f calls/s", rate_of(floor)),
+                          .ratio = rate_of(*path) / rate_of(floor),
+                          .goal = channel ? "at least 60000 calls/s" : ""});
     }
-    const double channel_median = median_of(paths[0].latency, &Latency::median_ms);
-    const double channel_rate = rate_of(paths[0]);
-    std::printf("goals over the channel: median < 0.05 ms: %s; median <= 0.3x the floor: %s; >= 60000 calls/s: %s\n",
-                channel_median < 0.05 ? "met" : "NOT met", channel_median / floor_median <= 0.3 ? "met" : "NOT met",
-                channel_rate >= 60000 ? "met" : "NOT met");
     g_object_unref(context);
   }
   base::UnregisterThread();
