@@ -79,16 +79,10 @@ std::optional<Sample> Measure(Site& site, std::vector<std::string> argv, gchar**
   if (test_support::RunLoopUntil([&] { return site.loaded.has_value(); }, std::chrono::seconds(30))) {
     sample = Sample{std::chrono::duration<double, std::milli>(*site.loaded - start).count(), 0};
     test_support::RunLoopFor(std::chrono::milliseconds(1500));  // let the page settle before weighing it
-    const long ui_kib = test_support::PssKiB(pid);
-    long web_kib = 0, kib = ui_kib;
-    for (pid_t member : test_support::Descendants(pid)) {
-      const long member_kib = test_support::PssKiB(member);
-      kib += member_kib;
-      if (test_support::IsWebProcess(member)) web_kib += member_kib;
-    }
-    sample->pss_mib = kib / 1024.0;
-    sample->ui_mib = ui_kib / 1024.0;
-    sample->web_mib = web_kib / 1024.0;
+    const test_support::TreeMemory memory = test_support::WeighTree(pid);
+    sample->pss_mib = memory.tree_mib;
+    sample->ui_mib = memory.own_mib;
+    sample->web_mib = memory.web_mib;
   }
   // Ends the browser and its engine processes, which end with it.
   auto tree = test_support::Descendants(pid);

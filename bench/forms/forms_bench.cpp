@@ -47,16 +47,10 @@ struct Sample {
 // The login page's memory, weighed once it has settled as a page a player looks at would.
 void Weigh(pid_t program, Sample& sample) {
   std::this_thread::sleep_for(1500ms);
-  const long own_kib = test_support::PssKiB(program);
-  long web_kib = 0, tree_kib = own_kib;
-  for (pid_t member : test_support::Descendants(program)) {
-    const long kib = test_support::PssKiB(member);
-    tree_kib += kib;
-    if (test_support::IsWebProcess(member)) web_kib += kib;
-  }
-  sample.own_mib = own_kib / 1024.0;
-  sample.web_mib = web_kib / 1024.0;
-  sample.tree_mib = tree_kib / 1024.0;
+  const test_support::TreeMemory memory = test_support::WeighTree(program);
+  sample.own_mib = memory.own_mib;
+  sample.web_mib = memory.web_mib;
+  sample.tree_mib = memory.tree_mib;
 }
 
 // The first page load of `role` the site saw after `since`.
@@ -161,22 +155,16 @@ int main(int argc, char** argv) {
   struct Row {
     const char* what;
     double Sample::*field;
+    const char* unit;
     const char* goal;
   };
   const Row rows[] = {
-      {"process start -> login page loaded (ratio: median of rounds)", &Sample::start_to_page, "<= 0.8x"},
-      {"process start -> login page on screen (ratio: median of rounds)", &Sample::start_to_login, ""},
-      {"game address -> game page's first load end (ratio: median of rounds)", &Sample::game_to_loaded, ""},
-  };
-  struct MemoryRow {
-    const char* what;
-    double Sample::*field;
-    const char* goal;
-  };
-  const MemoryRow memory_rows[] = {
-      {"memory, whole process tree with the login page (PSS)", &Sample::tree_mib, "<= 0.95x"},
-      {"memory, the program's own process (PSS)", &Sample::own_mib, ""},
-      {"memory, its web processes (PSS)", &Sample::web_mib, ""},
+      {"process start -> login page loaded (ratio: median of rounds)", &Sample::start_to_page, "ms", "<= 0.8x"},
+      {"process start -> login page on screen (ratio: median of rounds)", &Sample::start_to_login, "ms", ""},
+      {"game address -> game page's first load end (ratio: median of rounds)", &Sample::game_to_loaded, "ms", ""},
+      {"memory, whole process tree with the login page (PSS)", &Sample::tree_mib, "MiB", "<= 0.95x"},
+      {"memory, the program's own process (PSS)", &Sample::own_mib, "MiB", ""},
+      {"memory, its web processes (PSS)", &Sample::web_mib, "MiB", ""},
   };
   bench::PrintFigure({.what = "process start -> start window on screen",
                       .ours = bench::Format("%.1f ms", median_of(&Sample::start_to_window, false)),
@@ -184,15 +172,8 @@ int main(int argc, char** argv) {
                       .goal = "under 100 ms"});
   for (const Row& row : rows) {
     bench::PrintFigure({.what = row.what,
-                        .ours = bench::Format("%.1f ms", median_of(row.field, false)),
-                        .floor = bench::Format("MiniBrowser %.1f ms", peer_median(row.field)),
-                        .ratio = median_of(row.field, true),
-                        .goal = row.goal});
-  }
-  for (const MemoryRow& row : memory_rows) {
-    bench::PrintFigure({.what = row.what,
-                        .ours = bench::Format("%.1f MiB", median_of(row.field, false)),
-                        .floor = bench::Format("MiniBrowser %.1f MiB", peer_median(row.field)),
+                        .ours = bench::Format("%.1f %s", median_of(row.field, false), row.unit),
+                        .floor = bench::Format("MiniBrowser %.1f %s", peer_median(row.field), row.unit),
                         .ratio = median_of(row.field, true),
                         .goal = row.goal});
   }

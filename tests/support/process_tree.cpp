@@ -69,6 +69,17 @@ long PssKiB(pid_t pid) {
   return 0;
 }
 
+TreeMemory WeighTree(pid_t root) {
+  const long own_kib = PssKiB(root);
+  long web_kib = 0, tree_kib = own_kib;
+  for (pid_t member : Descendants(root)) {
+    const long kib = PssKiB(member);
+    tree_kib += kib;
+    if (IsWebProcess(member)) web_kib += kib;
+  }
+  return {own_kib / 1024.0, web_kib / 1024.0, tree_kib / 1024.0};
+}
+
 double CpuSeconds(pid_t pid) {
   // After the name: state, then 10 fields up to utime and stime (fields 14 and 15 of the whole line).
   std::istringstream fields(FieldsAfterName(ProcFile(pid, "stat")));

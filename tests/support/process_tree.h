@@ -21,6 +21,13 @@ bool IsZombie(pid_t pid);
 
 // Proportional set size in KiB; 0 when the process is gone.
 long PssKiB(pid_t pid);
+// The proportional set sizes of a program's own process, of its web processes and of its whole tree.
+struct TreeMemory {
+  double own_mib = 0;
+  double web_mib = 0;
+  double tree_mib = 0;
+};
+TreeMemory WeighTree(pid_t root);
 // User and system CPU time spent so far, in seconds; 0 when the process is gone.
 double CpuSeconds(pid_t pid);
 

@@ -738,6 +738,10 @@ void NativeWindow::SetPos(const Rect& rect, PosFlags flags, WindowHandle insert_
       StackBelow(insert_after);
     }
   }
+  ApplyShowFlags(flags);
+}
+
+void NativeWindow::ApplyShowFlags(PosFlags flags) {
   if (flags & SWP_HIDEWINDOW) {
     Hide();
   } else if (flags & SWP_SHOWWINDOW) {
@@ -761,13 +765,7 @@ void NativeWindow::SetEmbeddedPos(const Rect& rect, PosFlags flags) {
   UpdateRect(next, false);
   // Inside its host it stands above the host's own painting and its browser views, in the order the
   // windows were made; the stacking order of the desktop is the host's.
-  if (flags & SWP_HIDEWINDOW) {
-    Hide();
-  } else if (flags & SWP_SHOWWINDOW) {
-    Show(!(flags & SWP_NOACTIVATE));
-  } else if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && IsVisible()) {
-    Activate();
-  }
+  ApplyShowFlags(flags);
 }
 
 void NativeWindow::StackBelow(WindowHandle above) {

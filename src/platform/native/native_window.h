@@ -248,6 +248,8 @@ class NativeWindow {
   // Gives an embedded window the keyboard: its top-level comes forward, the focus goes to the kit.
   void FocusEmbedded();
   void SetEmbeddedPos(const Rect& rect, PosFlags flags);
+  // What SetPos shows, hides or activates once the window is in its place.
+  void ApplyShowFlags(PosFlags flags);
   // Takes a new outer rectangle from the window manager (or from our own request): WM_MOVE and
   // WM_SIZE for what changed.
   void UpdateRect(const Rect& rect, bool from_window_manager);
