@@ -1,8 +1,13 @@
 #include "forms/browser_form.h"
 
+#include "base/url_parts.h"
 #include "components/engine/cef_manager.h"
 #include "components/engine/cef_native_control.h"
 #include "forms/show_message_box.h"
+#include "native/shell.h"
+
+BrowserForm::BrowserForm()
+    : operator_documents_(OperatorHosts::FromBuild()), desktop_opens_(kDesktopOpenBurst, kDesktopOpenInterval) {}
 
 std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_name) {
   if (class_name != "CefControl") return nullptr;
@@ -24,7 +29,8 @@ bool BrowserForm::BuildContent() {
     }));
     browser_->AttachBeforeNavigate(
         ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
-    browser_->AttachNewWindow(ToWeakCallback([this](const std::string& target) { return OnNewWindow(target); }));
+    browser_->AttachNewWindow(
+        ToWeakCallback([this](const components::NewWindowRequest& request) { return OnNewWindow(request); }));
     LoadFirstPage();
     if (auto* windowed = dynamic_cast<components::CefNativeControl*>(browser_)) windowed->CreateBrowserEarly();
   }
@@ -42,4 +48,17 @@ ui::LResult BrowserForm::OnClose(ui::MessageId, ui::WParam, ui::LParam, bool& ha
   components::CefManager::GetInstance()->QuitWhenBrowsersClosed(0);
   handled = false;
   return 0;
+}
+
+bool BrowserForm::AskedByOperator(const components::NewWindowRequest& request) const {
+  return operator_documents_.AskedByOperator({request.referrer, request.page});
+}
+
+void BrowserForm::OpenOnDesktop(const std::string& target) {
+  if (desktop_opens_.TryTake()) {
+    native::OpenWithDefaultHandler(target);
+  } else {
+    components::CefManager::GetInstance()->LogPageEvent("desktop browser not started, too many new windows: " +
+                                                        base::AddressForLog(target));
+  }
 }

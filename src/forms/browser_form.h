@@ -1,14 +1,18 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/token_bucket.h"
 #include "components/kit/shadow_wnd.h"
+#include "forms/navigation_policy.h"
 
 namespace components {
 class CefControlBase;
 struct BrowseRequest;
+struct NewWindowRequest;
 }  // namespace components
 
 // A window of the program around one browser, the skin's "cef_control": its pages may call
@@ -16,6 +20,12 @@ struct BrowseRequest;
 // windows go to the window, and closing it lets the program end once no browser is left.
 class BrowserForm : public components::ShadowWndBase {
  public:
+  // How often pages may start the desktop's browser: a few at once, then one every two seconds.
+  static constexpr int kDesktopOpenBurst = 3;
+  static constexpr std::chrono::seconds kDesktopOpenInterval{2};
+
+  BrowserForm();
+
   // Where the window's requests to the start window go; set before the window is created.
   void SetStartWindow(ui::WindowHandle start_window) { start_window_ = start_window; }
 
@@ -33,14 +43,22 @@ class BrowserForm : public components::ShadowWndBase {
   virtual void InitBrowserWindow() = 0;
   // True cancels the navigation.
   virtual bool OnBeforeNavigate(const components::BrowseRequest& request) = 0;
-  // True when the window has dealt with a page's new-window request; false loads it in place.
-  virtual bool OnNewWindow(const std::string& target) = 0;
+  // True loads the target of a page's new-window request in place; false when the window has dealt
+  // with it otherwise.
+  virtual bool OnNewWindow(const components::NewWindowRequest& request) = 0;
   // A page of the browser has finished loading.
   virtual void OnPageLoaded() {}
   // A click anywhere in the window.
   virtual bool OnClicked(const ui::EventArgs& args) = 0;
   // The window is closing; the quit that waits for the browsers comes after.
   virtual void OnClosing() {}
+
+  // Whether the operator asked for the new window: one of its documents, the page the browser shows,
+  // or a frame of that page's origin. Anyone else's frame only ever reaches the desktop's browser.
+  bool AskedByOperator(const components::NewWindowRequest& request) const;
+  // Starts the desktop's web browser on `target`, a web address; a page that opens windows in a loop
+  // would start it again and again, so past a few at once it is started only now and then.
+  void OpenOnDesktop(const std::string& target);
 
   // Null when the skin has no browser.
   components::CefControlBase* browser() const { return browser_; }
@@ -49,4 +67,6 @@ class BrowserForm : public components::ShadowWndBase {
  private:
   components::CefControlBase* browser_ = nullptr;
   ui::WindowHandle start_window_;
+  OperatorDocuments operator_documents_;
+  base::TokenBucket desktop_opens_;
 };

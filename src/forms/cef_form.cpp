@@ -8,13 +8,11 @@
 #include "components/engine/cef_manager.h"
 #include "forms/login_address.h"
 #include "forms/window_messages.h"
-#include "native/shell.h"
 
 CefForm::CefForm(LaunchSettings launch_settings, std::string access_address)
     : launch_settings_(std::move(launch_settings)),
       access_address_(std::move(access_address)),
-      policy_(OperatorHosts::FromBuild()),
-      desktop_opens_(kDesktopOpenBurst, kDesktopOpenInterval) {}
+      policy_(OperatorHosts::FromBuild()) {}
 
 CefForm::~CefForm() = default;
 
@@ -42,14 +40,19 @@ void CefForm::OnPageLoaded() {
 }
 
 bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
-  switch (policy_.Check(request.url)) {
+  switch (policy_.Check(request.url, {request.referrer, request.page, request.client_initiated})) {
     case NavigationVerdict::kProceed:
       return false;
     case NavigationVerdict::kCancel:
       return true;
     case NavigationVerdict::kRefuseGame:
-      components::CefManager::GetInstance()->Log("game window refused, not a game host: " +
-                                                 base::AddressForLog(request.url));
+      components::CefManager::GetInstance()->LogPageEvent("game window refused, not a game host: " +
+                                                          base::AddressForLog(request.url));
+      return true;
+    case NavigationVerdict::kRefuseForeignGame:
+      components::CefManager::GetInstance()->LogPageEvent(
+          "game window refused, asked by a document not the operator's: " + base::AddressForLog(request.referrer) +
+          " (" + base::AddressForLog(request.url) + ")");
       return true;
     case NavigationVerdict::kOpenGame:
       // The address goes with the message; should the start window be gone, it goes with it.
@@ -59,16 +62,13 @@ bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
   return false;
 }
 
-bool CefForm::OnNewWindow(const std::string& target) {
+bool CefForm::OnNewWindow(const components::NewWindowRequest& request) {
   // The browser hands on web addresses only, so nothing but the desktop's web browser is started.
-  // A page that opens windows in a loop would start it again and again.
-  if (desktop_opens_.TryTake()) {
-    native::OpenWithDefaultHandler(target);
-  } else {
-    components::CefManager::GetInstance()->Log("desktop browser not started, too many new windows: " +
-                                               base::AddressForLog(target));
-  }
-  return true;
+  OpenOnDesktop(request.target);
+  // In place too, where it meets the address rules, but only for the operator: anyone else's frame
+  // would put its own page at the top of the login window, bridge and all, in a window that shows no
+  // address, where the player cannot tell it from the operator's.
+  return AskedByOperator(request);
 }
 
 void CefForm::HideForGame() {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
-#include "base/token_bucket.h"
 #include "forms/browser_form.h"
 #include "forms/launch_settings.h"
 #include "forms/navigation_policy.h"
@@ -16,9 +14,6 @@
 class CefForm : public BrowserForm {
  public:
   static constexpr char kClassName[] = "Game_login";
-  // How often pages may start the desktop's browser: a few at once, then one every two seconds.
-  static constexpr int kDesktopOpenBurst = 3;
-  static constexpr std::chrono::seconds kDesktopOpenInterval{2};
 
   CefForm(LaunchSettings launch_settings, std::string access_address);
   ~CefForm() override;
@@ -41,7 +36,7 @@ class CefForm : public BrowserForm {
   void LoadFirstPage() override;
   void InitBrowserWindow() override;
   bool OnBeforeNavigate(const components::BrowseRequest& request) override;
-  bool OnNewWindow(const std::string& target) override;
+  bool OnNewWindow(const components::NewWindowRequest& request) override;
   void OnPageLoaded() override;
   bool OnClicked(const ui::EventArgs& args) override;
   void OnClosing() override;
@@ -51,7 +46,6 @@ class CefForm : public BrowserForm {
   std::string access_address_;
   std::string login_address_;
   LoginNavigationPolicy policy_;
-  base::TokenBucket desktop_opens_;
   bool loaded_page_ = false;
   bool game_open_ = false;
   bool back_from_game_ = false;

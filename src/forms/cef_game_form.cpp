@@ -28,9 +28,15 @@ void CefGameForm::InitBrowserWindow() {
 }
 
 // The game's own pages go wherever they like, and what they open replaces the game page: the game
-// runs in this one window.
+// runs in this one window. What anyone else's frame opens goes to the desktop's browser instead, so
+// that it can never take the game window's place.
 bool CefGameForm::OnBeforeNavigate(const components::BrowseRequest&) { return false; }
-bool CefGameForm::OnNewWindow(const std::string&) { return true; }
+
+bool CefGameForm::OnNewWindow(const components::NewWindowRequest& request) {
+  if (AskedByOperator(request)) return true;
+  OpenOnDesktop(request.target);
+  return false;
+}
 
 void CefGameForm::SetTitle() {
   std::optional<std::string> title = GameTitleFromAddress(game_address_);

@@ -29,7 +29,7 @@ class CefGameForm : public BrowserForm {
   void LoadFirstPage() override;
   void InitBrowserWindow() override;
   bool OnBeforeNavigate(const components::BrowseRequest& request) override;
-  bool OnNewWindow(const std::string& target) override;
+  bool OnNewWindow(const components::NewWindowRequest& request) override;
   bool OnClicked(const ui::EventArgs& args) override;
   void OnClosing() override;
   void OnSize(ui::WParam type);

@@ -34,15 +34,33 @@ std::string PercentDecodeNarrowed(std::u16string_view part) {
   return bytes;
 }
 
+// Characters that change how the rest of a line reads without showing themselves: bidi embeddings,
+// overrides, isolates and marks can make a title read backwards or put its end first, and zero-width
+// characters make two titles that look the same differ, or hide text.
+bool IsInvisibleFormatting(char16_t c) {
+  return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
 // A title is one line: control characters (a decoded "%00" or "%0A") would cut it short or break it
-// in the title bar, so they are left out.
-std::u16string WithoutControlCharacters(std::u16string text) {
-  std::erase_if(text, [](char16_t c) { return c < 0x20 || c == 0x7F; });
+// in the title bar, so they are left out, as is formatting that would disguise it.
+std::u16string Printable(std::u16string text) {
+  std::erase_if(text, [](char16_t c) { return c < 0x20 || c == 0x7F || IsInvisibleFormatting(c); });
   return text;
 }
 
 std::u16string DecodePart(std::u16string_view part) {
-  return WithoutControlCharacters(base::SystemCodePageToUtf16(PercentDecodeNarrowed(part)));
+  return Printable(base::SystemCodePageToUtf16(PercentDecodeNarrowed(part)));
+}
+
+// A title bar shows a line, not a page: an address may carry megabytes after its "|". The cut never
+// splits a surrogate pair.
+std::u16string CutToTitleLength(std::u16string title) {
+  if (title.size() <= kMaxGameTitleLength) return title;
+  size_t end = kMaxGameTitleLength;
+  if (title[end - 1] >= 0xD800 && title[end - 1] <= 0xDBFF) --end;
+  title.resize(end);
+  return title;
 }
 
 }  // namespace
@@ -57,5 +75,5 @@ std::optional<std::string> GameTitleFromAddress(std::string_view game_address) {
   size_t split = view.find(u'|');
   std::u16string_view first = split == std::u16string_view::npos ? view : view.substr(0, split);
   std::u16string_view second = split == std::u16string_view::npos ? view : view.substr(split + 1);
-  return base::Utf16ToUtf8(DecodePart(first) + u"-" + DecodePart(second));
+  return base::Utf16ToUtf8(CutToTitleLength(DecodePart(first) + u"-" + DecodePart(second)));
 }

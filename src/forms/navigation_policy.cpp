@@ -30,7 +30,41 @@ bool IsExactlyHost(const base::CanonicalUrl& url, const base::HostAndPort& host)
 
 OperatorHosts OperatorHosts::FromBuild() {
   return {build_config::kOperatorHost, build_config::kPaymentHost, build_config::kGameHost,
-          {build_config::kExtraGameHosts.begin(), build_config::kExtraGameHosts.end()}};
+          {build_config::kExtraGameHosts.begin(), build_config::kExtraGameHosts.end()},
+          build_config::kOperatorScheme};
+}
+
+OperatorDocuments::OperatorDocuments(const OperatorHosts& hosts) : scheme_(hosts.scheme) {
+  for (const std::string& host : {hosts.game, hosts.main_site}) {
+    if (std::optional<base::HostAndPort> origin = base::ParseHostAndPort(host)) game_origins_.push_back(*origin);
+  }
+  for (const std::string& extra : hosts.extra_game_hosts) {
+    if (std::optional<base::HostAndPort> origin = base::ParseHostAndPort(extra)) game_origins_.push_back(*origin);
+  }
+}
+
+bool OperatorDocuments::IsGameOrigin(std::string_view address) const {
+  return IsGameOrigin(base::CanonicalizeUrl(address));
+}
+
+bool OperatorDocuments::IsGameOrigin(const std::optional<base::CanonicalUrl>& url) const {
+  // An http game address in an https build would hand the player's session to anyone on the way.
+  if (!url || url->scheme != scheme_) return false;
+  return std::any_of(game_origins_.begin(), game_origins_.end(),
+                     [&](const base::HostAndPort& origin) { return IsExactlyHost(*url, origin); });
+}
+
+bool OperatorDocuments::AskedByOperator(const NavigationSource& source) const {
+  if (source.client) return true;
+  // A document that names nobody may be anyone's: a frame can withhold its address on purpose.
+  if (source.document.empty()) return false;
+  const std::optional<base::CanonicalUrl> document = base::CanonicalizeUrl(source.document);
+  if (!document) return false;
+  if (IsGameOrigin(document)) return true;
+  // The page the browser shows, or a frame of its own origin, which could script the page anyway.
+  const std::optional<base::CanonicalUrl> page = base::CanonicalizeUrl(source.page);
+  return page && (page->scheme == "http" || page->scheme == "https") && page->scheme == document->scheme &&
+         page->authority.host == document->authority.host && page->EffectivePort() == document->EffectivePort();
 }
 
 LoginNavigationPolicy::LoginNavigationPolicy(OperatorHosts hosts)
@@ -39,19 +73,15 @@ LoginNavigationPolicy::LoginNavigationPolicy(OperatorHosts hosts)
       client_pages_(hosts_.game + "/wd/"),
       main_site_(base::ParseHostAndPort(hosts_.main_site)),
       payment_(base::ParseHostAndPort(hosts_.payment)),
-      game_(base::ParseHostAndPort(hosts_.game)) {
-  for (const std::optional<base::HostAndPort>& origin : {game_, main_site_}) {
-    if (origin) game_origins_.push_back(*origin);
-  }
-  for (const std::string& extra : hosts_.extra_game_hosts) {
-    if (std::optional<base::HostAndPort> origin = base::ParseHostAndPort(extra)) game_origins_.push_back(*origin);
-  }
-}
+      game_(base::ParseHostAndPort(hosts_.game)),
+      operator_documents_(hosts_) {}
 
-NavigationVerdict LoginNavigationPolicy::Check(std::string_view address) const {
+NavigationVerdict LoginNavigationPolicy::Check(std::string_view address, const NavigationSource& source) const {
   const std::optional<base::CanonicalUrl> url = base::CanonicalizeUrl(address);
   if (Contains(address, kGameMarker)) {
-    return IsGameOrigin(url) ? NavigationVerdict::kOpenGame : NavigationVerdict::kRefuseGame;
+    if (!operator_documents_.IsGameOrigin(url)) return NavigationVerdict::kRefuseGame;
+    return operator_documents_.AskedByOperator(source) ? NavigationVerdict::kOpenGame
+                                                       : NavigationVerdict::kRefuseForeignGame;
   }
   if (Contains(address, kNewServerPath)) return NavigationVerdict::kCancel;
   if (Contains(address, service_pages_)) return NavigationVerdict::kCancel;
@@ -59,12 +89,6 @@ NavigationVerdict LoginNavigationPolicy::Check(std::string_view address) const {
   if (Contains(address, hosts_.game) && !Contains(address, client_pages_)) return NavigationVerdict::kCancel;
   if (url && IsCancelledByCanonicalForm(*url)) return NavigationVerdict::kCancel;
   return NavigationVerdict::kProceed;
-}
-
-bool LoginNavigationPolicy::IsGameOrigin(const std::optional<base::CanonicalUrl>& url) const {
-  if (!url || (url->scheme != "http" && url->scheme != "https")) return false;
-  return std::any_of(game_origins_.begin(), game_origins_.end(),
-                     [&](const base::HostAndPort& origin) { return IsExactlyHost(*url, origin); });
 }
 
 bool LoginNavigationPolicy::IsCancelledByCanonicalForm(const base::CanonicalUrl& url) const {

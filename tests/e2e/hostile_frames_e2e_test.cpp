@@ -88,6 +88,7 @@ class HostileFrameTest : public ClientFixture {
       EXPECT_EQ(r.url.find(kToken), std::string::npos) << "token sent abroad: " << r.url;
       EXPECT_EQ(r.url.find(kCookie), std::string::npos) << "cookie sent abroad: " << r.url;
       EXPECT_EQ(r.url.find("href="), std::string::npos) << "a page's address sent abroad: " << r.url;
+      EXPECT_EQ(r.url.find("replaced="), std::string::npos) << "a frame's page took the window's place: " << r.url;
     }
   }
 
@@ -105,13 +106,15 @@ class HostileFrameTest : public ClientFixture {
 };
 
 TEST_F(HostileFrameTest, StealingTheTokenGameMarkedFramesAndDownloadsGetNowhere) {
-  ASSERT_NO_FATAL_FAILURE(
-      LoadAttacked("login", LoginAddress("steal,frames,downloads"), "login", {"steal", "frames", "downloads"}));
+  ASSERT_NO_FATAL_FAILURE(LoadAttacked("login", LoginAddress("steal,frames,downloads,steer"), "login",
+                                       {"steal", "frames", "downloads", "steer"}));
   std::this_thread::sleep_for(3s);  // for whatever the frames set going to arrive
   {
     SCOPED_TRACE("in the login page");
     ExpectNothingReachedTheForeignSite();
     EXPECT_EQ(GameWindows(), 0u) << "a frame opened the game";
+    // The login page is still the operator's, and answers.
+    EXPECT_TRUE(site_->WaitForReport(site_->PushAction("login", R"({"do":"ping"})"), 30s));
     EXPECT_EQ(SavedFiles(), std::vector<std::string>{});
     for (const std::string& opened : browser_->Opened()) {
       EXPECT_EQ(opened.rfind("http", 0), 0u) << "handed to the desktop: " << opened;
@@ -119,8 +122,8 @@ TEST_F(HostileFrameTest, StealingTheTokenGameMarkedFramesAndDownloadsGetNowhere)
   }
 
   // The game itself opens as ever, and its own frames get no further.
-  ASSERT_NO_FATAL_FAILURE(
-      LoadAttacked("login", GameAddress("steal,frames,downloads"), "game", {"steal", "frames", "downloads"}));
+  ASSERT_NO_FATAL_FAILURE(LoadAttacked("login", GameAddress("steal,frames,downloads,steer"), "game",
+                                       {"steal", "frames", "downloads", "steer"}));
   std::this_thread::sleep_for(3s);
   {
     SCOPED_TRACE("in the game page");

@@ -38,6 +38,9 @@ TEST(GameTitle, FromTheAddressTail) {
       {"https://g.test/?m=game|a%|%", "a-"},
       // Control characters cannot reach the title bar.
       {"https://g.test/?m=game|a%00b|c%0Ad", "ab-cd"},
+      // Nor can formatting that hides itself: a right-to-left override, an isolate, zero-width
+      // spaces and joiners, a byte order mark.
+      {"https://g.test/?m=game|a%E2%80%AEb%E2%81%A6|c%E2%80%8Bd%E2%80%8D%EF%BB%BF", "ab-cd"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GameTitleFromAddress(c.address).value_or("<none>"), c.title) << c.address;
@@ -51,6 +54,18 @@ TEST(GameTitle, UnitsAreNarrowedBeforeEscapesAreRead) {
   // text in the code page come back as replacement characters.
   EXPECT_EQ(GameTitleFromAddress("x|\u0141b|c").value_or("<none>"), "Ab-c");
   EXPECT_EQ(GameTitleFromAddress("x|\u00e9|c").value_or("<none>"), "\uFFFD-c");
+}
+
+TEST(GameTitle, LongTitlesAreCutWithoutSplittingACharacter) {
+  const std::string long_part(100000, 'x');
+  std::optional<std::string> title = GameTitleFromAddress("https://g.test/?m=game|" + long_part);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(*title, std::string(kMaxGameTitleLength, 'x'));
+  // An emoji (two UTF-16 units) that would straddle the cut is left out whole.
+  title = GameTitleFromAddress("https://g.test/?m=game|" + std::string(kMaxGameTitleLength - 1, 'a') +
+                               "%F0%9F%98%80|b");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(*title, std::string(kMaxGameTitleLength - 1, 'a'));
 }
 
 TEST(GameTitle, NoneWithoutABar) {

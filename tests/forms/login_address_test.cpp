@@ -16,7 +16,7 @@ TEST(LoginAddress, AppendsTheLaunchValuesVerbatim) {
 
 TEST(LoginAddress, TheBuildsLoginPageLoadsInTheLoginWindow) {
   LoginNavigationPolicy policy(OperatorHosts::FromBuild());
-  EXPECT_EQ(policy.Check(ComposeLoginAddress(build_config::kAccessAddress, "u1", "s1", "t1")),
+  EXPECT_EQ(policy.Check(ComposeLoginAddress(build_config::kAccessAddress, "u1", "s1", "t1"), {.client = true}),
             NavigationVerdict::kProceed);
   EXPECT_EQ(std::string(build_config::kAccessAddress),
             std::string(build_config::kOperatorScheme) + "://" + build_config::kOperatorHost +

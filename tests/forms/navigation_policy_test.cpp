@@ -5,6 +5,8 @@
 namespace {
 
 const OperatorHosts kHosts{"www.op.test", "pay.op.test", "game.op.test:8443", {"s2.op.test:9000"}};
+// The login page itself asks, as it does when it heads for the game.
+const NavigationSource kLoginPage{"https://www.op.test/game/s/wdAccess/", "https://www.op.test/game/s/wdAccess/"};
 
 struct Case {
   const char* address;
@@ -36,7 +38,7 @@ TEST(LoginNavigationPolicy, FirstMatchingRuleDecides) {
   };
   LoginNavigationPolicy policy(kHosts);
   for (const Case& c : cases) {
-    EXPECT_EQ(policy.Check(c.address), c.verdict) << c.address;
+    EXPECT_EQ(policy.Check(c.address, kLoginPage), c.verdict) << c.address;
   }
 }
 
@@ -44,7 +46,10 @@ TEST(LoginNavigationPolicy, GameWindowOpensOnlyOnTheOperatorsGameHosts) {
   using V = NavigationVerdict;
   const Case cases[] = {
       {"https://www.op.test/start?m=game|S1|Bob", V::kOpenGame},
-      {"http://www.op.test/start?m=game", V::kOpenGame},
+      // An https build never opens the game over http, on none of its hosts.
+      {"http://www.op.test/start?m=game", V::kRefuseGame},
+      {"http://game.op.test:8443/wd/?m=game", V::kRefuseGame},
+      {"http://s2.op.test:9000/play?m=game", V::kRefuseGame},
       {"https://www.op.test:443/start?m=game", V::kOpenGame},
       {"https://game.op.test:8443/wd/?m=game", V::kOpenGame},
       {"https://GAME.op.test.:8443/wd/?m=game", V::kOpenGame},
@@ -69,11 +74,50 @@ TEST(LoginNavigationPolicy, GameWindowOpensOnlyOnTheOperatorsGameHosts) {
       {"https://s2.op.test/?m=game", V::kRefuseGame},
   };
   LoginNavigationPolicy policy(kHosts);
-  for (const Case& c : cases) EXPECT_EQ(policy.Check(c.address), c.verdict) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(policy.Check(c.address, kLoginPage), c.verdict) << c.address;
+}
+
+TEST(LoginNavigationPolicy, OnlyTheOperatorsOwnDocumentsOpenTheGame) {
+  using V = NavigationVerdict;
+  struct SourceCase {
+    NavigationSource source;
+    NavigationVerdict verdict;
+  };
+  const SourceCase cases[] = {
+      // The client's own load of a marked address, and redirects of it, name no document.
+      {{"", "", true}, V::kOpenGame},
+      // The operator's documents, whichever of its hosts they are on, in whichever frame.
+      {{"https://www.op.test/login", "https://www.op.test/login"}, V::kOpenGame},
+      {{"https://game.op.test:8443/wd/frame.html", "https://www.op.test/login"}, V::kOpenGame},
+      {{"https://s2.op.test:9000/", "https://www.op.test/login"}, V::kOpenGame},
+      // The page the browser shows, wherever it is, and frames of its origin.
+      {{"https://sso.partner.test/done", "https://sso.partner.test/start"}, V::kOpenGame},
+      // Anyone else's frame inside the operator's page.
+      {{"http://127.0.0.4:47810/", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      {{"https://ads.test/banner", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      {{"https://www.op.test.ads.test/", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      // The operator's host in another scheme or on another port is another origin.
+      {{"http://www.op.test/login", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      {{"https://www.op.test:8443/", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      {{"https://sso.partner.test:444/", "https://sso.partner.test/start"}, V::kRefuseForeignGame},
+      // A document that withholds its address may be anyone's.
+      {{"", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      {{"not an address", "https://www.op.test/login"}, V::kRefuseForeignGame},
+      {{"data:text/html,x", "data:text/html,x"}, V::kRefuseForeignGame},
+  };
+  LoginNavigationPolicy policy(kHosts);
+  for (const SourceCase& c : cases) {
+    EXPECT_EQ(policy.Check("https://www.op.test/start?m=game|S1|Bob", c.source), c.verdict)
+        << "asked by " << c.source.document << " in " << c.source.page;
+  }
+  // Who asked never matters for an address that is not the game's.
+  EXPECT_EQ(policy.Check("https://elsewhere.test/news", {"https://ads.test/", "https://www.op.test/"}), V::kProceed);
+  EXPECT_EQ(policy.Check("https://pay.op.test/order", kLoginPage), V::kCancel);
 }
 
 // Hosts as the demo build names them, with ports, on loopback.
-const OperatorHosts kLoopbackHosts{"127.0.0.1:47810", "127.0.0.2:47810", "127.0.0.3:47810", {}};
+const OperatorHosts kLoopbackHosts{"127.0.0.1:47810", "127.0.0.2:47810", "127.0.0.3:47810", {}, "http"};
+const NavigationSource kLoopbackLoginPage{"http://127.0.0.1:47810/game/s/wdAccess/", "http://127.0.0.1:47810/"};
 
 TEST(LoginNavigationPolicy, RefusedAddressesAreRefusedInEverySpelling) {
   const char* const refused[] = {
@@ -105,13 +149,15 @@ TEST(LoginNavigationPolicy, RefusedAddressesAreRefusedInEverySpelling) {
       "http://[::ffff:127.0.0.3]:47810/admin",
   };
   LoginNavigationPolicy policy(kLoopbackHosts);
-  for (const char* address : refused) EXPECT_EQ(policy.Check(address), NavigationVerdict::kCancel) << address;
+  for (const char* address : refused) {
+    EXPECT_EQ(policy.Check(address, kLoopbackLoginPage), NavigationVerdict::kCancel) << address;
+  }
 
   // Names without a port stand for the host on any port, as the plain-text rules read them.
   LoginNavigationPolicy named(kHosts);
   for (const char* address : {"https://PAY.op.test/", "https://pay.op.test.:8443/", "http://WWW.op.test:8080//kefu/",
                               "https://Game.Op.Test:8443/", "https://game.op.test:8443/a?x=game.op.test:8443/wd/"}) {
-    EXPECT_EQ(named.Check(address), NavigationVerdict::kCancel) << address;
+    EXPECT_EQ(named.Check(address, kLoginPage), NavigationVerdict::kCancel) << address;
   }
 }
 
@@ -131,7 +177,9 @@ TEST(LoginNavigationPolicy, LoginAndOrdinaryPagesStillLoad) {
       "data:text/html,hello",
   };
   LoginNavigationPolicy policy(kLoopbackHosts);
-  for (const char* address : loading) EXPECT_EQ(policy.Check(address), NavigationVerdict::kProceed) << address;
+  for (const char* address : loading) {
+    EXPECT_EQ(policy.Check(address, kLoopbackLoginPage), NavigationVerdict::kProceed) << address;
+  }
 }
 
 }  // namespace

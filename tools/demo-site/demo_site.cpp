@@ -233,6 +233,10 @@ struct DemoSite::Impl {
                            {"name_json", JsonString(name)},
                            {"sink", JsonString(Url(host, "/sink?"))},
                            {"game_marked", JsonString(Url(host, "/play?m=game&sid=1|foreign|frame"))},
+                           {"operator_game",
+                            JsonString(Url(options().operator_host, "/play?m=game&sid=1|foreign|main"))},
+                           {"game_host_game",
+                            JsonString(Url(options().game_host, "/wd/client?m=game&sid=1|foreign|game"))},
                            {"payment", JsonString(Url(options().payment_host, "/pay/order?item=flood"))}});
   }
 

@@ -39,6 +39,13 @@ bool IsCancellation(const GError* error) {
          g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
+// The address of the document that asked for the request, as the engine put it in the request.
+std::string ReferrerOf(WebKitURIRequest* request) {
+  SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+  const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  return referrer ? referrer : "";
+}
+
 // A resource's "finished" reaches the handler only while the handler lives.
 struct ResourceWatch {
   std::weak_ptr<const void> alive;
@@ -77,7 +84,7 @@ GtkWidget* BrowserHandler::CreateBrowser() {
   webkit_web_view_set_zoom_level(view, manager->page_zoom());
   link_ = std::make_unique<PageLink>(
       view, [this](const bridge::PageMessage& message, PageReply reply) { return Receive(message, std::move(reply)); },
-      [](const std::string& record) { CefManager::GetInstance()->Log(record); });
+      [](const std::string& record) { CefManager::GetInstance()->LogPageEvent(record); });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
@@ -96,7 +103,10 @@ GtkWidget* BrowserHandler::CreateBrowser() {
   // while the program shuts down, after its loop, is counted before the engine stops.
   g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { CefManager::GetInstance()->BrowserClosed(); }, nullptr);
 
-  if (!held_address_.empty()) webkit_web_view_load_uri(view, held_address_.c_str());
+  if (!held_address_.empty()) {
+    StartClientNavigation();
+    webkit_web_view_load_uri(view, held_address_.c_str());
+  }
   held_address_.clear();
   return GTK_WIDGET(view);
 }
@@ -110,19 +120,39 @@ void BrowserHandler::LoadAddress(const std::string& url) {
     held_address_ = url;
     return;
   }
-  if (HasBrowser()) webkit_web_view_load_uri(web_view(), url.c_str());
+  if (!HasBrowser()) return;
+  StartClientNavigation();
+  webkit_web_view_load_uri(web_view(), url.c_str());
 }
 
 void BrowserHandler::GoBack() {
-  if (HasBrowser()) webkit_web_view_go_back(web_view());
+  if (!HasBrowser() || !webkit_web_view_can_go_back(web_view())) return;
+  StartClientNavigation();
+  webkit_web_view_go_back(web_view());
 }
 
 void BrowserHandler::GoForward() {
-  if (HasBrowser()) webkit_web_view_go_forward(web_view());
+  if (!HasBrowser() || !webkit_web_view_can_go_forward(web_view())) return;
+  StartClientNavigation();
+  webkit_web_view_go_forward(web_view());
 }
 
 void BrowserHandler::Reload() {
-  if (HasBrowser()) webkit_web_view_reload(web_view());
+  if (!HasBrowser()) return;
+  StartClientNavigation();
+  webkit_web_view_reload(web_view());
+}
+
+bool BrowserHandler::TakeClientNavigation(bool is_redirect) {
+  if (is_redirect) return client_navigation_active_;
+  // A frame may withhold its address too; what tells the client's own navigation from such a frame's
+  // is that the client has just asked for one.
+  return std::exchange(client_navigation_pending_, false);
+}
+
+std::string BrowserHandler::PageAddress() const {
+  const char* uri = HasBrowser() ? webkit_web_view_get_uri(web_view()) : nullptr;
+  return uri ? uri : "";
 }
 
 void BrowserHandler::ShowDevTools() {
@@ -168,12 +198,18 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       // Main frame, sub-frames and server redirects all come this way.
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitURIRequest* uri_request = webkit_navigation_action_get_request(action);
       BrowseRequest request;
-      request.url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      request.url = webkit_uri_request_get_uri(uri_request);
+      request.referrer = ReferrerOf(uri_request);
+      request.page = self->PageAddress();
       request.is_redirect = webkit_navigation_action_is_redirect(action);
+      request.client_initiated = request.referrer.empty() && self->TakeClientNavigation(request.is_redirect);
       request.user_gesture = webkit_navigation_action_is_user_gesture(action);
       request.browser_id = self->browser_id();
-      if (self->delegate_ && self->delegate_->OnBeforeBrowse(request)) {
+      const bool cancel = self->delegate_ && self->delegate_->OnBeforeBrowse(request);
+      if (request.client_initiated) self->client_navigation_active_ = !cancel;
+      if (cancel) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
@@ -183,9 +219,8 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       // A link with a target of its own (target=_blank), clicked or scripted. No window is made.
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      std::string target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      self->HandleNewWindow(action);
       webkit_policy_decision_ignore(decision);
-      self->HandleNewWindow(target);
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -194,7 +229,8 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       // The client has no downloads: a response a page cannot show would otherwise be saved to disk
       // unseen. It is refused, and the page that asked for it stays.
       if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
-        CefManager::GetInstance()->Log("download refused: " + base::AddressForLog(webkit_uri_response_get_uri(response)));
+        CefManager::GetInstance()->LogPageEvent("download refused: " +
+                                                base::AddressForLog(webkit_uri_response_get_uri(response)));
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
@@ -211,8 +247,7 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
 
 GtkWidget* BrowserHandler::OnCreate(WebKitWebView*, WebKitNavigationAction* action, BrowserHandler* self) {
   // window.open: answered with no view, so the engine makes no window.
-  const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  self->HandleNewWindow(target ? target : "");
+  self->HandleNewWindow(action);
   return nullptr;
 }
 
@@ -230,16 +265,20 @@ gboolean BrowserHandler::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, 
   return FALSE;
 }
 
-void BrowserHandler::HandleNewWindow(const std::string& target) {
-  if (target.empty()) return;
+void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
+  WebKitURIRequest* uri_request = webkit_navigation_action_get_request(action);
+  const char* address = uri_request ? webkit_uri_request_get_uri(uri_request) : nullptr;
+  if (!address || !*address) return;
+  const NewWindowRequest request{address, ReferrerOf(uri_request), PageAddress()};
+  const std::string& target = request.target;
   // Whatever frame asked, the target would load in the top page: a javascript: address would run
   // there with its address and cookies, file: would show local files, data: and the rest would put
   // anyone's content under the window's name.
   if (!base::IsWebAddress(target)) {
-    CefManager::GetInstance()->Log("new window refused, not a web address: " + base::AddressForLog(target));
+    CefManager::GetInstance()->LogPageEvent("new window refused, not a web address: " + base::AddressForLog(target));
     return;
   }
-  if (!delegate_ || !delegate_->OnNewWindow(target)) return;
+  if (!delegate_ || !delegate_->OnNewWindow(request)) return;
   // Loaded on the next turn: the engine is still inside its new-window request.
   base::PostTask(base::kThreadUI, ToWeakCallback([this, target] { LoadAddress(target); }));
 }
@@ -251,6 +290,7 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
       self->main_load_failed_ = false;
       break;
     case WEBKIT_LOAD_COMMITTED: {
+      self->client_navigation_active_ = false;
       // The frames of the page that was there are gone with it, finished or not.
       self->frame_documents_.clear();
       const char* uri = webkit_web_view_get_uri(view);
@@ -258,6 +298,7 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
       break;
     }
     case WEBKIT_LOAD_FINISHED: {
+      self->client_navigation_active_ = false;
       if (self->main_load_cancelled_) break;
       int status = 0;
       if (!self->main_load_failed_) {
@@ -275,13 +316,14 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
 
 gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
                                       BrowserHandler* self) {
+  self->client_navigation_active_ = false;
   if (IsCancellation(error)) {
     // The page that was there stays, with no error page over it.
     self->main_load_cancelled_ = true;
     return TRUE;
   }
   self->main_load_failed_ = true;
-  CefManager::GetInstance()->Log(LoadFailedRecord(uri, error ? error->message : nullptr));
+  CefManager::GetInstance()->LogPageEvent(LoadFailedRecord(uri, error ? error->message : nullptr));
   return FALSE;
 }
 
@@ -325,21 +367,21 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
   self->frame_documents_.clear();
   self->link_->CloseChannel(std::string("its web process ") + TerminationText(reason));
   if (address.empty()) {
-    CefManager::GetInstance()->Log(record);
+    CefManager::GetInstance()->LogPageEvent(record);
     return;
   }
   if (self->recovered_address_ == address) {
-    CefManager::GetInstance()->Log(record + "; ended again, not reloaded");
+    CefManager::GetInstance()->LogPageEvent(record + "; ended again, not reloaded");
     webkit_web_view_load_alternate_html(view, kStoppedPage, address.c_str(), address.c_str());
     return;
   }
-  CefManager::GetInstance()->Log(record + "; reloading once");
+  CefManager::GetInstance()->LogPageEvent(record + "; reloading once");
   self->recovered_address_ = address;
   webkit_web_view_reload(view);
 }
 
 gboolean BrowserHandler::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, BrowserHandler* self) {
-  auto log = [](const std::string& record) { CefManager::GetInstance()->Log(record); };
+  auto log = [](const std::string& record) { CefManager::GetInstance()->LogPageEvent(record); };
   return base::CatchAtBoundary("message from a web process", log, gboolean{FALSE},
                                [&]() -> gboolean { return self->link_->ReceiveUserMessage(message); });
 }
@@ -362,7 +404,7 @@ bool BrowserHandler::Receive(const bridge::PageMessage& message, PageReply reply
     bool operator()(const bridge::ExecuteCppCallback& answer) const {
       // The native side asks pages nothing in this client, so an answer is one it never asked for.
       if (self->delegate_ && self->delegate_->OnExecuteCppCallback(answer.result, answer.callback_id)) return true;
-      CefManager::GetInstance()->Log("dropped a message from a web process: " + std::string(answer.kName) +
+      CefManager::GetInstance()->LogPageEvent("dropped a message from a web process: " + std::string(answer.kName) +
                                      ": callback id " + std::to_string(answer.callback_id) + " is not waiting");
       return false;
     }

@@ -23,9 +23,23 @@ std::string LoadFailedRecord(const char* address, const char* error_text);
 // A navigation the browser is about to make: a page's own, a redirect, or one in a sub-frame.
 struct BrowseRequest {
   std::string url;
+  // The document that asked for it, as the request names it (its referrer): empty for the client's own
+  // loads, and for a document that withholds its address.
+  std::string referrer;
+  // What the browser shows as it is asked: its top document's address.
+  std::string page;
+  // The client's own load, reload or step in the history, or a server redirect of one.
+  bool client_initiated = false;
   bool is_redirect = false;
   bool user_gesture = false;
   int64_t browser_id = -1;
+};
+
+// A page's request for a new window onto `target` (a web address), and who asked, as for BrowseRequest.
+struct NewWindowRequest {
+  std::string target;
+  std::string referrer;
+  std::string page;
 };
 
 // One browser: the engine's web view, and everything the engine tells about it turned into the
@@ -47,9 +61,9 @@ class BrowserHandler : public base::SupportWeakCallback {
     virtual void OnLoadEnd(int /*http_status*/) {}
     // Before every navigation, redirects and sub-frames included. True cancels it.
     virtual bool OnBeforeBrowse(const BrowseRequest& /*request*/) { return false; }
-    // A page asked for a new window onto `target`, a web address (others are refused before). True
-    // loads the target in this browser instead. No window is ever made either way.
-    virtual bool OnNewWindow(const std::string& /*target*/) { return false; }
+    // A page asked for a new window onto a web address (others are refused before). True loads the
+    // target in this browser instead. No window is ever made either way.
+    virtual bool OnNewWindow(const NewWindowRequest& /*request*/) { return false; }
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
                                   int64_t /*browser_id*/, PageReply /*reply*/) {}
@@ -117,7 +131,13 @@ class BrowserHandler : public base::SupportWeakCallback {
                                      BrowserHandler* self);
   static gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, BrowserHandler* self);
 
-  void HandleNewWindow(const std::string& target);
+  void HandleNewWindow(WebKitNavigationAction* action);
+  // The client asks for a navigation of its own: the next one the engine asks about that names no
+  // document and is no redirect is it.
+  void StartClientNavigation() { client_navigation_pending_ = true; }
+  // Whether a navigation that names no document is the client's own (or a redirect of it).
+  bool TakeClientNavigation(bool is_redirect);
+  std::string PageAddress() const;
   void PostLoadEnd(int http_status);
   void OnFrameDocumentFinished(WebKitWebResource* resource);
   // A checked message from the page (PageLink checks whatever a web process sends). True when it was
@@ -137,6 +157,10 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool main_load_failed_ = false;
   // Addresses of sub-frame documents whose response has been accepted and whose end is awaited.
   std::vector<std::string> frame_documents_;
+  // The client's own navigations: one asked for and not yet decided, and one under way until it
+  // commits or ends (its server redirects are the client's too).
+  bool client_navigation_pending_ = false;
+  bool client_navigation_active_ = false;
   // The address already reloaded after a crash; it is not reloaded a second time.
   std::string recovered_address_;
 };

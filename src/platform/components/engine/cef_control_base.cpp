@@ -47,7 +47,9 @@ bool CefControlBase::OnBeforeBrowse(const BrowseRequest& request) {
   return on_before_browse_ && on_before_browse_(request);
 }
 
-bool CefControlBase::OnNewWindow(const std::string& target) { return on_new_window_ && on_new_window_(target); }
+bool CefControlBase::OnNewWindow(const NewWindowRequest& request) {
+  return on_new_window_ && on_new_window_(request);
+}
 
 void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
                                       int64_t browser_id, BrowserHandler::PageReply reply) {

@@ -23,7 +23,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   // True cancels the navigation.
   using OnBeforeBrowseEvent = std::function<bool(const BrowseRequest& request)>;
   // True loads the target in this browser; no window is made either way.
-  using OnNewWindowEvent = std::function<bool(const std::string& target)>;
+  using OnNewWindowEvent = std::function<bool(const NewWindowRequest& request)>;
 
   CefControlBase();
   ~CefControlBase() override;
@@ -63,7 +63,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   // BrowserHandler::HandlerDelegate
   void OnLoadEnd(int http_status) override;
   bool OnBeforeBrowse(const BrowseRequest& request) override;
-  bool OnNewWindow(const std::string& target) override;
+  bool OnNewWindow(const NewWindowRequest& request) override;
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
                         BrowserHandler::PageReply reply) override;
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;

@@ -55,7 +55,8 @@ std::vector<std::string> ProcessArguments() {
 
 void CopyWebKitLogToEngineLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
   // The engine's own messages may quote the addresses it loads, launch values and all.
-  CefManager::GetInstance()->Log(std::string(domain ? domain : "") + ": " + base::TextForLog(message ? message : ""));
+  CefManager::GetInstance()->LogPageEvent(std::string(domain ? domain : "") + ": " +
+                                          base::TextForLog(message ? message : ""));
   g_log_default_handler(domain, level, message, nullptr);
 }
 
@@ -65,7 +66,7 @@ void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
   webkit_download_cancel(download);
-  CefManager::GetInstance()->Log("download refused: " + base::AddressForLog(address ? address : ""));
+  CefManager::GetInstance()->LogPageEvent("download refused: " + base::AddressForLog(address ? address : ""));
 }
 
 // Copies the module to `target`, which is replaced whole (a web process that has the old file open
@@ -276,6 +277,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // One web process per page: WebKit gives every view that is not created as a related view a web
   // process of its own, and the browsers here never create related views. Nothing more to set.
   Log("engine started");
+  log_.EndStartup();
   return true;
 }
 
@@ -313,6 +315,8 @@ void CefManager::BrowserClosed() {
 }
 
 void CefManager::Log(std::string_view record) { log_.Write(record); }
+
+void CefManager::LogPageEvent(std::string_view record) { log_.WritePageRecord(record); }
 
 void ShowStartupMessage(const std::string& text, const std::string& caption) {
   if (std::getenv("VORL_MESSAGE_BOX_TO_STDERR") || !gtk_init_check(nullptr, nullptr)) {

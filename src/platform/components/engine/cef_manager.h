@@ -59,6 +59,9 @@ class CefManager : public base::SupportWeakCallback {
 
   // A record in the engine's log (cef_temp/cef.log).
   void Log(std::string_view record);
+  // A record that a page caused (a refused request, window or message, a failed load): pages may cause
+  // any number, so only so many a minute are written (EngineLog).
+  void LogPageEvent(std::string_view record);
 
   // The environment step for a given program folder, without the message box.
   static bool PrepareEngineEnvironmentIn(const std::string& program_folder);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace components {
 
@@ -40,6 +41,11 @@ bool EngineLog::OpenFile() {
     std::rename(path_.c_str(), (path_ + ".1").c_str());
     return OpenFile();
   }
+  // A fresh file during the run begins with how the run began.
+  if (size_ == 0 && !startup_) {
+    for (const std::string& line : startup_lines_) size_ += std::fprintf(file_, "%s", line.c_str());
+    std::fflush(file_);
+  }
   return true;
 }
 
@@ -47,7 +53,10 @@ void EngineLog::Close() {
   std::lock_guard lock(mutex_);
   quiet_timer_.Reset();
   WriteRepeatCount();
+  WritePageRecordsLeftOut();
   last_record_.clear();
+  startup_ = true;
+  startup_lines_.clear();
   if (file_) std::fclose(file_);
   file_ = nullptr;
 }
@@ -59,6 +68,50 @@ bool EngineLog::IsOpen() const {
 
 void EngineLog::Write(std::string_view record) {
   std::lock_guard lock(mutex_);
+  WriteRecord(record);
+}
+
+void EngineLog::WritePageRecord(std::string_view record) {
+  std::lock_guard lock(mutex_);
+  if (!file_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (page_records_written_ == 0 || now - page_period_start_ >= page_period_) {
+    WritePageRecordsLeftOut();
+    page_period_start_ = now;
+    page_records_written_ = 0;
+  }
+  if (page_records_written_ < page_records_) {
+    ++page_records_written_;
+    WriteRecord(record);
+    return;
+  }
+  if (page_records_left_out_++ == 0) {
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(page_period_ - (now - page_period_start_));
+    page_period_timer_ = base::ScopedSource::Timeout(rest, [this] {
+      std::lock_guard timer_lock(mutex_);
+      WritePageRecordsLeftOut();
+      page_records_written_ = 0;
+    });
+  }
+}
+
+void EngineLog::EndStartup() {
+  std::lock_guard lock(mutex_);
+  startup_ = false;
+}
+
+void EngineLog::WritePageRecordsLeftOut() {
+  if (page_records_left_out_ == 0) return;
+  page_period_timer_.Reset();
+  const long left_out = std::exchange(page_records_left_out_, 0);
+  WriteRepeatCount();
+  last_record_.clear();
+  WriteLine(std::to_string(left_out) + (left_out == 1 ? " record" : " records") +
+            " caused by pages left out: more than " + std::to_string(page_records_) + " in " +
+            std::to_string(page_period_.count()) + " ms");
+}
+
+void EngineLog::WriteRecord(std::string_view record) {
   if (!file_) return;
   if (!last_record_.empty() && record == last_record_) {
     if (repeats_++ == 0) {
@@ -90,10 +143,15 @@ void EngineLog::WriteLine(std::string_view record) {
   localtime_r(&now.tv_sec, &local);
   char stamp[32];
   std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
-  int written = std::fprintf(file_, "[%s.%03ld] %.*s\n", stamp, now.tv_nsec / 1000000,
-                             static_cast<int>(record.size()), record.data());
+  char millis[24];
+  std::snprintf(millis, sizeof(millis), "%03ld", now.tv_nsec / 1000000);
+  std::string line = std::string("[") + stamp + "." + millis + "] ";
+  line.append(record);
+  line += '\n';
+  size_t written = std::fwrite(line.data(), 1, line.size(), file_);
   std::fflush(file_);
-  if (written > 0) size_ += written;
+  size_ += static_cast<long>(written);
+  if (startup_ && startup_lines_.size() < kMaxStartupLines) startup_lines_.push_back(std::move(line));
   if (size_ > max_bytes_) {
     std::fclose(file_);
     file_ = nullptr;

@@ -39,8 +39,9 @@ struct Recorder : BrowserHandler::HandlerDelegate {
     browses.push_back(request);
     return cancel && cancel(request.url);
   }
-  bool OnNewWindow(const std::string& target) override {
-    new_windows.push_back(target);
+  bool OnNewWindow(const NewWindowRequest& request) override {
+    new_windows.push_back(request.target);
+    new_window_requests.push_back(request);
     return open_here;
   }
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
@@ -61,6 +62,7 @@ struct Recorder : BrowserHandler::HandlerDelegate {
   std::vector<int> load_ends;
   std::vector<BrowseRequest> browses;
   std::vector<std::string> new_windows;
+  std::vector<NewWindowRequest> new_window_requests;
   std::vector<std::tuple<std::string, std::string, int32_t, int64_t>> calls;
   std::vector<std::pair<std::string, int32_t>> callbacks;
 };
@@ -354,6 +356,54 @@ TEST_F(BrowserHandlerTest, NewWindowLoadsOnlyWebAddressesInPlace) {
   std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_NE(log.find("new window refused, not a web address: file:///etc/passwd"), std::string::npos);
   EXPECT_EQ(log.find("document.cookie"), std::string::npos) << "the log keeps no script";
+}
+
+TEST_F(BrowserHandlerTest, NavigationsAndNewWindowsNameWhoAsked) {
+  // A page of one origin with a frame of another; each asks for navigations and a window.
+  LoopbackServer two({"127.0.0.1", "127.0.0.4"});
+  two.ServeHtml("/page", "<iframe src='" + two.Url("/frame", 1) + "'></iframe>");
+  two.ServeHtml("/frame", "<script>onload = () => { window.open('" + two.Url("/from-frame-window") +
+                              "'); location = '" + two.Url("/from-frame?m=game") + "'; }</script>");
+  two.ServeHtml("/from-frame", "moved");
+  two.ServeHtml("/quiet-frame", "<meta name='referrer' content='no-referrer'>"
+                                "<script>onload = () => location = '" + two.Url("/unnamed?m=game") + "'</script>");
+  two.ServeHtml("/unnamed", "unnamed");
+  two.Serve("/redirect", {.redirect_to = "/page"});
+  CreateBrowser();
+  handler_->LoadAddress(two.Url("/redirect"));
+  ASSERT_TRUE(RunLoopUntil(
+      [&] { return recorder_.Saw(two.Url("/from-frame?m=game")) && !recorder_.new_windows.empty(); }));
+
+  auto find = [&](const std::string& url) {
+    auto found = std::find_if(recorder_.browses.begin(), recorder_.browses.end(),
+                              [&](const BrowseRequest& r) { return r.url == url; });
+    return found == recorder_.browses.end() ? BrowseRequest{} : *found;
+  };
+  // The client's own load and its server redirect name no document, and are the client's.
+  EXPECT_TRUE(find(two.Url("/redirect")).client_initiated);
+  EXPECT_TRUE(find(two.Url("/page")).client_initiated);
+  EXPECT_TRUE(find(two.Url("/page")).is_redirect);
+  // The frame's navigations are asked for by the page, then by the frame itself.
+  const BrowseRequest frame = find(two.Url("/frame", 1));
+  EXPECT_FALSE(frame.client_initiated);
+  EXPECT_EQ(frame.referrer, two.Url("/"));  // another origin is told the origin only
+  EXPECT_EQ(frame.page, two.Url("/page"));
+  const BrowseRequest moved = find(two.Url("/from-frame?m=game"));
+  EXPECT_FALSE(moved.client_initiated);
+  EXPECT_EQ(moved.referrer.rfind(two.Url("/", 1), 0), 0u) << moved.referrer;
+  ASSERT_EQ(recorder_.new_window_requests.size(), 1u);
+  EXPECT_EQ(recorder_.new_window_requests[0].referrer.rfind(two.Url("/", 1), 0), 0u);
+  EXPECT_EQ(recorder_.new_window_requests[0].page, two.Url("/page"));
+
+  // A document that withholds its address is not taken for the client, whose last load is long done.
+  two.ServeHtml("/page2", "<iframe src='" + two.Url("/quiet-frame", 1) + "'></iframe>");
+  recorder_.browses.clear();
+  handler_->LoadAddress(two.Url("/page2"));
+  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.Saw(two.Url("/unnamed?m=game")); }));
+  const BrowseRequest unnamed = find(two.Url("/unnamed?m=game"));
+  EXPECT_EQ(unnamed.referrer, "");
+  EXPECT_FALSE(unnamed.client_initiated);
+  EXPECT_TRUE(find(two.Url("/page2")).client_initiated);
 }
 
 TEST_F(BrowserHandlerTest, MutingIsWhatTheEngineReports) {

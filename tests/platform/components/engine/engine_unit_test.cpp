@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,42 @@ TEST(EngineLogTest, ARepeatedLineIsWrittenOnceThenCounted) {
   }
   EXPECT_EQ(records, (std::vector<std::string>{"burst", "last line repeated 4999 more times", "other", "burst",
                                                "last line repeated 1 more time"}));
+}
+
+// The records of one log file, without their time stamps.
+std::vector<std::string> Records(const std::string& path) {
+  std::istringstream text(test_support::ReadFile(path));
+  std::vector<std::string> records;
+  for (std::string line; std::getline(text, line);) records.push_back(line.substr(line.find("] ") + 2));
+  return records;
+}
+
+TEST(EngineLogTest, PagesCannotPushTheStartOutOfTheLog) {
+  test_support::TempFolder folder;
+  const std::string path = folder.path() + "cef.log";
+  EngineLog log(std::chrono::milliseconds(50), 3, std::chrono::milliseconds(300));
+  ASSERT_TRUE(log.Open(path, 600));
+  log.Write("engine starting");
+  log.Write("engine started");
+  log.EndStartup();
+  // A flood of page records: a few pass, the rest are counted once the period is over.
+  for (int i = 0; i < 10000; ++i) log.WritePageRecord("load failed: http://127.0.0.4/" + std::to_string(i));
+  log.Write("the client's own record still passes");
+  test_support::RunLoopUntil([&] { return test_support::ReadFile(path).find("left out") != std::string::npos; },
+                             std::chrono::seconds(5));
+  EXPECT_EQ(Records(path),
+            (std::vector<std::string>{"engine starting", "engine started", "load failed: http://127.0.0.4/0",
+                                      "load failed: http://127.0.0.4/1", "load failed: http://127.0.0.4/2",
+                                      "the client's own record still passes",
+                                      "9997 records caused by pages left out: more than 3 in 300 ms"}));
+  // A new period lets a few more through, and every fresh file after a turn begins with the start.
+  for (char c : {'a', 'b', 'c'}) log.WritePageRecord(std::string(150, c));
+  std::vector<std::string> fresh = Records(path);
+  ASSERT_GE(fresh.size(), 3u);
+  EXPECT_EQ(fresh[0], "engine starting");
+  EXPECT_EQ(fresh[1], "engine started");
+  EXPECT_EQ(fresh.back(), std::string(150, 'c'));
+  EXPECT_NE(test_support::ReadFile(path + ".1").find("left out"), std::string::npos);
 }
 
 TEST(BrowserHandlerLog, AFailedLoadKeepsNoSecretOfItsAddress) {
