@@ -37,12 +37,6 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   RendererBridge(const RendererBridge&) = delete;
   RendererBridge& operator=(const RendererBridge&) = delete;
 
-  // A frame's calls on their way to the client at once; the frame's further calls wait here and go
-  // as answers come, in turns with the waiting calls of the process's other frames. A frame that
-  // calls in a loop thus keeps only this many in the client's queue, and the page's own frame is
-  // never behind all of them.
-  static constexpr size_t kCallsInFlightPerFrame = 4;
-
  private:
   // What a native function installed in one frame knows of where it lives. Natives outlive their
   // document when another frame keeps a reference; the generation tells them apart from the current.

@@ -180,5 +180,25 @@ TEST(HostileWebProcess, MessagesCarryingDescriptorsAreRefusedAndLeaveNoneOpen) {
   }
 }
 
+TEST(HostileWebProcess, APageWhoseProcessDiesWhenTheClientHasNoDescriptorsLeftIsLeftDeadNotReloaded) {
+  test_support::LoopbackServer server;
+  server.ServeHtml("/plain", kPage);
+  Control control;
+  control.handler.LoadAddress(server.Url("/plain"));
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.Title() == R"([false,{"n":1}])"; })) << control.Title();
+  bool ended = false;
+  g_signal_connect(control.handler.web_view(), "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, bool* flag) { *flag = true; }), &ended);
+  {
+    // As if a hostile process had made the client open all it may: the engine would abort the client
+    // when it next started a web process.
+    SoftLimit exhausted(OpenDescriptors());
+    webkit_web_view_terminate_web_process(control.handler.web_view());
+    ASSERT_TRUE(test_support::RunLoopUntil([&] { return ended; }));
+  }
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+  EXPECT_NE(log.find("not reloaded: too few descriptors left to start another"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace components
