@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/descriptor_limit.h"
 #include "base/message_loop.h"
 #include "base/quit_signals.h"
 #include "base/run_folders.h"
@@ -19,6 +20,8 @@ constexpr const char* kNoXDisplay =
 
 // Every way out of the process answers 0: the launcher that started it reads nothing from the code.
 int main(int argc, char* argv[]) {
+  // Before the engine or the display opens anything: the engine aborts when it runs out.
+  base::RaiseDescriptorLimit();
   // Before anything can open the display, the message box of the engine check included.
   native::RequireDisplayBackend();
   components::CefManager* engine = components::CefManager::GetInstance();

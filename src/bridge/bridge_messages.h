@@ -26,6 +26,12 @@ namespace bridge {
 inline constexpr size_t kMaxFunctionNameLength = 256;
 bool IsValidFunctionName(std::string_view name);
 
+// A frame's calls on their way to the client at once. The web process keeps the frame's further calls
+// and sends them as answers come, in turns with the waiting calls of its other frames: a frame that
+// calls in a loop keeps only this many in the client's queue, and the page's own frame never waits
+// behind all of them.
+inline constexpr size_t kCallsInFlightPerFrame = 4;
+
 // web process -> client: a page calls a native function. `call_id` is the web process's own,
 // non-negative, and comes back in the answer.
 struct CallCppFunction {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/thread_registry.h"
 
@@ -52,22 +53,52 @@ bool CefJSBridge::RunNativeFunction(const std::string& name, const std::string& 
   }
   // The function runs on a later turn, as a page's call is never answered from inside the engine's
   // own dispatch; it is skipped should the control and its bridge be gone by then.
-  std::lock_guard lock(mutex_);
-  waiting_calls_.push_back({std::move(function), params, call_id, std::move(send)});
-  if (run_posted_) return true;
-  run_posted_ = base::PostTask(base::kThreadUI, ToWeakCallback([this] { RunWaitingCalls(); }));
-  if (!run_posted_) waiting_calls_.pop_back();
-  return run_posted_;
+  {
+    std::lock_guard lock(mutex_);
+    if (waiting_calls_.Push(browser_id, {std::move(function), params, call_id, send})) {
+      if (run_posted_) return true;
+      run_posted_ = base::PostTask(base::kThreadUI, ToWeakCallback([this] { RunWaitingCalls(); }));
+      if (run_posted_) return true;
+      waiting_calls_.Drop(browser_id);
+      return false;
+    }
+  }
+  // Answered, so the page's callback is not left waiting for ever; the page may try again later.
+  if (send) send(bridge::ExecuteJsCallback{call_id, true, kTooManyCalls});
+  LogRefused(name, browser_id);
+  return false;
 }
 
 void CefJSBridge::RunWaitingCalls() {
-  std::deque<WaitingCall> calls;
+  std::vector<WaitingCall> calls;
   {
     std::lock_guard lock(mutex_);
-    calls.swap(waiting_calls_);
+    while (calls.size() < kCallsPerTurn) {
+      auto next = waiting_calls_.Pop();
+      if (!next) break;
+      calls.push_back(std::move(next->second));
+    }
     run_posted_ = false;
   }
+  // A function may call again, which posts a run of its own when none is waiting.
   for (WaitingCall& call : calls) call.function(call.params, MakeReporter(call.call_id, std::move(call.send)));
+  std::lock_guard lock(mutex_);
+  if (waiting_calls_.empty() || run_posted_) return;
+  run_posted_ = base::PostBackgroundTask(base::kThreadUI, ToWeakCallback([this] { RunWaitingCalls(); }));
+}
+
+void CefJSBridge::LogRefused(const std::string& name, int64_t browser_id) {
+  std::string line;
+  {
+    std::lock_guard lock(mutex_);
+    ++refused_unlogged_;
+    if (!log_ || !refusal_lines_.TryTake()) return;
+    line = "browser " + std::to_string(browser_id) + ": refused " + std::to_string(refused_unlogged_) +
+           " page call(s) (the last to " + name + "): " +
+           std::to_string(kMaxWaitingPerBrowser) + " of its calls are waiting already";
+    refused_unlogged_ = 0;
+  }
+  log_(line);
 }
 
 bool CefJSBridge::CallJsFunction(const std::string& name, const std::string& params,

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "base/token_bucket.h"
 #include "base/weak_callback.h"
 #include "bridge/bridge_messages.h"
+#include "bridge/fair_queue.h"
 
 namespace components {
 
@@ -38,9 +40,20 @@ class CefJSBridge : public base::SupportWeakCallback {
 
   // Reply text for a call to a name nobody registered.
   static constexpr char kFunctionDoesNotExist[] = R"({"message":"Function does not exist."})";
+  // Reply text for a call refused because its page has too many waiting already.
+  static constexpr char kTooManyCalls[] = R"({"message":"Too many calls."})";
+  // Calls of one browser that may wait for the UI thread; our page module lets each frame have only a
+  // few on their way, so only a page of very many frames, or a web process that is not ours, meets it.
+  static constexpr size_t kMaxWaitingPerBrowser = 1024;
+  // Calls run in one turn of the UI thread's loop; the rest wait for a later turn below input and
+  // redraw, so a page's flood costs the window a bounded time between its frames.
+  static constexpr size_t kCallsPerTurn = 32;
   static constexpr int64_t kAllBrowsers = -1;
 
-  CefJSBridge() = default;
+  using Log = std::function<void(const std::string&)>;
+
+  // `log` takes a line on calls refused in a flood; none is written without it.
+  explicit CefJSBridge(Log log = nullptr) : log_(std::move(log)) {}
   CefJSBridge(const CefJSBridge&) = delete;
   CefJSBridge& operator=(const CefJSBridge&) = delete;
 
@@ -50,9 +63,10 @@ class CefJSBridge : public base::SupportWeakCallback {
                               int64_t browser_id = kAllBrowsers);
 
   // A page's call. An entry for `browser_id` wins over one for every browser. Without either the
-  // "does not exist" reply is sent at once and the result is false. Otherwise the function runs on a
-  // later turn of the UI thread's loop (skipped should this bridge be gone by then) and answers
-  // through its reporter; the result is true.
+  // "does not exist" reply is sent at once and the result is false; so is the "too many calls" reply
+  // when the browser has kMaxWaitingPerBrowser calls waiting. Otherwise the function runs on a later
+  // turn of the UI thread's loop (skipped should this bridge be gone by then), in turns with the calls
+  // of other browsers, and answers through its reporter; the result is true.
   bool RunNativeFunction(const std::string& name, const std::string& params, int32_t call_id,
                          int64_t browser_id, RendererSender send);
 
@@ -78,13 +92,19 @@ class CefJSBridge : public base::SupportWeakCallback {
   };
 
   void RunWaitingCalls();
+  // `name` is a registered one, ours, so it may go into the log as it stands.
+  void LogRefused(const std::string& name, int64_t browser_id);
 
   std::mutex mutex_;
   std::map<FunctionKey, NativeFunction> native_functions_;
-  // Calls for the UI thread's next turn, in the order they came; one posted task runs them all, so a
-  // page's burst of calls costs one turn of the loop, not one each.
-  std::deque<WaitingCall> waiting_calls_;
+  // Calls for the UI thread, each browser's in the order they came, browsers taking turns; one posted
+  // task runs a turn's worth, so a page's burst costs a few turns of the loop, not one each.
+  bridge::FairQueue<int64_t, WaitingCall> waiting_calls_{kMaxWaitingPerBrowser};
   bool run_posted_ = false;
+  Log log_;
+  // A flood is logged in a few lines, each counting the calls refused since the last.
+  base::TokenBucket refusal_lines_{3, std::chrono::seconds(10)};
+  size_t refused_unlogged_ = 0;
   std::map<int32_t, PageFunctionResult> page_function_results_;
   int32_t next_callback_id_ = 0;
 };

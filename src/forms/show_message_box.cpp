@@ -12,9 +12,11 @@ constexpr char kFunctionName[] = "ShowMessageBox";
 constexpr char kSuccess[] = R"({ "message": "Success." })";
 }  // namespace
 
-components::Toast* MessageToasts::Show(std::string_view page_text) {
+components::Toast* MessageToasts::Show(std::string_view page_text) { return ShowText(MessageText(page_text)); }
+
+components::Toast* MessageToasts::ShowText(const std::string& text) {
   std::erase_if(shown_, [](const ui::WindowRef<components::Toast>& shown) { return !shown; });
-  const std::string text = MessageText(page_text);
+  last_shown_ = std::chrono::steady_clock::now();
   while (shown_.size() >= kMaxShown) {
     components::Toast* oldest = shown_.front().get();
     shown_.pop_front();
@@ -29,12 +31,30 @@ components::Toast* MessageToasts::Show(std::string_view page_text) {
   return toast;
 }
 
+void MessageToasts::Post(std::string_view page_text) {
+  // Cut to its bound now, so a flood of long texts keeps one short text waiting, not one long one.
+  posted_ = MessageText(page_text);
+  if (show_posted_.IsRunning()) return;
+  const auto since = std::chrono::steady_clock::now() - last_shown_;
+  const auto wait = since >= kTick ? std::chrono::milliseconds(0)
+                                   : std::chrono::ceil<std::chrono::milliseconds>(kTick - since);
+  // The timer goes with this object, so its task never outlives it.
+  show_posted_.StartOnce(wait, [this] { ShowPosted(); });
+}
+
+void MessageToasts::ShowPosted() {
+  if (!posted_) return;
+  std::string text = std::move(*posted_);
+  posted_.reset();
+  ShowText(text);
+}
+
 void RegisterShowMessageBox(components::CefControlBase& browser, ui::Window& window) {
   auto toasts = std::make_shared<MessageToasts>(window);
   browser.RegisterNativeFunction(
       kFunctionName,
       window.ToWeakCallback([toasts](const std::string& text, components::CefJSBridge::ResultReporter report) {
-        toasts->Show(text);
+        toasts->Post(text);
         report(false, kSuccess);
       }));
 }

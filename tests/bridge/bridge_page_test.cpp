@@ -2,8 +2,10 @@
 // and the client half wired as the browser control wires it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/thread_registry.h"
@@ -356,6 +358,46 @@ TEST_F(BridgePageTest, OutsizedOddAndFloodingCallsAreEachAnsweredOrRefused) {
                            "(_, i) => roundTrip('Echo', i))); "
                            "return answers.every(([e, v], i) => e === false && v === i);"),
             "true");
+}
+
+TEST_F(BridgePageTest, AFloodingFrameKeepsOnlyAFewCallsWithTheClientAndThePagesOwnCallGoesAheadOfTheRest) {
+  auto browser = OpenMain();
+  std::vector<std::pair<std::string, CefJSBridge::ResultReporter>> held;
+  Register(*browser, "Hold", [&](const std::string& params, CefJSBridge::ResultReporter report) {
+    held.emplace_back(params, std::move(report));
+  });
+  constexpr int kFlood = 1000;
+  ASSERT_EQ(Json(*browser, "ask('child', {op: 'flood', name: 'Hold', count: " + std::to_string(kFlood) +
+                               "}); await waitFor(() => reports.some((r) => r.op === 'flooding')); return true;"),
+            "true");
+  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == kCallsInFlightPerFrame; }));
+  ASSERT_EQ(Json(*browser, "window.own = null; NimCefWebInstance.call('Hold', 'main', (e, r) => { own = r; }); "
+                           "return true;"),
+            "true");
+  ASSERT_TRUE(RunLoopUntil([&] { return held.size() == kCallsInFlightPerFrame + 1; }));
+  EXPECT_EQ(held.back().first, R"("main")") << "the page's call waited behind the frame's";
+  held.back().second(false, R"("answered")");
+  held.pop_back();
+  EXPECT_EQ(Json(*browser, "await waitFor(() => own !== null); return own;"), R"("answered")");
+
+  // Each answer lets one more of the frame's calls through, in the order the frame made them.
+  size_t most_held = 0;
+  std::vector<std::string> order;
+  while (order.size() < kFlood) {
+    ASSERT_TRUE(RunLoopUntil([&] { return !held.empty(); })) << order.size() << " answered";
+    most_held = std::max(most_held, held.size());
+    for (auto& [params, report] : std::exchange(held, {})) {
+      order.push_back(params);
+      report(false, "{}");
+    }
+  }
+  EXPECT_LE(most_held, kCallsInFlightPerFrame);
+  // The parameters are the page's JSON text of a string.
+  EXPECT_EQ(order.front(), R"("0")");
+  EXPECT_EQ(order.back(), "\"" + std::to_string(kFlood - 1) + "\"");
+  EXPECT_EQ(Json(*browser, "await waitFor(() => reports.some((r) => r.op === 'flooded')); "
+                           "return reports.find((r) => r.op === 'flooded').answered;"),
+            std::to_string(kFlood));
 }
 
 TEST_F(BridgePageTest, TheClientHearsWhenTheFocusMovesOntoOrOffAnEditableField) {

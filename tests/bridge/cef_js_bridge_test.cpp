@@ -3,7 +3,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <variant>
 #include <thread>
 #include <vector>
 
@@ -109,6 +112,52 @@ TEST_F(CefJSBridgeTest, TheFunctionRunsOnALaterTurnWithTheParameterTextUnchanged
   ASSERT_TRUE(RunLoopUntil([&] { return !sent.empty(); }));
   EXPECT_EQ(seen, std::vector<std::string>{params});
   EXPECT_EQ(sent[0], Reply(3, false, R"({ "message": "Success." })"));
+}
+
+// One turn of the loop: every source ready at the highest priority that has any.
+void OneTurn() { g_main_context_iteration(nullptr, FALSE); }
+
+TEST_F(CefJSBridgeTest, AFloodRunsATurnsWorthAtATimeInTurnsWithOtherBrowsersAndEveryCallIsAnsweredOnce) {
+  CefJSBridge bridge;
+  bridge.RegisterNativeFunction("f", Echo("f"));
+  constexpr int kFlood = 200;
+  for (int i = 0; i < kFlood; ++i) ASSERT_TRUE(bridge.RunNativeFunction("f", "flood", i, 1, Recorder()));
+  ASSERT_TRUE(bridge.RunNativeFunction("f", "own", 1000, 2, Recorder()));
+
+  OneTurn();
+  ASSERT_EQ(sent.size(), CefJSBridge::kCallsPerTurn);
+  EXPECT_EQ(sent[1], Reply(1000, false, "f:own")) << "the other browser's call waited behind the flood";
+
+  // The rest come on later turns, below the window system's input and redraw.
+  ASSERT_TRUE(RunLoopUntil([&] { return sent.size() == kFlood + 1; }));
+  RunPending();
+  EXPECT_EQ(sent.size(), size_t{kFlood + 1});
+  std::vector<int32_t> answered;
+  for (const ClientMessage& message : sent) answered.push_back(std::get<bridge::ExecuteJsCallback>(message).call_id);
+  std::sort(answered.begin(), answered.end());
+  EXPECT_EQ(std::adjacent_find(answered.begin(), answered.end()), answered.end()) << "a call answered twice";
+}
+
+TEST_F(CefJSBridgeTest, CallsPastABrowsersLimitAreRefusedAtOnceWithAFewLogLines) {
+  std::vector<std::string> log;
+  CefJSBridge bridge([&](const std::string& line) { log.push_back(line); });
+  int ran = 0;
+  bridge.RegisterNativeFunction("f", [&](const std::string&, CefJSBridge::ResultReporter report) {
+    ++ran;
+    report(false, "{}");
+  });
+  const int limit = static_cast<int>(CefJSBridge::kMaxWaitingPerBrowser);
+  for (int i = 0; i < limit; ++i) ASSERT_TRUE(bridge.RunNativeFunction("f", "{}", i, 1, Recorder()));
+  for (int i = limit; i < limit + 500; ++i) EXPECT_FALSE(bridge.RunNativeFunction("f", "{}", i, 1, Recorder()));
+  ASSERT_EQ(sent.size(), 500u);
+  EXPECT_EQ(sent.front(), Reply(limit, true, CefJSBridge::kTooManyCalls));
+  EXPECT_TRUE(bridge.RunNativeFunction("f", "{}", 0, 2, Recorder())) << "another browser still has room";
+  EXPECT_FALSE(log.empty());
+  EXPECT_LE(log.size(), 3u) << "one line per refused call";
+  EXPECT_NE(log.front().find("refused 1 page call(s) (the last to f)"), std::string::npos) << log.front();
+
+  ASSERT_TRUE(RunLoopUntil([&] { return ran == limit + 1; }));
+  EXPECT_EQ(sent.size(), size_t(limit + 501));
 }
 
 TEST_F(CefJSBridgeTest, AReporterAnswersOnceAndAnswersFromOtherThreadsOnTheUiThread) {

@@ -164,4 +164,33 @@ TEST_F(HostileFrameTest, MessageAndPopupFloodsLeaveTheClientAnswering) {
   EXPECT_LE(XWindow::FindAll(client_->pid(), "Toast", true).size(), 6u) << "more than three over each window";
 }
 
+TEST_F(HostileFrameTest, AForeignFramesHundredThousandCallsDoNotHoldUpThePagesOwnCall) {
+  ASSERT_NO_FATAL_FAILURE(LoadAttacked("login", LoginAddress("bigflood"), "login", {"bigflood"}));
+  const std::string sink = "http://" + kHostile + "/sink?";
+  const int asked = site_->PushAction("login", R"({"do":"toast","text":"during the flood"})");
+  auto answer = site_->WaitForReport(asked, 60s);
+  ASSERT_TRUE(answer) << "the login page's call went unanswered during the flood";
+  EXPECT_EQ(answer->result, R"({"error":false,"result":{"message":"Success."}})");
+  // When the site heard the answer, by its own clock, as it hears the flood's end.
+  const std::string report = "/__remote/report?";
+  const std::string id = "&id=" + std::to_string(asked);
+  auto reported = site_->WaitForRequest(
+      [&](const demo::RequestRecord& r) {
+        return r.url.find(report) != std::string::npos && r.url.size() >= id.size() &&
+               r.url.compare(r.url.size() - id.size(), id.size(), id) == 0;
+      },
+      5s);
+  ASSERT_TRUE(reported);
+
+  // Every one of the flood's calls is answered in the end, and the page's own came before the last.
+  auto flood_done = site_->WaitForRequest(
+      [&](const demo::RequestRecord& r) { return r.url == sink + "flood-answered=100000"; }, 180s);
+  ASSERT_TRUE(flood_done) << "not every call of the flood was answered";
+  EXPECT_LT(reported->at, flood_done->at) << "the page's own call waited behind the whole flood";
+  for (const demo::RequestRecord& r : site_->Requests()) {
+    EXPECT_NE(r.url.rfind(sink + "bridge-error", 0), 0u) << "a call of the flood failed: " << r.url;
+  }
+  EXPECT_LE(XWindow::FindAll(client_->pid(), "Toast", true).size(), 3u);
+}
+
 }  // namespace

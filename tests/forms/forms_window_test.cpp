@@ -310,6 +310,27 @@ TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {
   CloseAndWait(owner);
 }
 
+TEST_F(FormsWindowTest, MessagesPostedWithinAFrameShowOnlyTheNewest) {
+  auto* owner = new StartStandIn();
+  ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));
+  MessageToasts toasts(*owner);
+  auto text_of = [](components::Toast* toast) {
+    return dynamic_cast<ui::RichEdit*>(toast->FindControl("content"))->GetText();
+  };
+  for (int i = 0; i < 1000; ++i) toasts.Post("flood " + std::to_string(i));
+  EXPECT_TRUE(toasts.shown().empty()) << "shown inside the page's call";
+  ASSERT_TRUE(RunLoopUntil([&] { return !toasts.shown().empty(); }));
+  ASSERT_EQ(toasts.shown().size(), 1u) << "one toast for a frame's worth of messages";
+  EXPECT_EQ(text_of(toasts.shown().back().get()), "flood 999");
+
+  toasts.Post("dropped");
+  toasts.Post("kept");
+  ASSERT_TRUE(RunLoopUntil([&] { return toasts.shown().size() == 2; }));
+  EXPECT_EQ(text_of(toasts.shown().back().get()), "kept");
+  EXPECT_EQ(text_of(toasts.shown().front().get()), "flood 999") << "the next frame's message took the window";
+  CloseAndWait(owner);
+}
+
 TEST_F(FormsWindowTest, AToastTakenForANewMessageShowsItForItsWholeDuration) {
   auto* owner = new StartStandIn();
   ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));

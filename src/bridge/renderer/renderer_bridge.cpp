@@ -17,6 +17,7 @@ namespace bridge {
 namespace {
 
 constexpr char kInvalidArguments[] = "Invalid arguments.";
+constexpr char kCallFailed[] = R"({"message":"Failed to call function."})";
 constexpr char kScriptUri[] = "vorl-bridge://instance.js";
 constexpr char kFocusScriptUri[] = "vorl-bridge://focus.js";
 
@@ -95,6 +96,12 @@ base::GObjectPtr<JSCValue> NewNative(JSCContext* context, const char* name, Bind
       context, name, G_CALLBACK(guarded), binding,
       [](gpointer data) { delete static_cast<Binding*>(data); }, G_TYPE_NONE));
 }
+
+// A call sent as a user message, until the client answers it.
+struct CallAsked {
+  std::weak_ptr<RendererBridge> bridge;
+  int32_t call_id;
+};
 
 // A page's request for its channel, until the client answers.
 struct ChannelAsk {
@@ -196,6 +203,11 @@ void RendererBridge::OnFrameGone(gpointer self, GObject* frame) {
 // never run, registered functions are never called, and the focus it held is let go.
 void RendererBridge::ForgetFrame(uint64_t frame_id) {
   calls_.DropFrame(frame_id);
+  queued_calls_.Drop(frame_id);
+  // Answers to the old document's calls are dropped when they come; the new document need not wait
+  // for them.
+  std::erase_if(in_flight_, [frame_id](const auto& entry) { return entry.second == frame_id; });
+  in_flight_count_.erase(frame_id);
   page_functions_.DropFrame(frame_id);
   auto record = frames_.find(frame_id);
   if (record == frames_.end()) return;
@@ -286,19 +298,69 @@ bool RendererBridge::CallNativeFunction(const FrameBinding& binding, const std::
                                         const std::string& params, JSCValue* callback) {
   const FrameRecord* frame = CurrentFrame(binding);
   if (!frame || !frame->deliver || !pages_.count(binding.page_id)) return false;
-  std::optional<int32_t> call_id = calls_.Add(binding.frame_id, WaitingCall{Share(callback), Share(frame->deliver.get())});
-  if (!call_id) return false;
-  if (IsValidFunctionName(name)) {
-    if (!Send(binding.page_id, CallCppFunction{name, params, *call_id})) {
-      calls_.Take(*call_id);
-      return false;
-    }
-  } else {
+  WaitingCall waiting{Share(callback), Share(frame->deliver.get())};
+  if (!IsValidFunctionName(name)) {
     // No native function has such a name, and the client refuses it unanswered; the page gets the
     // client's answer for a missing function from here instead, on a later turn like any answer.
+    std::optional<int32_t> call_id = calls_.Add(binding.frame_id, std::move(waiting));
+    if (!call_id) return false;
     PostLocalAnswer(ExecuteJsCallback{*call_id, true, components::CefJSBridge::kFunctionDoesNotExist});
+    return true;
   }
+  auto in_flight = in_flight_count_.find(binding.frame_id);
+  if ((in_flight == in_flight_count_.end() || in_flight->second < kCallsInFlightPerFrame) &&
+      queued_calls_.size(binding.frame_id) == 0) {
+    return SendCall(binding.page_id, binding.frame_id, name, params, std::move(waiting));
+  }
+  // Too large a call would fail when its turn came; it fails now, as it would have gone at once.
+  std::string frame_bytes;
+  if (!AppendFrame(PageMessage(CallCppFunction{name, params, 0}), frame_bytes)) return false;
+  return queued_calls_.Push(binding.frame_id, QueuedCall{binding.page_id, name, params, std::move(waiting)});
+}
+
+bool RendererBridge::SendCall(uint64_t page_id, uint64_t frame_id, const std::string& name,
+                              const std::string& params, WaitingCall waiting) {
+  std::optional<int32_t> call_id = calls_.Add(frame_id, std::move(waiting));
+  if (!call_id) return false;
+  if (!Send(page_id, CallCppFunction{name, params, *call_id})) {
+    calls_.Take(*call_id);
+    return false;
+  }
+  in_flight_.emplace(*call_id, frame_id);
+  ++in_flight_count_[frame_id];
   return true;
+}
+
+void RendererBridge::CallLanded(int32_t call_id) {
+  auto landed = in_flight_.find(call_id);
+  if (landed == in_flight_.end()) return;
+  auto count = in_flight_count_.find(landed->second);
+  if (count != in_flight_count_.end() && --count->second == 0) in_flight_count_.erase(count);
+  in_flight_.erase(landed);
+  SendQueuedCalls();
+}
+
+void RendererBridge::SendQueuedCalls() {
+  auto has_room = [this](const uint64_t& frame_id) {
+    auto count = in_flight_count_.find(frame_id);
+    return count == in_flight_count_.end() || count->second < kCallsInFlightPerFrame;
+  };
+  while (auto next = queued_calls_.Pop(has_room)) {
+    auto& [frame_id, call] = *next;
+    std::optional<int32_t> call_id = calls_.Add(frame_id, std::move(call.waiting));
+    if (!call_id) {
+      // Every identifier is taken by a call still waiting; this one cannot be told apart from them.
+      continue;
+    }
+    if (!Send(call.page_id, CallCppFunction{call.name, call.params, *call_id})) {
+      // The page is gone, or the client has left its channel unread: the caller hears so, as a caller
+      // whose call failed at once would have.
+      PostLocalAnswer(ExecuteJsCallback{*call_id, true, kCallFailed});
+      continue;
+    }
+    in_flight_.emplace(*call_id, frame_id);
+    ++in_flight_count_[frame_id];
+  }
 }
 
 void RendererBridge::PostLocalAnswer(ExecuteJsCallback answer) {
@@ -313,6 +375,8 @@ bool RendererBridge::RegisterPageFunction(const FrameBinding& binding, const std
 bool RendererBridge::DeliverNativeResult(const ExecuteJsCallback& answer) {
   // Taken before the callback runs: the callback may call again, or navigate its own frame away.
   std::optional<WaitingCall> call = calls_.Take(answer.call_id);
+  // The frame's waiting calls go before any the callback makes.
+  CallLanded(answer.call_id);
   if (!call) return false;
   JSCContext* context = jsc_value_get_context(call->deliver.get());
   base::GObjectPtr<JSCValue> error(jsc_value_new_boolean(context, answer.has_error));
@@ -353,18 +417,24 @@ bool RendererBridge::CallPageFunction(WebKitWebPage* page, const CallJsFunction&
 // successor, whose identifiers start again from zero. An answer sent as a message of its own is
 // taken too.
 void RendererBridge::OnCallAnswered(GObject* page, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::weak_ptr<RendererBridge>> bridge(static_cast<std::weak_ptr<RendererBridge>*>(data));
+  std::unique_ptr<CallAsked> asked(static_cast<CallAsked*>(data));
   GError* error = nullptr;
   base::GObjectPtr<WebKitUserMessage> reply(
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
   if (!reply) {
     // No answer: the client had nobody to run the call, or it gave up on it. The call keeps waiting
-    // until its frame's document goes, as one whose function never reports.
+    // until its frame's document goes, as one whose function never reports; its frame may send
+    // another in its place.
     g_error_free(error);
+    base::CatchAtBoundary("call unanswered", Log, [&] {
+      if (auto self = asked->bridge.lock()) self->CallLanded(asked->call_id);
+    });
     return;
   }
+  // Only the client's offer of a channel hands over a descriptor; any other is closed at once.
+  CloseDescriptors(reply.get());
   base::CatchAtBoundary("answer from the client", Log, [&] {
-    if (auto self = bridge->lock()) {
+    if (auto self = asked->bridge.lock()) {
       self->Receive(WEBKIT_WEB_PAGE(page),
                     DecodeFromClient(webkit_user_message_get_name(reply.get()),
                                      webkit_user_message_get_parameters(reply.get())),
@@ -374,6 +444,7 @@ void RendererBridge::OnCallAnswered(GObject* page, GAsyncResult* result, gpointe
 }
 
 gboolean RendererBridge::OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer self) {
+  CloseDescriptors(message);
   return base::CatchAtBoundary("message from the client", Log, gboolean{FALSE}, [&]() -> gboolean {
     return static_cast<RendererBridge*>(self)->Receive(
         page, DecodeFromClient(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message)),
@@ -584,9 +655,9 @@ bool RendererBridge::Send(uint64_t page_id, const PageMessage& message) {
 
 void RendererBridge::SendUserMessage(WebKitWebPage* page, const PageMessage& message) {
   WebKitUserMessage* user_message = NewUserMessage(message);
-  if (std::holds_alternative<CallCppFunction>(message)) {
+  if (const auto* call = std::get_if<CallCppFunction>(&message)) {
     webkit_web_page_send_message_to_view(page, user_message, nullptr, OnCallAnswered,
-                                         new std::weak_ptr<RendererBridge>(weak_from_this()));
+                                         new CallAsked{weak_from_this(), call->call_id});
   } else {
     webkit_web_page_send_message_to_view(page, user_message, nullptr, nullptr, nullptr);
   }

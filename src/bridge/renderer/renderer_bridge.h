@@ -13,6 +13,7 @@
 #include "base/gobject_ptr.h"
 #include "bridge/page_functions.h"
 #include "bridge/bridge_messages.h"
+#include "bridge/fair_queue.h"
 #include "bridge/page_channel.h"
 #include "bridge/pending_calls.h"
 
@@ -79,6 +80,14 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
     base::GObjectPtr<JSCValue> deliver;
   };
 
+  // A call its frame made while it had kCallsInFlightPerFrame on their way.
+  struct QueuedCall {
+    uint64_t page_id;
+    std::string name;
+    std::string params;
+    WaitingCall waiting;
+  };
+
   explicit RendererBridge(WebKitWebExtension* extension);
 
   static void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer self);
@@ -104,6 +113,13 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   bool RegisterPageFunction(const FrameBinding& binding, const std::string& name,
                             JSCValue* function);
 
+  // Sends the call, its callback waiting for the answer; false, keeping nothing, when it cannot go.
+  bool SendCall(uint64_t page_id, uint64_t frame_id, const std::string& name, const std::string& params,
+                WaitingCall waiting);
+  // The call `call_id` has its answer, or will never get one: its frame may send another.
+  void CallLanded(int32_t call_id);
+  // Sends queued calls, frames taking turns, while their frames have room.
+  void SendQueuedCalls();
   void PostLocalAnswer(ExecuteJsCallback answer);
   // False when the call is not waiting.
   bool DeliverNativeResult(const ExecuteJsCallback& answer);
@@ -137,6 +153,9 @@ class RendererBridge : public std::enable_shared_from_this<RendererBridge> {
   std::unordered_map<uint64_t, FrameRecord> frames_;
   std::unordered_map<uint64_t, PageRecord> pages_;
   PendingCalls<WaitingCall> calls_;
+  FairQueue<uint64_t, QueuedCall> queued_calls_;        // by frame
+  std::unordered_map<int32_t, uint64_t> in_flight_;     // call id -> frame, sent and not answered
+  std::unordered_map<uint64_t, size_t> in_flight_count_;  // by frame
   PageFunctions<base::GObjectPtr<JSCValue>> page_functions_;
 };
 

@@ -26,15 +26,18 @@ std::map<int, Registration>& Registry() {
 // Sources of one priority are dispatched in the order they were attached, which keeps posted tasks
 // in order; G_PRIORITY_DEFAULT puts them level with input events, as window messages are.
 constexpr SourceOptions kPostedTask{.priority = G_PRIORITY_DEFAULT, .repeat = false, .counted = true};
+// Below GDK's redraw (G_PRIORITY_HIGH_IDLE + 20) as well as its events (G_PRIORITY_DEFAULT).
+constexpr SourceOptions kBackgroundTask{.priority = G_PRIORITY_DEFAULT_IDLE, .repeat = false, .counted = true};
 
 // `delay` empty: as soon as the loop comes round.
-bool Attach(int id, Task task, std::optional<std::chrono::milliseconds> delay) {
+bool Attach(int id, Task task, std::optional<std::chrono::milliseconds> delay,
+            const SourceOptions& options = kPostedTask) {
   std::lock_guard lock(registry_mutex);
   auto found = Registry().find(id);
   if (found == Registry().end() || !task) return false;
   GMainContext* context = found->second.context;
-  ScopedSource source = delay ? ScopedSource::Timeout(*delay, std::move(task), kPostedTask, context)
-                              : ScopedSource::Idle(std::move(task), kPostedTask, context);
+  ScopedSource source = delay ? ScopedSource::Timeout(*delay, std::move(task), options, context)
+                              : ScopedSource::Idle(std::move(task), options, context);
   // Posted work is never taken back: it runs, or goes with the thread's context.
   source.Detach();
   return true;
@@ -65,6 +68,8 @@ void UnregisterThread() {
 }
 
 bool PostTask(int id, Task task) { return Attach(id, std::move(task), std::nullopt); }
+
+bool PostBackgroundTask(int id, Task task) { return Attach(id, std::move(task), std::nullopt, kBackgroundTask); }
 
 bool PostDelayedTask(int id, Task task, std::chrono::milliseconds delay) {
   return Attach(id, std::move(task), delay);

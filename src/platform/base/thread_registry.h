@@ -24,6 +24,11 @@ void UnregisterThread();
 // holds the identifier.
 bool PostTask(int id, Task task);
 
+// As PostTask, but the task waits while the window system has input or a redraw to deliver: for work
+// that arrives in bulk from outside (a page's calls), which must not hold up the player's clicks or
+// the next frame. Tasks posted this way run in the order posted, after any plain PostTask ready then.
+bool PostBackgroundTask(int id, Task task);
+
 // As PostTask, but the task never runs before `delay` has passed.
 bool PostDelayedTask(int id, Task task, std::chrono::milliseconds delay);
 

@@ -3,8 +3,12 @@
 // and the bridge keeps answering ordinary calls.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/cef_js_bridge.h"
 #include "components/engine/browser_handler.h"
@@ -27,6 +31,9 @@ struct Control : BrowserHandler::HandlerDelegate {
       ++echoed;
       report(false, params);
     });
+    bridge.RegisterNativeFunction("Hold", [this](const std::string&, CefJSBridge::ResultReporter report) {
+      held.push_back(std::move(report));
+    });
     gtk_container_add(GTK_CONTAINER(window), handler.CreateBrowser());
     gtk_widget_show_all(window);
   }
@@ -46,6 +53,7 @@ struct Control : BrowserHandler::HandlerDelegate {
 
   CefJSBridge bridge;
   int echoed = 0;
+  std::vector<CefJSBridge::ResultReporter> held;  // never answered
   BrowserHandler handler{this};
   GtkWidget* window;
 };
@@ -111,6 +119,85 @@ TEST(HostileWebProcess, AbusedChannelsAreClosedWithTheirReasonsAndTheBridgeAnswe
        }) {
     EXPECT_NE(log.find(closed), std::string::npos) << closed;
   }
+}
+
+size_t OpenDescriptors() {
+  size_t open = 0;
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) return 0;
+  while (const dirent* entry = readdir(folder)) open += entry->d_name[0] != '.';
+  closedir(folder);
+  return open - 1;  // the folder's own
+}
+
+// The soft limit lowered for a test, and put back after it.
+class SoftLimit {
+ public:
+  explicit SoftLimit(rlim_t soft) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    if (soft == 0) return;
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~SoftLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(HostileWebProcess, MessagesCarryingDescriptorsAreRefusedAndLeaveNoneOpen) {
+  struct Case {
+    const char* name;
+    rlim_t soft_limit;  // 0: as the test was started
+  };
+  for (const Case& limit : {Case{"as started", 0}, Case{"soft limit 1024", 1024}}) {
+    SCOPED_TRACE(limit.name);
+    SoftLimit lowered(limit.soft_limit);
+    test_support::LoopbackServer server;
+    server.ServeHtml("/plain", kPage);
+    server.ServeHtml("/hostile-descriptors", "<!DOCTYPE html><title>waiting</title>");
+    Control control;
+    control.handler.LoadAddress(server.Url("/plain"));
+    ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.Title() == R"([false,{"n":1}])"; })) << control.Title();
+    const size_t baseline = OpenDescriptors();
+
+    // Four thousand descriptors in all, in waves; the next wave comes only once the last is refused.
+    control.handler.LoadAddress(server.Url("/hostile-descriptors"));
+    ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.handler.is_focus_on_editable_field(); }, std::chrono::seconds(60)))
+        << "the waves' end: a message the client kept is never refused";
+    EXPECT_LE(OpenDescriptors(), baseline + 16) << "descriptors kept from the waves (" << baseline << " before)";
+    EXPECT_TRUE(control.held.empty()) << "a call carrying descriptors reached a native function";
+    EXPECT_EQ(control.echoed, 1);
+
+    webkit_web_view_evaluate_javascript(
+        control.handler.web_view(),
+        "NimCefWebInstance.call('Echo', {n: 3}, (error, result) => { document.title = JSON.stringify([error, result]); })",
+        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(test_support::RunLoopUntil([&] { return control.Title() == R"([false,{"n":3}])"; })) << control.Title();
+    std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+    EXPECT_NE(log.find("carrying descriptors ("), std::string::npos);
+  }
+}
+
+TEST(HostileWebProcess, APageWhoseProcessDiesWhenTheClientHasNoDescriptorsLeftIsLeftDeadNotReloaded) {
+  test_support::LoopbackServer server;
+  server.ServeHtml("/plain", kPage);
+  Control control;
+  control.handler.LoadAddress(server.Url("/plain"));
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.Title() == R"([false,{"n":1}])"; })) << control.Title();
+  bool ended = false;
+  g_signal_connect(control.handler.web_view(), "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, bool* flag) { *flag = true; }), &ended);
+  {
+    // As if a hostile process had made the client open all it may: the engine would abort the client
+    // when it next started a web process.
+    SoftLimit exhausted(OpenDescriptors());
+    webkit_web_view_terminate_web_process(control.handler.web_view());
+    ASSERT_TRUE(test_support::RunLoopUntil([&] { return ended; }));
+  }
+  std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+  EXPECT_NE(log.find("not reloaded: too few descriptors left to start another"), std::string::npos);
 }
 
 }  // namespace

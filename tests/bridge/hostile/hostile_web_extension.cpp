@@ -3,9 +3,12 @@
 // the burst is a well-formed focus report, so the client's side can tell the burst has been read.
 // On a page whose address ends in "/hostile-channel" it asks the client for channels of its own (the
 // client gives each new one in place of the page's last) and abuses each in turn, then sends the same
-// focus report.
+// focus report. On a page whose address ends in "/hostile-descriptors" it sends waves of messages that
+// carry descriptors, each wave once the client has answered or refused all of the last, then the
+// same focus report.
 #include <gio/gunixfdlist.h>
 #include <glib-unix.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
@@ -103,10 +106,70 @@ void AskForChannel(Abuser* abuser) {
                                        nullptr, OnOffer, abuser);
 }
 
+// Waves small enough for a client under a soft limit of 1024 to hold one whole, many enough that
+// keeping them would show.
+constexpr int kWaves = 20;
+constexpr int kPerWave = 100;
+
+struct DescriptorFlood {
+  WebKitWebPage* page;
+  int wave = 0;
+  int waiting = 0;
+};
+
+// Both ends of a pipe, which the message keeps its own copies of.
+WebKitUserMessage* WithDescriptors(const char* name, GVariant* parameters) {
+  GUnixFDList* descriptors = g_unix_fd_list_new();
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) == 0) {
+    for (int end : ends) {
+      g_unix_fd_list_append(descriptors, end, nullptr);
+      close(end);
+    }
+  }
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(name, parameters, descriptors);
+  g_object_unref(descriptors);
+  return message;
+}
+
+void SendWave(DescriptorFlood* flood);
+
+void OnWaveAnswered(GObject* page, GAsyncResult* result, gpointer data) {
+  auto* flood = static_cast<DescriptorFlood*>(data);
+  if (WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, nullptr)) {
+    g_object_unref(reply);
+  }
+  if (--flood->waiting == 0) SendWave(flood);
+}
+
+void SendWave(DescriptorFlood* flood) {
+  if (flood->wave++ == kWaves) {
+    Send(flood->page, "FocusedNodeChanged", Parse("(true,)"));
+    delete flood;
+    return;
+  }
+  for (int i = 0; i < kPerWave; ++i) {
+    const int n = flood->wave * kPerWave + i;
+    // Every kind of message, well-formed, so only the descriptors can be why it is refused; "Hold" is
+    // a function that never answers, which would keep its message for ever.
+    WebKitUserMessage* message = nullptr;
+    switch (i % 5) {
+      case 0: message = WithDescriptors("CallCppFunction", g_variant_new("(ssi)", "Hold", "{}", n)); break;
+      case 1: message = WithDescriptors("CallCppFunction", g_variant_new("(ssi)", "Echo", "{}", n)); break;
+      case 2: message = WithDescriptors("FocusedNodeChanged", Parse("(false,)")); break;
+      case 3: message = WithDescriptors("OpenChannel", g_variant_new("()")); break;
+      default: message = WithDescriptors("ExecuteCppCallback", g_variant_new("(si)", "{}", n)); break;
+    }
+    ++flood->waiting;
+    webkit_web_page_send_message_to_view(flood->page, message, nullptr, OnWaveAnswered, flood);
+  }
+}
+
 void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
   const char* uri = webkit_web_page_get_uri(page);
   if (uri && g_str_has_suffix(uri, "/hostile")) SendBurst(page);
   if (uri && g_str_has_suffix(uri, "/hostile-channel")) AskForChannel(new Abuser{page});
+  if (uri && g_str_has_suffix(uri, "/hostile-descriptors")) SendWave(new DescriptorFlood{page});
 }
 
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {

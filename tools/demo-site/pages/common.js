@@ -142,6 +142,12 @@ async function perform(action) {
     case "blank": openBlank(action.url); return { clicked: action.url };
     case "call": return await callClient(action.name, action.value);
     case "toast": return await showMessage(action.text);
+    // The same, with the time from the call to its answer as the page saw it.
+    case "timedToast": {
+      const asked = performance.now();
+      const answer = await showMessage(action.text);
+      return { answer: answer, ms: performance.now() - asked };
+    }
     case "reload": location.reload(); return { reloading: true };
     case "ping": return { href: location.href, title: document.title };
     case "animate": return await animate(action.kind, Math.min(Math.max(Number(action.seconds) || 10, 1), 60));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/descriptor_limit.h"
 #include "base/thread_registry.h"
 #include "base/callback_boundary.h"
 #include "base/url_parts.h"
@@ -31,6 +32,10 @@ const char* TerminationText(WebKitWebProcessTerminationReason reason) {
   }
   return "ended";
 }
+
+// What starting a web process takes of the client's descriptors, with room to spare: its sockets, and
+// the page channel its bridge asks for. The engine aborts the client when it cannot make them.
+constexpr size_t kDescriptorsForAWebProcess = 64;
 
 // A load that the engine abandoned on purpose: cancelled by a navigation decision, replaced by
 // another load, or turned into a download. Neither an error page nor a load end.
@@ -368,6 +373,12 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
   self->link_->CloseChannel(std::string("its web process ") + TerminationText(reason));
   if (address.empty()) {
     CefManager::GetInstance()->LogPageEvent(record);
+    return;
+  }
+  // Both ways on start a new web process. A client out of descriptors (a process that was made to
+  // open thousands) leaves the page dead rather than be aborted by the engine.
+  if (!base::HasDescriptorsToSpare(kDescriptorsForAWebProcess)) {
+    CefManager::GetInstance()->Log(record + "; not reloaded: too few descriptors left to start another");
     return;
   }
   if (self->recovered_address_ == address) {

@@ -1,9 +1,12 @@
 #include "components/engine/cef_control_base.h"
 
+#include "components/engine/cef_manager.h"
+
 namespace components {
 
 CefControlBase::CefControlBase()
-    : handler_(std::make_unique<BrowserHandler>(this)), js_bridge_(std::make_unique<CefJSBridge>()) {}
+    : handler_(std::make_unique<BrowserHandler>(this)), js_bridge_(std::make_unique<CefJSBridge>(
+                                                        [](const std::string& line) { CefManager::GetInstance()->Log(line); })) {}
 
 CefControlBase::~CefControlBase() {
   // The browser may still deliver a page's message while it closes; nothing reaches this control.

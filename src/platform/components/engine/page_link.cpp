@@ -17,6 +17,16 @@ PageLink::PageLink(WebKitWebView* view, Receiver receive, Log log, bool offer_ch
 PageLink::~PageLink() = default;
 
 bool PageLink::ReceiveUserMessage(WebKitUserMessage* message) {
+  // No page message carries a descriptor; one that does is refused before anything else is looked at.
+  if (size_t closed = bridge::CloseDescriptors(message)) {
+    ++refused_with_descriptors_;
+    if (descriptor_log_lines_.TryTake()) {
+      log_("dropped a message from a web process: " + std::to_string(refused_with_descriptors_) +
+           " message(s) carrying descriptors (" + std::to_string(closed) + " in the last), closed unread");
+      refused_with_descriptors_ = 0;
+    }
+    return false;
+  }
   bridge::Decoded<bridge::PageMessage> decoded =
       bridge::DecodeFromPage(webkit_user_message_get_name(message), webkit_user_message_get_parameters(message));
   if (!decoded.message) {

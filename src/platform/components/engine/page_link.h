@@ -2,12 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/token_bucket.h"
 #include "base/weak_callback.h"
 #include "bridge/bridge_messages.h"
 #include "bridge/page_channel.h"
@@ -64,6 +66,9 @@ class PageLink : public base::SupportWeakCallback {
   std::unique_ptr<bridge::PageChannel> channel_;
   uint32_t channel_id_ = 0;  // of the current channel; each new one counts up
   bool channel_in_use_ = false;
+  // Messages refused for carrying descriptors are logged a few lines at a time, each counting them.
+  base::TokenBucket descriptor_log_lines_{3, std::chrono::seconds(10)};
+  size_t refused_with_descriptors_ = 0;
 };
 
 }  // namespace components
