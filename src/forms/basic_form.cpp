@@ -89,8 +89,8 @@ void BasicForm::OpenGameWindow(const std::string& game_address) {
   // One game at a time: a page that asks again and again would otherwise cover the desktop with
   // maximised windows. The request's address goes with its message.
   if (game_window_) {
-    components::CefManager::GetInstance()->Log("game window already open, request dropped: " +
-                                               base::AddressForLog(game_address));
+    components::CefManager::GetInstance()->LogPageEvent("game window already open, request dropped: " +
+                                                        base::AddressForLog(game_address));
     return;
   }
   auto game = std::make_unique<CefGameForm>(game_address);

@@ -378,7 +378,7 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
   // Both ways on start a new web process. A client out of descriptors (a process that was made to
   // open thousands) leaves the page dead rather than be aborted by the engine.
   if (!base::HasDescriptorsToSpare(kDescriptorsForAWebProcess)) {
-    CefManager::GetInstance()->Log(record + "; not reloaded: too few descriptors left to start another");
+    CefManager::GetInstance()->LogPageEvent(record + "; not reloaded: too few descriptors left to start another");
     return;
   }
   if (self->recovered_address_ == address) {

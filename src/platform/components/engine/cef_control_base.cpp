@@ -5,8 +5,9 @@
 namespace components {
 
 CefControlBase::CefControlBase()
-    : handler_(std::make_unique<BrowserHandler>(this)), js_bridge_(std::make_unique<CefJSBridge>(
-                                                        [](const std::string& line) { CefManager::GetInstance()->Log(line); })) {}
+    : handler_(std::make_unique<BrowserHandler>(this)),
+      js_bridge_(std::make_unique<CefJSBridge>(
+          [](const std::string& line) { CefManager::GetInstance()->LogPageEvent(line); })) {}
 
 CefControlBase::~CefControlBase() {
   // The browser may still deliver a page's message while it closes; nothing reaches this control.
