@@ -5,7 +5,7 @@
 // client gives each new one in place of the page's last) and abuses each in turn, then sends the same
 // focus report.
 // On a page whose address ends in "/escape?...", it tries each file the query names ("r=" to read, "w="
-// to create) and shows what came of each in the page's title, one "<path> <result>" line each.
+// to create) and shows what came of each in the page's title, "<path> <result>|" for each.
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <glib-unix.h>
@@ -128,7 +128,7 @@ void TryToEscape(WebKitWebPage* page, const char* uri) {
     char* how = nullptr;
     char* path = nullptr;
     while (g_uri_params_iter_next(&params, &how, &path, nullptr)) {
-      report += std::string(path) + " " + TryFile(how, path) + "\n";
+      report += std::string(path) + " " + TryFile(how, path) + "|";
       g_free(how);
       g_free(path);
     }
