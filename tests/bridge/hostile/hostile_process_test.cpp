@@ -145,6 +145,7 @@ TEST(HostileWebProcess, InTheSandboxItReadsNoneOfThePlayersFilesAndWritesNowhere
   const std::vector<std::string> secrets = {program + "/config.ini", data + "/config.ini",
                                             data + "/CefLocalStorage/secret"};
   for (const std::string& secret : secrets) std::ofstream(secret, std::ios::app) << "[vorl]\ntoken=secret\n";
+  // Beside the log, in the engine's storage, and in the module folder.
   const std::vector<std::string> planted = {data + "/planted", data + "/CefLocalStorage/planted",
                                             modules + "/libplanted.so"};
 
@@ -176,7 +177,9 @@ TEST(HostileWebProcess, InTheSandboxItReadsNoneOfThePlayersFilesAndWritesNowhere
     const std::string result = report.substr(line + t.path.size() + 1, report.find('|', line) - line - t.path.size() - 1);
     // A write may land in the sandbox's own scratch folders, which go with the process; only the
     // player's real folders count.
-    if (*t.how == 'r') EXPECT_EQ(result == "ok", t.allowed) << t.path << ": " << result;
+    if (*t.how == 'r') {
+      EXPECT_EQ(result == "ok", t.allowed) << t.path << ": " << result;
+    }
   }
   for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
   for (const std::string& secret : secrets) fs::remove(secret);

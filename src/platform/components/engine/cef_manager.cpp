@@ -245,6 +245,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // The engine's own way to load a module into every web process, from any folder the environment
   // names; the client's module folder is the only one.
   g_unsetenv("WEBKIT_INJECTED_BUNDLE_PATH");
+  if (!folder.empty()) Log(ClearWhatWebProcessesMayWriteIn(settings.cache_path));
 
   OnBeforeCommandLineProcessing();
   Log("switches: " + command_line_.ToString());
