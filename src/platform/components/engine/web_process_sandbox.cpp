@@ -51,6 +51,9 @@ std::string ConfineWebProcesses(WebKitWebContext* context, const std::string& mo
     return "web processes run without the sandbox: " + *why;
   }
   webkit_web_context_set_sandbox_enabled(context, TRUE);
+  // WebKitGTK 2.50 binds the extensions folder read-only by itself (a web process still loads the
+  // module without this); named here too, so the module keeps loading whatever a later version
+  // binds on its own, and read-only whoever binds it first.
   webkit_web_context_add_path_to_sandbox(context, module_folder.c_str(), TRUE);
   return "web processes run in the sandbox; they see " + module_folder + ", read-only";
 }
