@@ -18,13 +18,19 @@ namespace {
 using test_support::RunLoopUntil;
 
 // Runs a one-browser client once against `url`, keeping this thread's loop (and so the server) going.
-// Its session's runtime folder is `runtime_folder`.
-int RunClient(const std::string& url, const std::string& data_folder, const std::string& runtime_folder) {
+// Its session's runtime folder is `runtime_folder`; `extra` is one more NAME=VALUE of its environment.
+int RunClient(const std::string& url, const std::string& data_folder, const std::string& runtime_folder,
+              const char* extra = nullptr) {
   const std::string data_option = "--data-folder=" + data_folder;
   const char* argv[] = {VORL_SINGLE_BROWSER_CLIENT, url.c_str(), data_option.c_str(), "--quit-after-load", nullptr};
   GPid pid = 0;
   GError* error = nullptr;
   gchar** env = g_environ_setenv(g_get_environ(), "XDG_RUNTIME_DIR", runtime_folder.c_str(), TRUE);
+  if (extra) {
+    const std::string entry = extra;
+    const size_t equals = entry.find('=');
+    env = g_environ_setenv(env, entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), TRUE);
+  }
   const bool spawned = g_spawn_async(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
                                      nullptr, &pid, &error);
   g_strfreev(env);
@@ -107,6 +113,24 @@ TEST(EngineRestartTest, CookiesSurviveARestartOfTheClient) {
   EXPECT_NE(cookie->second.find("session=s3cr3t"), std::string::npos);
   EXPECT_TRUE(g_file_test((data.path() + "cef_temp/cef.log").c_str(), G_FILE_TEST_IS_REGULAR));
   EXPECT_TRUE(g_file_test((data.path() + "cef_temp/CefLocalStorage").c_str(), G_FILE_TEST_IS_DIR));
+}
+
+TEST(EngineRestartTest, WithoutTheSandboxPagesStillLoadAndTheLogSaysSoOnce) {
+  test_support::LoopbackServer server;
+  server.ServeHtml("/page", "page");
+  test_support::TempFolder data;
+  const std::string runtime_folder = data.path() + "runtime";
+  ASSERT_EQ(mkdir(runtime_folder.c_str(), 0700), 0);
+  // The one way a test may turn the sandbox off, for its own client only.
+  ASSERT_EQ(RunClient(server.Url("/page"), data.path() + "cef_temp/", runtime_folder,
+                      "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"),
+            0);
+  EXPECT_EQ(server.CountOf("/page"), 1);
+  const std::string log = test_support::ReadFile(data.path() + "cef_temp/cef.log");
+  const std::string line = "web processes run without the sandbox: WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set";
+  const size_t first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
 
 }  // namespace
