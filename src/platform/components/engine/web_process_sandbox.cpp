@@ -14,9 +14,9 @@ namespace {
 constexpr char kBubblewrap[] = "/usr/bin/bwrap";
 constexpr char kDBusProxy[] = "/usr/bin/xdg-dbus-proxy";
 
-// Why the engine's sandbox cannot start here, or nothing when it can. WebKit would not find out by
-// itself before its first web process failed to start, and a client without pages is no client, so
-// bubblewrap is asked once to make the namespaces WebKit asks it for.
+// Why the engine's sandbox cannot start here, or nothing when it can. WebKit finds out only when its
+// first web process fails to start, and then aborts the whole client ("readPIDFromPeer: Unexpected
+// short read"), so bubblewrap is asked once, before, to make the namespaces WebKit asks it for.
 std::optional<std::string> WhyTheSandboxCannotStart() {
   if (std::getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")) {
     return "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set in the environment";
