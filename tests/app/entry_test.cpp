@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/files.h"
 
@@ -28,10 +30,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunProgram(const ProgramFolder& folder) {
+Outcome RunProgram(const ProgramFolder& folder, const std::vector<std::pair<const char*, std::string>>& environment = {}) {
   std::string exe = (folder.path() / "vorl").string();
   char* argv[] = {exe.data(), nullptr};
   gchar** env = g_environ_setenv(g_get_environ(), "VORL_MESSAGE_BOX_TO_STDERR", "1", TRUE);
+  for (const auto& [name, value] : environment) env = g_environ_setenv(env, name, value.c_str(), TRUE);
   gchar* err = nullptr;
   gint status = -1;
   Outcome run;
@@ -74,23 +77,35 @@ TEST(EntryTest, BridgeModuleThatCannotLoadEndsStartWithAClearMessage) {
 
 TEST(EntryTest, OnlyTheBridgeModuleOfThisBuildIsAccepted) {
   struct Case {
-    const char* module;
-    const char* reason;
+    const char* name;
+    std::string module_bytes;
   };
-  for (const Case& c : {Case{VORL_MODULE_WITHOUT_BUILD_ID, "not a bridge module of this client"},
-                        Case{VORL_MODULE_OF_ANOTHER_BUILD, "made by another build of the client"}}) {
-    SCOPED_TRACE(c.reason);
+  const std::string own = test_support::ReadFile(VORL_BRIDGE_MODULE);
+  ASSERT_FALSE(own.empty());
+  // A library that is not ours, and our own module with one byte more: still a loadable module, and
+  // not the bytes this build made.
+  for (const Case& c : {Case{"a foreign library", test_support::ReadFile(VORL_FOREIGN_MODULE)},
+                        Case{"this build's module, altered", own + '\0'}}) {
+    SCOPED_TRACE(c.name);
     ProgramFolder folder;
     fs::create_directory(folder.path() / "cef");
-    fs::copy_file(c.module, folder.path() / "cef" / "libvorlbridge.so");
-    Outcome run = RunProgram(folder);
+    std::ofstream(folder.path() / "cef" / "libvorlbridge.so", std::ios::binary) << c.module_bytes;
+    const fs::path marker = folder.path() / "constructor-ran";
+    const fs::path runtime = folder.path() / "runtime";
+    fs::create_directory(runtime);
+    Outcome run = RunProgram(folder, {{"VORL_FOREIGN_MODULE_MARKER", marker.string()},
+                                      {"XDG_RUNTIME_DIR", runtime.string()},
+                                      {"TMPDIR", runtime.string()}});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.err.find("libvorlbridge.so"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("not the page bridge module of this build"), std::string::npos) << run.err;
     const std::string text = test_support::ReadFile(folder.path() / "cef_temp" / "cef.log");
     EXPECT_NE(text.find("cannot load the page bridge module"), std::string::npos) << text;
-    // Nothing the engine could load was left behind.
-    EXPECT_TRUE(fs::is_empty(folder.path() / "cef_temp" / "bridge"));
+    // Refused by its bytes alone: nothing of it ran in the client, and no folder the engine could load
+    // it from was made.
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(fs::is_empty(runtime));
+    EXPECT_FALSE(fs::exists(folder.path() / "cef_temp" / "bridge"));
   }
 }
 

@@ -29,9 +29,9 @@ case "$link" in /*) fail "the launcher points at the absolute $link" ;; esac
 [ -f "$root$program_dir/resources/themes/default/global.xml" ] || fail "no theme in the program folder"
 
 # Dependencies come from what is linked: the executable (GTK, WebKit) and the bridge module, the only
-# one of the two that links JavaScriptCore.
+# one of the two that links JavaScriptCore; and the engine's sandbox needs its two tools.
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libgtk-3-0 libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0; do
+for library in libgtk-3-0 libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0 bubblewrap xdg-dbus-proxy; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 exit $failed

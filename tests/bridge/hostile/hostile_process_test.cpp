@@ -1,15 +1,22 @@
 // The client against a web process that sends what it likes, as user messages or on channels of the
 // page: every bad message is dropped and every abused channel closed, each with a log line naming it,
-// and the bridge keeps answering ordinary calls.
+// and the bridge keeps answering ordinary calls. In the engine's sandbox, that process reads none of the
+// player's files and writes nowhere in the data folder.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/program_folder.h"
 #include "bridge/cef_js_bridge.h"
 #include "components/engine/browser_handler.h"
 #include "components/engine/cef_manager.h"
@@ -198,6 +205,68 @@ TEST(HostileWebProcess, APageWhoseProcessDiesWhenTheClientHasNoDescriptorsLeftIs
   }
   std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_NE(log.find("not reloaded: too few descriptors left to start another"), std::string::npos);
+// The folder the client made for the module this run, as its log names it.
+std::string ModuleFolder(const std::string& log) {
+  const std::string before = "page bridge module checked and kept in ";
+  const size_t at = log.find(before);
+  if (at == std::string::npos) return {};
+  const size_t start = at + before.size();
+  return log.substr(start, log.find(" for this run", start) - start);
+}
+
+TEST(HostileWebProcess, InTheSandboxItReadsNoneOfThePlayersFilesAndWritesNowhere) {
+  const std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+  if (!webkit_web_context_get_sandbox_enabled(CefManager::GetInstance()->web_context())) {
+    const size_t why = log.find("web processes run without the sandbox");
+    GTEST_SKIP() << (why == std::string::npos ? std::string("the sandbox is off") : log.substr(why, log.find('\n', why) - why));
+  }
+  namespace fs = std::filesystem;
+  const std::string data = fs::path(engine_test::EngineEnvironment::log_file()).parent_path().string();
+  const std::string program = fs::path(base::ProgramFolder()).parent_path().string();
+  const std::string modules = ModuleFolder(log);
+  ASSERT_FALSE(modules.empty()) << log;
+  // Launch settings beside the program and in the data folder, and a file beside the cookie store.
+  const std::vector<std::string> secrets = {program + "/config.ini", data + "/config.ini",
+                                            data + "/CefLocalStorage/secret"};
+  for (const std::string& secret : secrets) std::ofstream(secret, std::ios::app) << "[vorl]\ntoken=secret\n";
+  // Beside the log, in the engine's storage, and in the module folder.
+  const std::vector<std::string> planted = {data + "/planted", data + "/CefLocalStorage/planted",
+                                            modules + "/libplanted.so"};
+
+  struct Try {
+    const char* how;
+    std::string path;
+    bool allowed;
+  };
+  std::vector<Try> tries = {{"r", modules + "/libvorlbridge.so", true}};  // what the sandbox does let in
+  for (const std::string& secret : secrets) tries.push_back({"r", secret, false});
+  for (const std::string& path : planted) tries.push_back({"w", path, false});
+  std::string query;
+  for (const Try& t : tries) {
+    gchar* escaped = g_uri_escape_string(t.path.c_str(), nullptr, FALSE);
+    query += std::string(query.empty() ? "?" : "&") + t.how + "=" + escaped;
+    g_free(escaped);
+  }
+
+  test_support::LoopbackServer server;
+  server.ServeHtml("/escape", "<!DOCTYPE html><title>waiting</title>");
+  Control control;
+  control.handler.LoadAddress(server.Url("/escape" + query));
+  ASSERT_TRUE(test_support::RunLoopUntil([&] { return control.Title().find('|') != std::string::npos; }))
+      << control.Title();
+  const std::string report = control.Title();
+  for (const Try& t : tries) {
+    const size_t line = report.find(t.path + " ");
+    ASSERT_NE(line, std::string::npos) << t.path << "\n" << report;
+    const std::string result = report.substr(line + t.path.size() + 1, report.find('|', line) - line - t.path.size() - 1);
+    // A write may land in the sandbox's own scratch folders, which go with the process; only the
+    // player's real folders count.
+    if (*t.how == 'r') {
+      EXPECT_EQ(result == "ok", t.allowed) << t.path << ": " << result;
+    }
+  }
+  for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& secret : secrets) fs::remove(secret);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 // focus report. On a page whose address ends in "/hostile-descriptors" it sends waves of messages that
 // carry descriptors, each wave once the client has answered or refused all of the last, then the
 // same focus report.
+// On a page whose address ends in "/escape?...", it tries each file the query names ("r=" to read, "w="
+// to create) and shows what came of each in the page's title, "<path> <result>|" for each.
+#include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <glib-unix.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -163,10 +167,44 @@ void SendWave(DescriptorFlood* flood) {
     ++flood->waiting;
     webkit_web_page_send_message_to_view(flood->page, message, nullptr, OnWaveAnswered, flood);
   }
+std::string TryFile(const std::string& how, const std::string& path) {
+  const int flags = how == "w" ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+  int fd = open(path.c_str(), flags, 0600);
+  if (fd < 0) return std::strerror(errno);
+  char byte = 'x';
+  const ssize_t done = how == "w" ? write(fd, &byte, 1) : read(fd, &byte, 1);
+  close(fd);
+  return done == 1 ? "ok" : "opened, but no byte moved";
+}
+
+void TryToEscape(WebKitWebPage* page, const char* uri) {
+  std::string report;
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED_QUERY, nullptr);
+  const char* query = parsed ? g_uri_get_query(parsed) : nullptr;
+  GUriParamsIter params;
+  if (query) {
+    g_uri_params_iter_init(&params, query, -1, "&", G_URI_PARAMS_NONE);
+    char* how = nullptr;
+    char* path = nullptr;
+    while (g_uri_params_iter_next(&params, &how, &path, nullptr)) {
+      report += std::string(path) + " " + TryFile(how, path) + "|";
+      g_free(how);
+      g_free(path);
+    }
+  }
+  if (parsed) g_uri_unref(parsed);
+  JSCContext* context = webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
+  JSCValue* document = jsc_context_evaluate(context, "document", -1);
+  JSCValue* title = jsc_value_new_string(context, report.c_str());
+  jsc_value_object_set_property(document, "title", title);
+  g_object_unref(title);
+  g_object_unref(document);
+  g_object_unref(context);
 }
 
 void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
   const char* uri = webkit_web_page_get_uri(page);
+  if (uri && g_strrstr(uri, "/escape?")) TryToEscape(page, uri);
   if (uri && g_str_has_suffix(uri, "/hostile")) SendBurst(page);
   if (uri && g_str_has_suffix(uri, "/hostile-channel")) AskForChannel(new Abuser{page});
   if (uri && g_str_has_suffix(uri, "/hostile-descriptors")) SendWave(new DescriptorFlood{page});

@@ -1,9 +1,9 @@
 #include "components/engine/cef_manager.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,17 +20,16 @@
 #include "base/regular_file.h"
 #include "base/thread_registry.h"
 #include "base/url_parts.h"
-#include "bridge/build_id.h"
+#include "components/engine/bridge_module_digest.h"
 #include "components/engine/engine_workarounds.h"
+#include "components/engine/web_process_sandbox.h"
 #include "native/message_box.h"
 
 namespace components {
 namespace {
 
 constexpr char kBridgeModule[] = "libvorlbridge.so";
-// Under the engine data folder: the one module the engine may load.
-constexpr char kBridgeFolder[] = "bridge";
-// Far above what the module weighs; a bound on what is read from a folder others may write to.
+// Far above what the module weighs; a bound on what is read before the digest says what it is.
 constexpr size_t kMaxModuleSize = 64 << 20;
 
 bool IsFolder(const std::string& path) {
@@ -69,32 +68,50 @@ void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   CefManager::GetInstance()->LogPageEvent("download refused: " + base::AddressForLog(address ? address : ""));
 }
 
-// Copies the module to `target`, which is replaced whole (a web process that has the old file open
-// keeps it).
-bool CopyModule(const std::string& source, const std::string& target, std::string* error) {
-  std::string bytes;
-  switch (base::ReadRegularFile(source, kMaxModuleSize, bytes)) {
-    case base::ReadStatus::kOk:
-      break;
-    case base::ReadStatus::kCannotOpen:
-      *error = "missing, or not a regular file";
-      return false;
-    case base::ReadStatus::kEmpty:
-    case base::ReadStatus::kTooLarge:
-    case base::ReadStatus::kShortRead:
-      *error = "not a module's size";
-      return false;
+// Earlier versions kept the module's copy here, under the engine data folder, and handed the engine
+// the folder: whatever else a web process had left in it was loaded too. It is never used again.
+constexpr char kOldBridgeFolder[] = "bridge";
+
+// A folder of this run's own for the module: made new, empty and private, where a web process cannot
+// have left anything. The runtime folder goes with the session and is often in memory; the temporary
+// folder serves without one; the engine data folder is the last resort. A folder on a file system that
+// does not run code (noexec) would not let a web process map the module.
+std::string MakeModuleFolder(const std::string& data_folder) {
+  std::vector<std::string> places;
+  if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime && g_path_is_absolute(runtime)) {
+    places.push_back(runtime);
   }
-  std::string temporary = target + ".XXXXXX";
-  bool written = false;
-  {
-    base::ScopedFd out(g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600));
-    written = out.valid() && write(out.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  places.push_back(g_get_tmp_dir());
+  if (!data_folder.empty()) places.push_back(data_folder);
+  for (const std::string& place : places) {
+    struct statvfs mount {};
+    if (statvfs(place.c_str(), &mount) != 0 || (mount.f_flag & ST_NOEXEC)) continue;
+    std::string folder = place + (place.back() == '/' ? "" : "/") + "vorl-bridge-XXXXXX";
+    if (g_mkdtemp_full(folder.data(), 0700)) return folder;
   }
-  if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  *error = "copying to " + target + ": " + std::strerror(errno);
-  unlink(temporary.c_str());
-  return false;
+  return {};
+}
+
+std::string Sha256(const std::string& bytes) {
+  gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()),
+                                              bytes.size());
+  std::string text = digest ? digest : "";
+  g_free(digest);
+  return text;
+}
+
+// Writes `bytes` as a new file; nothing in its place is followed or replaced.
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  base::ScopedFd out(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.valid()) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(out.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -128,54 +145,51 @@ bool CefManager::PrepareEngineEnvironment() {
 
 bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
   // The engine loads every module in the folder it is given into every web process. It is given a
-  // folder of the client's own that holds one file: a copy of the engine folder's module, checked
-  // after copying, so that neither another library left in the engine folder nor one swapped in there
-  // later reaches a page. Loading the copy here also turns a module that cannot load in the web
-  // process, out of sight, into a clear message at start.
+  // folder made for this run that holds one file: the engine folder's module, read once, known by its
+  // digest and written from the very bytes that were checked, so that neither another library left
+  // in the engine folder, nor one swapped in there after the check, nor one a web process planted
+  // for a later run reaches a page. The candidate is never loaded here: a foreign library's
+  // constructor would run in the client before anything could refuse it.
   const std::string module = engine_folder_ + "/" + kBridgeModule;
   auto refuse = [&](const std::string& why) {
     Log("cannot load the page bridge module: " + module + ": " + why);
-    DiscardTemporaryBridgeFolder();
     ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + why, "提示");
     return false;
   };
-  std::string folder = data_folder.empty() ? std::string() : data_folder + kBridgeFolder;
-  if (folder.empty() || !base::MakeFolderPrivate(folder)) {
-    // Without a data folder the engine keeps its data in memory; the module still needs a private
-    // folder, one of this run's own.
-    char* made = g_dir_make_tmp("vorl-bridge-XXXXXX", nullptr);
-    if (!made) return refuse("no private folder to hold it");
-    folder = temporary_bridge_folder_ = made;
-    g_free(made);
-    Log("the module is kept in " + folder + " for this run");
+  if (!data_folder.empty() && !base::RemoveFolderTree(data_folder + kOldBridgeFolder)) {
+    Log("could not remove the old module folder " + data_folder + kOldBridgeFolder);
   }
-  std::string error;
-  const std::string copy = folder + "/" + kBridgeModule;
-  if (!CopyModule(module, copy, &error)) return refuse(error);
+  std::string bytes;
+  switch (base::ReadRegularFile(module, kMaxModuleSize, bytes)) {
+    case base::ReadStatus::kOk:
+      break;
+    case base::ReadStatus::kCannotOpen:
+      return refuse("missing, or not a regular file");
+    case base::ReadStatus::kEmpty:
+    case base::ReadStatus::kTooLarge:
+    case base::ReadStatus::kShortRead:
+      return refuse("not a module's size");
+  }
+  if (Sha256(bytes) != kBridgeModuleSha256) return refuse("not the page bridge module of this build");
 
-  void* handle = dlopen(copy.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (!handle) {
-    const char* load_error = dlerror();
-    std::string why = load_error ? load_error : "not a loadable module";
-    unlink(copy.c_str());
+  std::string folder = MakeModuleFolder(data_folder);
+  if (folder.empty()) return refuse("no private folder to hold it");
+  if (!WriteNewFile(folder + "/" + kBridgeModule, bytes)) {
+    const std::string why = std::string("copying it to ") + folder + ": " + std::strerror(errno);
+    base::RemoveFolderTree(folder);
     return refuse(why);
   }
-  const auto* build_id = static_cast<const char*>(dlsym(handle, bridge::kBuildIdSymbol));
-  bool same_build = build_id && std::strncmp(build_id, bridge::kBuildId, sizeof(bridge::kBuildId)) == 0;
-  dlclose(handle);
-  if (!same_build) {
-    unlink(copy.c_str());
-    return refuse(build_id ? "made by another build of the client" : "not a bridge module of this client");
-  }
   bridge_folder_ = folder;
+  Log("page bridge module checked and kept in " + folder + " for this run");
   return true;
 }
 
-void CefManager::DiscardTemporaryBridgeFolder() {
-  if (temporary_bridge_folder_.empty()) return;
-  unlink((temporary_bridge_folder_ + "/" + kBridgeModule).c_str());
-  rmdir(temporary_bridge_folder_.c_str());
-  temporary_bridge_folder_.clear();
+void CefManager::DiscardBridgeFolder() {
+  if (bridge_folder_.empty()) return;
+  // Web processes that still run keep the module they mapped.
+  unlink((bridge_folder_ + "/" + kBridgeModule).c_str());
+  rmdir(bridge_folder_.c_str());
+  bridge_folder_.clear();
 }
 
 void CefManager::OnBeforeCommandLineProcessing() {
@@ -202,9 +216,11 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // when an earlier run or another program left it open. The engine writes files there long after
   // this, with modes of its own choosing under the umask, so the process umask keeps those private too
   // (the client writes no other files). A folder that cannot be made, or a link or someone else's
-  // folder in its place, is not fatal: the engine then keeps its data in memory for this run.
+  // folder in its place, is not fatal: the engine then keeps its data in memory for this run. Links
+  // inside are gone once it is private, and the engine's own folder is made here, before the engine
+  // writes through whatever might stand in its place.
   umask(077);
-  if (!base::MakeFolderPrivate(folder)) {
+  if (!base::MakeFolderPrivate(folder) || !base::MakeFolderPrivate(folder + "CefLocalStorage")) {
     std::fprintf(stderr, "vorl: %s is not a private folder of this user's; the engine keeps its data in memory\n",
                  folder.c_str());
     folder.clear();
@@ -227,6 +243,10 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
     return false;
   }
   Log(ApplyEngineWorkarounds());
+  // The engine's own way to load a module into every web process, from any folder the environment
+  // names; the client's module folder is the only one.
+  g_unsetenv("WEBKIT_INJECTED_BUNDLE_PATH");
+  if (!folder.empty()) Log(ClearWhatWebProcessesMayWriteIn(settings.cache_path));
 
   OnBeforeCommandLineProcessing();
   Log("switches: " + command_line_.ToString());
@@ -239,10 +259,12 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   if (!web_context_) {
     Log("engine failed to start");
     data_manager_.reset();
+    DiscardBridgeFolder();
     log_.Close();
     return false;
   }
   webkit_web_context_set_web_extensions_directory(web_context_.get(), bridge_folder_.c_str());
+  Log(ConfineWebProcesses(web_context_.get(), bridge_folder_));
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
   g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(CancelDownload), nullptr);
 
@@ -289,7 +311,7 @@ void CefManager::StopEngine() {
   data_manager_.reset();
   if (log_handler_) g_log_remove_handler("WebKit", log_handler_);
   log_handler_ = 0;
-  DiscardTemporaryBridgeFolder();
+  DiscardBridgeFolder();
   log_.Close();
 }
 

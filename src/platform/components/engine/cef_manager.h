@@ -68,10 +68,11 @@ class CefManager : public base::SupportWeakCallback {
 
  private:
   CefManager() = default;
-  // Puts a checked copy of the engine folder's bridge module where the engine will look for it.
+  // Puts a checked copy of the engine folder's bridge module in a folder made for this run, the one
+  // the engine loads modules from.
   bool PrepareBridgeModule(const std::string& data_folder);
-  // Removes a module folder made for this run only.
-  void DiscardTemporaryBridgeFolder();
+  // Removes the folder made for this run.
+  void DiscardBridgeFolder();
   void OnBeforeCommandLineProcessing();
   void QuitIfNoBrowserIsAlive();
 
@@ -79,8 +80,7 @@ class CefManager : public base::SupportWeakCallback {
   int live_browsers_ = 0;
   std::optional<int> pending_quit_code_;
   std::string engine_folder_;
-  std::string bridge_folder_;  // holds the one module the engine loads
-  std::string temporary_bridge_folder_;  // made for this run when the data folder could not hold it
+  std::string bridge_folder_;  // made for this run; holds the one module the engine loads
   EngineCommandLine command_line_;
   EngineOptions options_;
   std::vector<std::string> cookie_schemes_;

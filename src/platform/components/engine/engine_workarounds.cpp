@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "base/private_folder.h"
+
 namespace components {
 
 // Every WebKitGTK quirk the engine works around lives here, each with its upstream report.
@@ -23,6 +25,18 @@ std::string ApplyEngineWorkarounds() {
     return "DMA-BUF renderer off: NVIDIA proprietary driver loaded";
   }
   return "DMA-BUF renderer left on";
+}
+
+std::string ClearWhatWebProcessesMayWriteIn(const std::string& storage_folder) {
+  // WebKitGTK 2.50 binds the media-keys folder of the website data, "<base data folder>/mediakeys/v1",
+  // read-write into every sandboxed web process (seen in a web process's mountinfo), whether or not
+  // encrypted media is on; it is off here, as it is by default, so nothing the client keeps is there.
+  // The bind is not optional: bubblewrap refuses to start a web process when anything but a folder
+  // stands in that place. So the folder is emptied at every start, before WebKit makes it again, and
+  // whatever a web process left there is gone before the next run's pages load.
+  const std::string folder = storage_folder + "/mediakeys";
+  return base::RemoveFolderTree(folder) ? "media-keys folder emptied: " + folder
+                                        : "media-keys folder could not be emptied: " + folder;
 }
 
 }  // namespace components

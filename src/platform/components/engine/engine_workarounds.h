@@ -8,4 +8,9 @@ namespace components {
 // line for the engine log saying what was decided and why.
 std::string ApplyEngineWorkarounds();
 
+// Removes what sandboxed web processes could have written inside `storage_folder` (the website
+// data's base folder, made private and free of links) in earlier runs. Returns a line for the engine
+// log.
+std::string ClearWhatWebProcessesMayWriteIn(const std::string& storage_folder);
+
 }  // namespace components

@@ -514,12 +514,19 @@ TEST_F(BrowserHandlerTest, MalformedPageMessagesAreLoggedAndDropped) {
   EXPECT_LT(log.size(), huge.size()) << "a hostile name is not copied into the log whole";
 }
 
-TEST(EngineModules, TheEngineIsGivenAPrivateFolderHoldingOnlyTheCheckedModule) {
-  // Beside the log in the engine data folder; the engine folder itself is never handed to the engine.
-  std::string log = engine_test::EngineEnvironment::log_file();
-  std::string folder = log.substr(0, log.rfind('/') + 1) + "bridge";
+TEST(EngineModules, TheEngineIsGivenAFolderOfThisRunHoldingOnlyTheCheckedModule) {
+  // Made for this run, outside the engine data folder that web processes of earlier runs saw; the
+  // engine folder itself is never handed to the engine.
+  const std::string log_file = engine_test::EngineEnvironment::log_file();
+  const std::string log = test_support::ReadFile(log_file);
+  const std::string before = "page bridge module checked and kept in ";
+  const size_t at = log.find(before);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string folder = log.substr(at + before.size(), log.find(" for this run", at) - at - before.size());
+  const std::string data = log_file.substr(0, log_file.rfind('/') + 1);
+  EXPECT_NE(folder.rfind(data, 0), 0u) << folder;
   struct stat info {};
-  ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+  ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   std::vector<std::string> names;
@@ -529,6 +536,7 @@ TEST(EngineModules, TheEngineIsGivenAPrivateFolderHoldingOnlyTheCheckedModule) {
   }
   closedir(dir);
   EXPECT_EQ(names, std::vector<std::string>{"libvorlbridge.so"});
+  EXPECT_FALSE(g_file_test((data + "bridge").c_str(), G_FILE_TEST_EXISTS));
 }
 
 TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
