@@ -205,6 +205,8 @@ TEST(HostileWebProcess, APageWhoseProcessDiesWhenTheClientHasNoDescriptorsLeftIs
   }
   std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());
   EXPECT_NE(log.find("not reloaded: too few descriptors left to start another"), std::string::npos);
+}
+
 // The folder the client made for the module this run, as its log names it.
 std::string ModuleFolder(const std::string& log) {
   const std::string before = "page bridge module checked and kept in ";

@@ -167,6 +167,8 @@ void SendWave(DescriptorFlood* flood) {
     ++flood->waiting;
     webkit_web_page_send_message_to_view(flood->page, message, nullptr, OnWaveAnswered, flood);
   }
+}
+
 std::string TryFile(const std::string& how, const std::string& path) {
   const int flags = how == "w" ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
   int fd = open(path.c_str(), flags, 0600);
