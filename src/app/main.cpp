@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <string>
 
 #include "base/descriptor_limit.h"
+#include "base/log.h"
 #include "base/message_loop.h"
 #include "base/quit_signals.h"
 #include "base/run_folders.h"
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
   if (!native::OpenDisplay(argc, argv)) {
     // A player who started the client from a desktop sees no terminal: where any display opens, they
     // are told why nothing else comes.
-    std::fprintf(stderr, "vorl: cannot open the display: no X display (on a Wayland desktop: no XWayland)\n");
+    base::LogError("cannot open the display: no X display (on a Wayland desktop: no XWayland)");
     native::ShowMessageOnAnyDisplay(kNoXDisplay, build_config::kProductName);
     return 0;
   }

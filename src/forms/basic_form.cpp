@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/log.h"
 #include "base/message_loop.h"
 #include "base/url_parts.h"
 #include "build_config.h"
@@ -89,7 +90,7 @@ void BasicForm::OpenGameWindow(const std::string& game_address) {
   // One game at a time: a page that asks again and again would otherwise cover the desktop with
   // maximised windows. The request's address goes with its message.
   if (game_window_) {
-    components::CefManager::GetInstance()->LogPageEvent("game window already open, request dropped: " +
+    base::LogPageEvent("game window already open, request dropped: " +
                                                         base::AddressForLog(game_address));
     return;
   }

@@ -1,5 +1,6 @@
 #include "forms/browser_form.h"
 
+#include "base/log.h"
 #include "base/url_parts.h"
 #include "components/engine/cef_manager.h"
 #include "components/engine/cef_native_control.h"
@@ -58,7 +59,7 @@ void BrowserForm::OpenOnDesktop(const std::string& target) {
   if (desktop_opens_.TryTake()) {
     native::OpenWithDefaultHandler(target);
   } else {
-    components::CefManager::GetInstance()->LogPageEvent("desktop browser not started, too many new windows: " +
+    base::LogPageEvent("desktop browser not started, too many new windows: " +
                                                         base::AddressForLog(target));
   }
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/log.h"
 #include "base/freed_memory.h"
 #include "base/url_parts.h"
 #include "components/engine/cef_control_base.h"
@@ -46,11 +47,11 @@ bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
     case NavigationVerdict::kCancel:
       return true;
     case NavigationVerdict::kRefuseGame:
-      components::CefManager::GetInstance()->LogPageEvent("game window refused, not a game host: " +
+      base::LogPageEvent("game window refused, not a game host: " +
                                                           base::AddressForLog(request.url));
       return true;
     case NavigationVerdict::kRefuseForeignGame:
-      components::CefManager::GetInstance()->LogPageEvent(
+      base::LogPageEvent(
           "game window refused, asked by a document not the operator's: " + base::AddressForLog(request.referrer) +
           " (" + base::AddressForLog(request.url) + ")");
       return true;

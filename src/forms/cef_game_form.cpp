@@ -1,5 +1,6 @@
 #include "forms/cef_game_form.h"
 
+#include "base/log.h"
 #include <utility>
 
 #include "build_config.h"
@@ -83,7 +84,7 @@ void CefGameForm::OnActivate(bool active) {
   }
   // The engine's log tells what the page's sound did, for support and for tests: nothing else shows it.
   if (game->HasBrowser()) {
-    components::CefManager::GetInstance()->Log(game->IsAudioMuted() ? "game audio muted" : "game audio unmuted");
+    base::LogInfo(game->IsAudioMuted() ? "game audio muted" : "game audio unmuted");
   }
 }
 

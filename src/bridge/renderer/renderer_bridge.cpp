@@ -109,7 +109,8 @@ struct ChannelAsk {
   uint64_t page_id;
 };
 
-void LogDropped(const std::string& why) { Log("dropped a message from the client: " + why); }
+// The client is trusted: a message of its that fails its check is a fault worth seeing.
+void LogDropped(const std::string& why) { g_warning("dropped a message from the client: %s", why.c_str()); }
 
 // Runs `task` once on a later turn of the web process's loop, skipped should the bridge be gone.
 void PostLater(std::weak_ptr<RendererBridge> bridge, std::function<void(RendererBridge&)> task) {
@@ -125,8 +126,10 @@ void PostLater(std::weak_ptr<RendererBridge> bridge, std::function<void(Renderer
 
 }  // namespace
 
-// The web process's log is the engine's standard error; the client's log is not reachable from here.
-void RendererBridge::Log(const std::string& record) { g_warning("%s", record.c_str()); }
+// The web process's log is the engine's standard error, and the client's log is not reachable from
+// here; what happens in normal operation (a page's channel closing as it leaves) is for debugging
+// only (G_MESSAGES_DEBUG).
+void RendererBridge::Log(const std::string& record) { g_debug("%s", record.c_str()); }
 
 std::shared_ptr<RendererBridge> RendererBridge::Attach(WebKitWebExtension* extension) {
   std::shared_ptr<RendererBridge> bridge(new RendererBridge(extension));

@@ -1,5 +1,7 @@
 #include "file_watch.h"
 
+#include "log.h"
+
 namespace base {
 
 FileWatch::FileWatch(std::chrono::milliseconds quiet, Task changed) : quiet_(quiet), changed_(std::move(changed)) {}
@@ -13,7 +15,7 @@ void FileWatch::Watch(const std::set<std::string>& paths) {
     GError* error = nullptr;
     GObjectPtr<GFileMonitor> monitor(g_file_monitor_file(file.get(), G_FILE_MONITOR_NONE, nullptr, &error));
     if (!monitor) {
-      g_message("%s not watched: %s", path.c_str(), error->message);
+      LogInfo(path + " not watched: " + error->message);
       g_error_free(error);
       continue;
     }

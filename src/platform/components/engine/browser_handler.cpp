@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/log.h"
 #include "base/descriptor_limit.h"
 #include "base/thread_registry.h"
 #include "base/callback_boundary.h"
@@ -89,7 +90,7 @@ GtkWidget* BrowserHandler::CreateBrowser() {
   webkit_web_view_set_zoom_level(view, manager->page_zoom());
   link_ = std::make_unique<PageLink>(
       view, [this](const bridge::PageMessage& message, PageReply reply) { return Receive(message, std::move(reply)); },
-      [](const std::string& record) { CefManager::GetInstance()->LogPageEvent(record); });
+      [](const std::string& record) { base::LogPageEvent(record); });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
@@ -234,7 +235,7 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       // The client has no downloads: a response a page cannot show would otherwise be saved to disk
       // unseen. It is refused, and the page that asked for it stays.
       if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
-        CefManager::GetInstance()->LogPageEvent("download refused: " +
+        base::LogPageEvent("download refused: " +
                                                 base::AddressForLog(webkit_uri_response_get_uri(response)));
         webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -280,7 +281,7 @@ void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
   // there with its address and cookies, file: would show local files, data: and the rest would put
   // anyone's content under the window's name.
   if (!base::IsWebAddress(target)) {
-    CefManager::GetInstance()->LogPageEvent("new window refused, not a web address: " + base::AddressForLog(target));
+    base::LogPageEvent("new window refused, not a web address: " + base::AddressForLog(target));
     return;
   }
   if (!delegate_ || !delegate_->OnNewWindow(request)) return;
@@ -328,7 +329,7 @@ gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const cha
     return TRUE;
   }
   self->main_load_failed_ = true;
-  CefManager::GetInstance()->LogPageEvent(LoadFailedRecord(uri, error ? error->message : nullptr));
+  base::LogPageEvent(LoadFailedRecord(uri, error ? error->message : nullptr));
   return FALSE;
 }
 
@@ -372,27 +373,27 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
   self->frame_documents_.clear();
   self->link_->CloseChannel(std::string("its web process ") + TerminationText(reason));
   if (address.empty()) {
-    CefManager::GetInstance()->LogPageEvent(record);
+    base::LogPageEvent(record);
     return;
   }
   // Both ways on start a new web process. A client out of descriptors (a process that was made to
   // open thousands) leaves the page dead rather than be aborted by the engine.
   if (!base::HasDescriptorsToSpare(kDescriptorsForAWebProcess)) {
-    CefManager::GetInstance()->LogPageEvent(record + "; not reloaded: too few descriptors left to start another");
+    base::LogPageEvent(record + "; not reloaded: too few descriptors left to start another");
     return;
   }
   if (self->recovered_address_ == address) {
-    CefManager::GetInstance()->LogPageEvent(record + "; ended again, not reloaded");
+    base::LogPageEvent(record + "; ended again, not reloaded");
     webkit_web_view_load_alternate_html(view, kStoppedPage, address.c_str(), address.c_str());
     return;
   }
-  CefManager::GetInstance()->LogPageEvent(record + "; reloading once");
+  base::LogPageEvent(record + "; reloading once");
   self->recovered_address_ = address;
   webkit_web_view_reload(view);
 }
 
 gboolean BrowserHandler::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, BrowserHandler* self) {
-  auto log = [](const std::string& record) { CefManager::GetInstance()->LogPageEvent(record); };
+  auto log = [](const std::string& record) { base::LogPageEvent(record); };
   return base::CatchAtBoundary("message from a web process", log, gboolean{FALSE},
                                [&]() -> gboolean { return self->link_->ReceiveUserMessage(message); });
 }
@@ -415,7 +416,7 @@ bool BrowserHandler::Receive(const bridge::PageMessage& message, PageReply reply
     bool operator()(const bridge::ExecuteCppCallback& answer) const {
       // The native side asks pages nothing in this client, so an answer is one it never asked for.
       if (self->delegate_ && self->delegate_->OnExecuteCppCallback(answer.result, answer.callback_id)) return true;
-      CefManager::GetInstance()->LogPageEvent("dropped a message from a web process: " + std::string(answer.kName) +
+      base::LogPageEvent("dropped a message from a web process: " + std::string(answer.kName) +
                                      ": callback id " + std::to_string(answer.callback_id) + " is not waiting");
       return false;
     }

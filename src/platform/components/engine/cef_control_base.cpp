@@ -1,5 +1,6 @@
 #include "components/engine/cef_control_base.h"
 
+#include "base/log.h"
 #include "components/engine/cef_manager.h"
 
 namespace components {
@@ -7,7 +8,7 @@ namespace components {
 CefControlBase::CefControlBase()
     : handler_(std::make_unique<BrowserHandler>(this)),
       js_bridge_(std::make_unique<CefJSBridge>(
-          [](const std::string& line) { CefManager::GetInstance()->LogPageEvent(line); })) {}
+          [](const std::string& line) { base::LogPageEvent(line); })) {}
 
 CefControlBase::~CefControlBase() {
   // The browser may still deliver a page's message while it closes; nothing reaches this control.

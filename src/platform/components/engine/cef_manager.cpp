@@ -14,6 +14,7 @@
 #include <iterator>
 #include <utility>
 
+#include "base/log.h"
 #include "base/message_loop.h"
 #include "base/private_folder.h"
 #include "base/program_folder.h"
@@ -54,7 +55,7 @@ std::vector<std::string> ProcessArguments() {
 
 void CopyWebKitLogToEngineLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
   // The engine's own messages may quote the addresses it loads, launch values and all.
-  CefManager::GetInstance()->LogPageEvent(std::string(domain ? domain : "") + ": " +
+  base::LogPageEvent(std::string(domain ? domain : "") + ": " +
                                           base::TextForLog(message ? message : ""));
   g_log_default_handler(domain, level, message, nullptr);
 }
@@ -65,7 +66,7 @@ void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
   webkit_download_cancel(download);
-  CefManager::GetInstance()->LogPageEvent("download refused: " + base::AddressForLog(address ? address : ""));
+  base::LogPageEvent("download refused: " + base::AddressForLog(address ? address : ""));
 }
 
 // Earlier versions kept the module's copy here, under the engine data folder, and handed the engine
@@ -152,12 +153,12 @@ bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
   // constructor would run in the client before anything could refuse it.
   const std::string module = engine_folder_ + "/" + kBridgeModule;
   auto refuse = [&](const std::string& why) {
-    Log("cannot load the page bridge module: " + module + ": " + why);
+    base::LogInfo("cannot load the page bridge module: " + module + ": " + why);
     ShowStartupMessage("无法加载浏览器组件 " + module + "\n" + why, "提示");
     return false;
   };
   if (!data_folder.empty() && !base::RemoveFolderTree(data_folder + kOldBridgeFolder)) {
-    Log("could not remove the old module folder " + data_folder + kOldBridgeFolder);
+    base::LogInfo("could not remove the old module folder " + data_folder + kOldBridgeFolder);
   }
   std::string bytes;
   switch (base::ReadRegularFile(module, kMaxModuleSize, bytes)) {
@@ -180,7 +181,7 @@ bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
     return refuse(why);
   }
   bridge_folder_ = folder;
-  Log("page bridge module checked and kept in " + folder + " for this run");
+  base::LogInfo("page bridge module checked and kept in " + folder + " for this run");
   return true;
 }
 
@@ -221,16 +222,15 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // writes through whatever might stand in its place.
   umask(077);
   if (!base::MakeFolderPrivate(folder) || !base::MakeFolderPrivate(folder + "CefLocalStorage")) {
-    std::fprintf(stderr, "vorl: %s is not a private folder of this user's; the engine keeps its data in memory\n",
-                 folder.c_str());
+    base::LogError(folder + " is not a private folder of this user's; the engine keeps its data in memory");
     folder.clear();
   }
   settings.cache_path = folder.empty() ? std::string() : folder + "CefLocalStorage";
   settings.log_file = folder.empty() ? std::string() : folder + "cef.log";
   settings.windowless_rendering_enabled = offscreen_rendering_;
 
-  if (!folder.empty()) log_.Open(settings.log_file);
-  Log("engine starting: WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
+  OpenLog(settings.log_file);
+  base::LogInfo("engine starting: WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
       std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version()) +
       ", data in " + settings.cache_path);
   if (!log_handler_) {
@@ -239,17 +239,17 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
         CopyWebKitLogToEngineLog, nullptr);
   }
   if (!PrepareBridgeModule(folder)) {
-    log_.Close();
+    CloseLog();
     return false;
   }
-  Log(ApplyEngineWorkarounds());
+  base::LogInfo(ApplyEngineWorkarounds());
   // The engine's own way to load a module into every web process, from any folder the environment
   // names; the client's module folder is the only one.
   g_unsetenv("WEBKIT_INJECTED_BUNDLE_PATH");
-  if (!folder.empty()) Log(ClearWhatWebProcessesMayWriteIn(settings.cache_path));
+  if (!folder.empty()) base::LogInfo(ClearWhatWebProcessesMayWriteIn(settings.cache_path));
 
   OnBeforeCommandLineProcessing();
-  Log("switches: " + command_line_.ToString());
+  base::LogInfo("switches: " + command_line_.ToString());
 
   data_manager_.reset(folder.empty() ? webkit_website_data_manager_new_ephemeral()
                                      : webkit_website_data_manager_new("base-data-directory", settings.cache_path.c_str(),
@@ -257,14 +257,14 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
                                                                        settings.cache_path.c_str(), nullptr));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   if (!web_context_) {
-    Log("engine failed to start");
+    base::LogInfo("engine failed to start");
     data_manager_.reset();
     DiscardBridgeFolder();
-    log_.Close();
+    CloseLog();
     return false;
   }
   webkit_web_context_set_web_extensions_directory(web_context_.get(), bridge_folder_.c_str());
-  Log(ConfineWebProcesses(web_context_.get(), bridge_folder_));
+  base::LogInfo(ConfineWebProcesses(web_context_.get(), bridge_folder_));
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
   g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(CancelDownload), nullptr);
 
@@ -275,7 +275,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
     const std::string cookie_file = settings.cache_path + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
                                                  cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    Log("cookies for http, https kept in " + cookie_file);
+    base::LogInfo("cookies for http, https kept in " + cookie_file);
   }
 
   web_settings_.reset(webkit_settings_new());
@@ -298,20 +298,31 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   webkit_settings_set_enable_developer_extras(web, TRUE);
   // One web process per page: WebKit gives every view that is not created as a related view a web
   // process of its own, and the browsers here never create related views. Nothing more to set.
-  Log("engine started");
+  base::LogInfo("engine started");
   log_.EndStartup();
   return true;
 }
 
 void CefManager::StopEngine() {
   if (!web_context_) return;
-  Log("engine stopped");
+  base::LogInfo("engine stopped");
   web_settings_.reset();
   web_context_.reset();
   data_manager_.reset();
   if (log_handler_) g_log_remove_handler("WebKit", log_handler_);
   log_handler_ = 0;
   DiscardBridgeFolder();
+  CloseLog();
+}
+
+void CefManager::OpenLog(const std::string& path) {
+  if (!path.empty()) log_.Open(path);
+  // Without a file (data in memory) the client's errors still reach standard error through the sink.
+  base::SetLogSink([this](const base::LogRecord& record) { WriteToLog(record); });
+}
+
+void CefManager::CloseLog() {
+  base::SetLogSink(nullptr);
   log_.Close();
 }
 
@@ -336,9 +347,14 @@ void CefManager::BrowserClosed() {
   QuitIfNoBrowserIsAlive();
 }
 
-void CefManager::Log(std::string_view record) { log_.Write(record); }
-
-void CefManager::LogPageEvent(std::string_view record) { log_.WritePageRecord(record); }
+void CefManager::WriteToLog(const base::LogRecord& record) {
+  if (record.level == base::LogLevel::kError) base::WriteErrorToStandardError(record.text);
+  if (record.origin == base::LogOrigin::kPage) {
+    log_.WritePageRecord(record.text);
+  } else {
+    log_.Write(record.text);
+  }
+}
 
 void ShowStartupMessage(const std::string& text, const std::string& caption) {
   if (std::getenv("VORL_MESSAGE_BOX_TO_STDERR") || !gtk_init_check(nullptr, nullptr)) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/log.h"
 #include "base/weak_callback.h"
 #include "components/engine/engine_command_line.h"
 #include "components/engine/engine_log.h"
@@ -57,17 +58,17 @@ class CefManager : public base::SupportWeakCallback {
   const std::vector<std::string>& cookie_schemes() const { return cookie_schemes_; }
   const std::string& engine_folder() const { return engine_folder_; }
 
-  // A record in the engine's log (cef_temp/cef.log).
-  void Log(std::string_view record);
-  // A record that a page caused (a refused request, window or message, a failed load): pages may cause
-  // any number, so only so many a minute are written (EngineLog).
-  void LogPageEvent(std::string_view record);
 
   // The environment step for a given program folder, without the message box.
   static bool PrepareEngineEnvironmentIn(const std::string& program_folder);
 
  private:
   CefManager() = default;
+  // The client's log (base/log.h) goes to the engine's log file (cef_temp/cef.log) while the engine
+  // runs, records that pages cause limited there, and errors on standard error as well.
+  void OpenLog(const std::string& path);
+  void CloseLog();
+  void WriteToLog(const base::LogRecord& record);
   // Puts a checked copy of the engine folder's bridge module in a folder made for this run, the one
   // the engine loads modules from.
   bool PrepareBridgeModule(const std::string& data_folder);
