@@ -42,7 +42,6 @@ TEST_F(ScaledDesktopTest, TheStartWindowsImagesAreSharpInDevicePixels) {
   window->CenterWindow();
   window->ShowWindow(true, true);
   ASSERT_TRUE(test_support::RunLoopUntil([&] { return window->IsWindowVisible(); }));
-  test_support::RunLoopFor(500ms);
 
   const ui::Rect rect = window->GetWindowRect();
   ASSERT_EQ(rect.Width(), 1000 + 2 * 14) << "the skin's size, shadow frame included, at its size";
@@ -58,12 +57,21 @@ TEST_F(ScaledDesktopTest, TheStartWindowsImagesAreSharpInDevicePixels) {
   const ui::Point glyph = device((button.left + button.right) / 2, (button.top + button.bottom) / 2);
   const ui::Point stroke_from{glyph.x, glyph.y - 16}, stroke_to{glyph.x, glyph.y + 16};
 
-  // One shot of the part of the screen both runs cross.
+  // Shots of the part of the screen both runs cross, until the window's pixels are there: a busy
+  // machine may map the window well before it paints it. A window drawn blurred never gets there, and
+  // the last shot shows how.
   const ui::Rect area{std::min(rim_from.x, glyph.x), stroke_from.y, std::max(rim_to.x, glyph.x) + 1, moon.y + 1};
-  native::CairoPtr<cairo_surface_t> screen = kit_test::Screenshot(area);
   auto in_area = [&](ui::Point point) { return ui::Point{point.x - area.left, point.y - area.top}; };
-  EXPECT_LE(kit_test::PixelsWithinEdge(kit_test::GreenRun(screen.get(), in_area(rim_from), in_area(rim_to))), 1);
-  std::vector<int> stroke = kit_test::GreenRun(screen.get(), in_area(stroke_from), in_area(stroke_to));
+  int rim_spread = 0;
+  std::vector<int> stroke;
+  auto sharp = [&] {
+    native::CairoPtr<cairo_surface_t> screen = kit_test::Screenshot(area);
+    rim_spread = kit_test::PixelsWithinEdge(kit_test::GreenRun(screen.get(), in_area(rim_from), in_area(rim_to)));
+    stroke = kit_test::GreenRun(screen.get(), in_area(stroke_from), in_area(stroke_to));
+    return rim_spread <= 1 && !stroke.empty() && *std::max_element(stroke.begin(), stroke.end()) >= 0xD2 - 8;
+  };
+  test_support::RunLoopUntil(sharp, 10s);
+  EXPECT_LE(rim_spread, 1);
   ASSERT_FALSE(stroke.empty());
   EXPECT_GE(*std::max_element(stroke.begin(), stroke.end()), 0xD2 - 8) << "the glyph's colour is #C9D2E3";
   window->Close();

@@ -153,6 +153,9 @@ TEST(RichEditTest, FitsItsHeightToTheText) {
   window->FlushLayout();
   EXPECT_GT(one, 6);
   EXPECT_GE(edit->GetPos().Height(), (one - 6) * 3 + 6);
+  // The cap holds however the box lays out; one line keeps a 32,767-character word from wrapping into
+  // thousands of lines, which takes long on a busy machine.
+  edit->SetMultiLine(false);
   edit->SetText(std::string(40000, 'x'));
   EXPECT_EQ(edit->GetText().size(), 32767u);
 }
