@@ -15,7 +15,6 @@
 namespace {
 
 using kit_test::ScopedTheme;
-using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 using ui::Rect;
 using namespace std::chrono_literals;
@@ -101,20 +100,24 @@ TEST_F(ComponentsTest, TheShadowStaysJustBehindItsOwner) {
   window->SetPos(Rect::FromXYWH(200, 150, 400, 300), ui::SWP_NOZORDER);
   components::ShadowWnd* shadow = window->GetShadowWnd();
   ASSERT_TRUE(RunLoopUntil([&] { return shadow->IsWindowVisible(); }));
-  RunLoopFor(300ms);
-  // In the X stacking order (bottom to top) the shadow comes right before its owner.
-  GdkScreen* screen = gdk_screen_get_default();
-  GList* stack = gdk_screen_get_window_stack(screen);
+  // In the X stacking order (bottom to top) the shadow comes right before its owner, once the window
+  // manager has restacked them both.
   GdkWindow* owner_window = gtk_widget_get_window(window->GetNativeWindow()->gtk_window());
   GdkWindow* shadow_window = gtk_widget_get_window(shadow->GetNativeWindow()->gtk_window());
   int owner_at = -1;
   int shadow_at = -1;
-  int index = 0;
-  for (GList* item = stack; item; item = item->next, ++index) {
-    if (item->data == owner_window) owner_at = index;
-    if (item->data == shadow_window) shadow_at = index;
-  }
-  g_list_free_full(stack, g_object_unref);
+  auto stacked = [&] {
+    GList* stack = gdk_screen_get_window_stack(gdk_screen_get_default());
+    owner_at = shadow_at = -1;
+    int index = 0;
+    for (GList* item = stack; item; item = item->next, ++index) {
+      if (item->data == owner_window) owner_at = index;
+      if (item->data == shadow_window) shadow_at = index;
+    }
+    g_list_free_full(stack, g_object_unref);
+    return owner_at >= 0 && shadow_at == owner_at - 1;
+  };
+  RunLoopUntil(stacked, 10s);
   ASSERT_GE(owner_at, 0);
   EXPECT_EQ(shadow_at, owner_at - 1);
   CloseAndWait(window);
