@@ -15,8 +15,8 @@
 namespace {
 // The login window is made without WS_VISIBLE: it stays hidden until its page has loaded, and a window
 // shown and hidden again in one go can flash on screen empty.
-constexpr native::WindowStyle kLoginStyle = ui::WS_OVERLAPPEDWINDOW;
-constexpr native::WindowStyle kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
+constexpr ui::WindowStyle kLoginStyle = ui::WS_OVERLAPPEDWINDOW;
+constexpr ui::WindowStyle kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
 }  // namespace
 
 BasicForm::BasicForm(LaunchSettings launch_settings, std::string access_address)
@@ -60,7 +60,7 @@ ui::LResult BasicForm::HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::L
       PlaceLoginWindow();
       break;
     case kOpenGameRequest:
-      if (const auto* address = reinterpret_cast<const std::string*>(lparam)) OpenGameWindow(*address);
+      if (const auto* address = ui::PostedPayload<const std::string>(lparam)) OpenGameWindow(*address);
       break;
     case kBackToLoginRequest:
       BackToLogin();
@@ -81,7 +81,7 @@ void BasicForm::PlaceLoginWindow() {
   // Until its page has loaded once the login window is only placed: an empty panel over the start
   // window would show nothing the player can use. Back from the game it always comes: its page is
   // on its way again, and without it the player could not log in.
-  native::PosFlags flags = ui::SWP_NOACTIVATE;
+  ui::PosFlags flags = ui::SWP_NOACTIVATE;
   if (login->IsReadyToShow()) flags |= ui::SWP_SHOWWINDOW;
   login->SetPos(placed, flags, ui::HWND_TOP);
 }

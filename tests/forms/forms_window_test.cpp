@@ -60,7 +60,7 @@ class StartStandIn : public ui::Window {
     return true;
   }
   ui::LResult HandleWindowMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam) override {
-    if (msg == kOpenGameRequest && lparam != 0) game_addresses.push_back(*reinterpret_cast<std::string*>(lparam));
+    if (msg == kOpenGameRequest && lparam != 0) game_addresses.push_back(*ui::PostedPayload<std::string>(lparam));
     return Window::HandleWindowMessage(msg, wparam, lparam);
   }
 };

@@ -79,11 +79,17 @@ class MessageTarget {
 bool PostMessage(WindowHandle window, MessageId msg, WParam wparam, LParam lparam);
 
 // As PostMessage, with a payload the message owns. During handling, lparam points at the payload
-// (`reinterpret_cast<T*>(lparam)`); the kit destroys it once the handler has returned, and also when
+// (PostedPayload<T>(lparam)); the kit destroys it once the handler has returned, and also when
 // the message cannot be posted or its window is gone before delivery. Handlers read or move from it
 // but never delete it.
 template <typename T>
 bool PostMessage(WindowHandle window, MessageId msg, WParam wparam, std::unique_ptr<T> payload);
+
+// The payload of a message posted with one of type T, while the message is handled; null for none.
+template <typename T>
+T* PostedPayload(LParam lparam) {
+  return reinterpret_cast<T*>(lparam);
+}
 
 // Delivers `msg` to the window at once, on the calling (UI) thread; 0 when there is no such window.
 LResult SendMessage(WindowHandle window, MessageId msg, WParam wparam, LParam lparam);

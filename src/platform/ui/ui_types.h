@@ -21,6 +21,7 @@ using native::MessageId;
 using native::WindowHandle;
 using native::WParam;
 
+using native::PostedPayload;
 using native::PostMessage;
 using native::SendMessage;
 
@@ -60,6 +61,8 @@ using native::WS_MINIMIZE;
 using native::WS_OVERLAPPEDWINDOW;
 using native::WS_POPUP;
 using native::WS_VISIBLE;
+using native::PosFlags;
+using native::WindowStyle;
 
 using skin::ControlState;
 using skin::EventType;

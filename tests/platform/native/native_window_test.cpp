@@ -186,7 +186,7 @@ class PayloadRecorder : public Recorder {
  public:
   native::LResult OnWindowMessage(MessageId msg, WParam wparam, LParam lparam) override {
     if (msg >= native::WM_USER) {
-      texts.push_back(lparam > 100 ? reinterpret_cast<Payload*>(lparam)->text : std::to_string(lparam));
+      texts.push_back(lparam > 100 ? native::PostedPayload<Payload>(lparam)->text : std::to_string(lparam));
     }
     return Recorder::OnWindowMessage(msg, wparam, lparam);
   }

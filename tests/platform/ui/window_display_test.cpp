@@ -36,7 +36,7 @@ class RecordingWindow : public kit_test::TestWindow {
 
   ui::LResult HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override {
     seen_.messages.push_back(msg);
-    if (msg == ui::WM_USER + 100) seen_.payloads.push_back(*reinterpret_cast<std::string*>(lparam));
+    if (msg == ui::WM_USER + 100) seen_.payloads.push_back(*ui::PostedPayload<std::string>(lparam));
     return TestWindow::HandleMessage(msg, wparam, lparam, handled);
   }
   void InitWindow() override { seen_.init_window = true; }
