@@ -4,9 +4,11 @@
 // value from the same run, their ratio and the goal. Each figure is printed as one line starting with
 // "figure | ", so scripts/bench.sh can gather the figures of every benchmark into one table.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -27,6 +29,14 @@ struct Figure {
   double ratio = 0;   // ours / floor; 0 when the two cannot be compared
   std::string goal;   // "under 2 ms", "<= 0.8x"; empty when the figure only watches
 };
+
+// The middle value of a benchmark's rounds (the mean of the two middle ones for an even count); 0 for
+// none.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
 
 inline void PrintFigure(const Figure& figure) {
   const std::string ratio = figure.ratio > 0 ? Format("%.2fx", figure.ratio) : "-";

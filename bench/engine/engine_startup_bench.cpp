@@ -97,12 +97,6 @@ std::optional<Sample> Measure(Site& site, std::vector<std::string> argv, gchar**
   return sample;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -142,9 +136,9 @@ int main(int argc, char* argv[]) {
   std::printf("engine start-up to first load end, %d rounds, medians\n", rounds);
   std::printf("%-12s %12s %12s %12s %12s %12s\n", "", "start (ms)", "min (ms)", "PSS (MiB)", "browser", "web");
   for (const Peer& peer : peers) {
-    std::printf("%-12s %12.1f %12.1f %12.1f %12.1f %12.1f\n", peer.name, Median(peer.startup),
-                *std::min_element(peer.startup.begin(), peer.startup.end()), Median(peer.pss), Median(peer.ui),
-                Median(peer.web));
+    std::printf("%-12s %12.1f %12.1f %12.1f %12.1f %12.1f\n", peer.name, bench::Median(peer.startup),
+                *std::min_element(peer.startup.begin(), peer.startup.end()), bench::Median(peer.pss),
+                bench::Median(peer.ui), bench::Median(peer.web));
   }
   std::printf("per-round start-up ratios:");
   for (int round = 0; round < rounds; ++round) std::printf(" %.2f", peers[0].startup[round] / peers[1].startup[round]);
@@ -154,23 +148,23 @@ int main(int argc, char* argv[]) {
   std::vector<double> round_ratios;
   for (int round = 0; round < rounds; ++round) round_ratios.push_back(peers[0].startup[round] / peers[1].startup[round]);
   bench::PrintFigure({.what = "engine start to first load end (ratio: median of rounds)",
-                      .ours = bench::Format("%.1f ms", Median(peers[0].startup)),
-                      .floor = bench::Format("MiniBrowser %.1f ms", Median(peers[1].startup)),
-                      .ratio = Median(round_ratios),
+                      .ours = bench::Format("%.1f ms", bench::Median(peers[0].startup)),
+                      .floor = bench::Format("MiniBrowser %.1f ms", bench::Median(peers[1].startup)),
+                      .ratio = bench::Median(round_ratios),
                       .goal = "<= 1.10x"});
   bench::PrintFigure({.what = "memory of the browser and its engine processes (PSS)",
-                      .ours = bench::Format("%.1f MiB", Median(peers[0].pss)),
-                      .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].pss)),
-                      .ratio = Median(peers[0].pss) / Median(peers[1].pss),
+                      .ours = bench::Format("%.1f MiB", bench::Median(peers[0].pss)),
+                      .floor = bench::Format("MiniBrowser %.1f MiB", bench::Median(peers[1].pss)),
+                      .ratio = bench::Median(peers[0].pss) / bench::Median(peers[1].pss),
                       .goal = "<= 0.95x"});
   bench::PrintFigure({.what = "memory of the browser's own process (PSS)",
-                      .ours = bench::Format("%.1f MiB", Median(peers[0].ui)),
-                      .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].ui)),
-                      .ratio = Median(peers[0].ui) / Median(peers[1].ui)});
+                      .ours = bench::Format("%.1f MiB", bench::Median(peers[0].ui)),
+                      .floor = bench::Format("MiniBrowser %.1f MiB", bench::Median(peers[1].ui)),
+                      .ratio = bench::Median(peers[0].ui) / bench::Median(peers[1].ui)});
   bench::PrintFigure({.what = "memory of the web processes (PSS)",
-                      .ours = bench::Format("%.1f MiB", Median(peers[0].web)),
-                      .floor = bench::Format("MiniBrowser %.1f MiB", Median(peers[1].web)),
-                      .ratio = Median(peers[0].web) / Median(peers[1].web)});
+                      .ours = bench::Format("%.1f MiB", bench::Median(peers[0].web)),
+                      .floor = bench::Format("MiniBrowser %.1f MiB", bench::Median(peers[1].web)),
+                      .ratio = bench::Median(peers[0].web) / bench::Median(peers[1].web)});
 
   g_strfreev(env);
   return 0;

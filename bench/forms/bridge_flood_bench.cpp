@@ -75,11 +75,6 @@ std::optional<Sample> Run(demo::DemoSite& site, const std::string& program_folde
   return sample;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,8 +108,8 @@ int main(int argc, char** argv) {
     std::printf("round %d: own call %.1f ms (quiet %.1f ms), close -> end %.1f ms (quiet %.1f ms)\n", round,
                 flooded->own_call_ms, quiet->own_call_ms, flooded->close_to_end_ms, quiet->close_to_end_ms);
   }
-  const double own_ms = Median(own), own_quiet_ms = Median(own_quiet);
-  const double close_ms = Median(close), close_quiet_ms = Median(close_quiet);
+  const double own_ms = bench::Median(own), own_quiet_ms = bench::Median(own_quiet);
+  const double close_ms = bench::Median(close), close_quiet_ms = bench::Median(close_quiet);
   bench::PrintFigure({.what = "login page's own call during a foreign frame's 100,000-call flood (median)",
                       .ours = bench::Format("%.1f ms", own_ms),
                       .floor = bench::Format("quiet frame %.1f ms", own_quiet_ms),

@@ -105,11 +105,6 @@ std::optional<Sample> RunMiniBrowser(demo::DemoSite& site, const std::string& wo
   return sample;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,12 +140,12 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < ours.size(); ++i) {
       values.push_back(ratio ? ours[i].*field / peer[i].*field : ours[i].*field);
     }
-    return Median(values);
+    return bench::Median(values);
   };
   auto peer_median = [&](double Sample::*field) {
     std::vector<double> values;
     for (const Sample& s : peer) values.push_back(s.*field);
-    return Median(values);
+    return bench::Median(values);
   };
   struct Row {
     const char* what;
