@@ -12,7 +12,7 @@
 #include <mutex>
 #include <utility>
 
-#include "accessible_canvas.h"
+#include "accessible_window.h"
 #include "cairo_paths.h"
 #include "cairo_ptr.h"
 #include "display.h"
@@ -1091,15 +1091,8 @@ void NativeWindow::RemoveChildWidget(GtkWidget* child) {
   gtk_container_remove(GTK_CONTAINER(children_), child);
 }
 
-}  // namespace native
-
-namespace native {
-
 void NativeWindow::SetAccessibleNotification(std::string_view text) {
-  if (!window_) return;
-  AtkObject* accessible = gtk_widget_get_accessible(window_);
-  atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
-  atk_object_set_name(accessible, std::string(text).c_str());
+  if (window_) PresentAsNotification(window_, text);
 }
 
 }  // namespace native
