@@ -32,6 +32,15 @@ void PresentWithFocus(GtkWidget* window) {
   gtk_window_present(GTK_WINDOW(window));
 }
 
+// Nothing of the window, its canvas or its screen calls `self` back from now on, and the canvas's
+// accessible forgets it.
+void StopListening(NativeWindow* self, GtkWidget* window, GtkWidget* canvas) {
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), self);
+  g_signal_handlers_disconnect_by_data(window, self);
+  g_signal_handlers_disconnect_by_data(canvas, self);
+  ForgetAccessibleCanvasOwner(canvas);
+}
+
 }  // namespace
 
 struct NativeWindow::Signals {
@@ -260,10 +269,7 @@ NativeWindow::~NativeWindow() {
   input_method_->Detach();
   if (window_) {
     GtkWidget* window = std::exchange(window_, nullptr);
-    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), this);
-    g_signal_handlers_disconnect_by_data(window, this);
-    g_signal_handlers_disconnect_by_data(canvas_, this);
-    ForgetAccessibleCanvasOwner(canvas_);
+    StopListening(this, window, canvas_);
     gtk_widget_destroy(window);
   }
 }
@@ -287,10 +293,7 @@ void NativeWindow::HandleDestroyed() {
   size_message_source_.Reset();
   input_method_->Detach();
   if (gtk_widget_get_visible(window_)) RepaintOwnerUnder();
-  g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(canvas_, this);
-  ForgetAccessibleCanvasOwner(canvas_);
+  StopListening(this, window_, canvas_);
   window_ = nullptr;
   canvas_ = nullptr;
   overlay_ = nullptr;
