@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "accessible_canvas.h"
+#include "accessible_window.h"
 #include "native_window.h"
 
 namespace native {
@@ -539,6 +540,12 @@ GtkWidget* NewAccessibleCanvas(NativeWindow& owner) {
 
 void ForgetAccessibleCanvasOwner(GtkWidget* canvas) {
   if (canvas) reinterpret_cast<KitCanvas*>(canvas)->owner = nullptr;
+}
+
+void PresentAsNotification(GtkWidget* window, std::string_view text) {
+  AtkObject* accessible = gtk_widget_get_accessible(window);
+  atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
+  atk_object_set_name(accessible, std::string(text).c_str());
 }
 
 }  // namespace native

@@ -3,6 +3,10 @@
 // A top-level window of the desktop, without the window manager's decorations: the kit paints the
 // whole client area itself (Cairo, on a drawing area) and native child widgets (the browser views)
 // lie above that painting. Window-manager events become the window messages of window_message.h.
+// The class is defined across files by concern: native_window.cpp (life, showing, signals),
+// native_window_geometry.cpp (place, size, state, shape), native_window_pointer.cpp (the mouse and
+// the cursor), native_window_embedding.cpp (drawn inside another window); the input method is
+// input_method.h.
 
 #include <cstdint>
 #include <memory>
@@ -11,111 +15,28 @@
 #include <string_view>
 #include <vector>
 
+#include "accessible.h"
 #include "base/geometry.h"
 #include "base/gobject_ptr.h"
-#include "accessible.h"
 #include "base/scoped_source.h"
+#include "input_events.h"
+#include "native_window_delegate.h"
 #include "window_message.h"
 #include "window_style.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _cairo cairo_t;
 typedef struct _GdkEventButton GdkEventButton;
+typedef struct _GdkEventMotion GdkEventMotion;
 typedef struct _GtkIMContext GtkIMContext;
 
 namespace native {
 
+class InputMethod;
+
 using base::Point;
 using base::Rect;
 using base::Size;
-
-// What a point of the client area is to the window manager.
-enum class HitTest {
-  kClient,
-  kCaption,  // pressing here drags the window
-  kLeft,
-  kTop,
-  kRight,
-  kBottom,
-  kTopLeft,
-  kTopRight,
-  kBottomLeft,
-  kBottomRight,
-};
-
-enum class Cursor { kArrow, kHand, kIBeam };
-
-// Modifier bits of input events.
-inline constexpr unsigned kModShift = 1u << 0;
-inline constexpr unsigned kModControl = 1u << 1;
-inline constexpr unsigned kModAlt = 1u << 2;
-
-struct MouseEvent {
-  enum class Type { kMove, kLeave, kButtonDown, kButtonUp, kDoubleClick, kWheel };
-  Type type = Type::kMove;
-  Point point;     // client coordinates
-  int button = 0;  // 1 left, 2 middle, 3 right
-  unsigned modifiers = 0;
-  int wheel_delta = 0;  // 120 per notch, positive away from the user
-  std::uint32_t time = 0;
-  bool from_touch_or_pen = false;
-};
-
-struct KeyEvent {
-  enum class Type { kDown, kUp };
-  Type type = Type::kDown;
-  unsigned keyval = 0;  // GDK key value
-  unsigned modifiers = 0;
-  std::string text;  // the character typed, UTF-8; empty for keys that type nothing
-  // The input method used the key (what it typed comes as OnNativeTextInput): the key is reported,
-  // not acted on.
-  bool taken_by_input_method = false;
-};
-
-// Text from the desktop's input method: a finished composition (or a plain typed character), or
-// the composition still being typed, which the text box shows at its caret until it is committed.
-struct TextInputEvent {
-  enum class Type { kCommit, kPreedit };
-  Type type = Type::kCommit;
-  std::string text;  // UTF-8, checked
-  size_t cursor = 0;  // kPreedit: the composition's caret, a byte offset into `text`
-};
-
-// The text around the caret that the input method may read to choose its suggestions.
-struct SurroundingText {
-  std::string text;  // UTF-8
-  size_t cursor = 0;  // the caret, a byte offset into `text`
-};
-
-// The kit's window object as the native window sees it. Every call comes on the UI thread.
-class NativeWindowDelegate : public MessageTarget {
- public:
-  // Paints the part `dirty` of the client area; `cr` is clipped to it.
-  virtual void OnNativePaint(cairo_t* cr, const Rect& dirty) = 0;
-  virtual HitTest OnNativeHitTest(Point client) = 0;
-  virtual void OnNativeMouse(const MouseEvent& event) = 0;
-  // True when the key was used.
-  virtual bool OnNativeKey(const KeyEvent& event) = 0;
-  // Text from the input method while text input is on (SetTextInputActive).
-  virtual void OnNativeTextInput(const TextInputEvent& event) { (void)event; }
-  // The text around the caret for the input method, none when it may not see any (a password).
-  virtual std::optional<SurroundingText> OnNativeSurroundingText() { return std::nullopt; }
-  // The input method deletes `count` characters (code points) starting `offset` characters from the
-  // caret (negative: before it). False when refused.
-  virtual bool OnNativeDeleteSurrounding(int offset, int count) {
-    (void)offset;
-    (void)count;
-    return false;
-  }
-  // Tooltip text for the point, empty for none.
-  virtual std::string OnNativeTooltip(Point client) = 0;
-  // The client area now has this size (before WM_SIZE is sent).
-  virtual void OnNativeClientSize(Size size) = 0;
-  // The native window is gone; no further call follows.
-  virtual void OnNativeDestroyed() = 0;
-  // The node whose children are the window's content for assistive technologies; nullptr for none.
-  virtual AccessibleNode* OnNativeAccessibleRoot() { return nullptr; }
-};
 
 struct CreateParams {
   // The owned window stays above its owner and is destroyed with it. Where the window manager does not
@@ -210,11 +131,11 @@ class NativeWindow {
   // comes back as OnNativeTextInput, and the keys it used never reach OnNativeKey. The kit turns it
   // on while a text box that can be edited has the focus.
   void SetTextInputActive(bool active);
-  bool IsTextInputActive() const { return text_input_active_; }
+  bool IsTextInputActive() const;
   // The caret of the text box (client coordinates): the input method puts its candidate window there.
   void SetTextInputCursor(const Rect& caret);
   // The input method, for code under src/platform that must drive it directly (tests).
-  GtkIMContext* im_context() const { return im_.get(); }
+  GtkIMContext* im_context() const;
 
   // The work area (screen less panels) of the monitor the window is on, or nearest to `rect`.
   Rect GetWorkArea() const;
@@ -235,19 +156,30 @@ class NativeWindow {
   // readers speak when it shows.
   void SetAccessibleNotification(std::string_view text);
 
-  // The GTK signal handlers.
-  struct Signals;
-
  private:
+  // The GTK signal handlers of the window and its canvas.
+  struct Signals;
   friend struct Signals;
   void HandleDestroyed();
+
+  // Embedding (native_window_embedding.cpp).
+  // The top-level window a new window with this owner is drawn inside, nullptr when it is a window
+  // of its own.
+  static NativeWindow* EmbeddingHost(NativeWindow* owner, const CreateParams& params);
+  // Makes the native window a part of another window's area rather than a window of the desktop.
+  void CreateEmbeddedWindow();
   // Sets up the window inside `host`'s area (IsEmbedded).
   void EmbedIn(NativeWindow& host);
+  static void OnEmbeddedRealize(GtkWidget* window, void* data);
   // The top-level window this one is drawn in: itself unless embedded; nullptr once that is gone.
   NativeWindow* TopLevel();
   // Gives an embedded window the keyboard: its top-level comes forward, the focus goes to the kit.
   void FocusEmbedded();
   void SetEmbeddedPos(const Rect& rect, PosFlags flags);
+  bool IsEmbeddedActive() const;
+  Rect GetEmbeddedRect() const;
+
+  // Placement, size and shape (native_window_geometry.cpp).
   // What SetPos shows, hides or activates once the window is in its place.
   void ApplyShowFlags(PosFlags flags);
   // Takes a new outer rectangle from the window manager (or from our own request): WM_MOVE and
@@ -260,13 +192,13 @@ class NativeWindow {
   // Repaints what this window covered of its owner (and the owner's native children), for screens
   // where nothing else redraws what a vanished window leaves behind.
   void RepaintOwnerUnder();
-  void ApplyCursor(Cursor cursor);
   void ApplyGeometryHints();
+
+  // The mouse over the canvas and its cursor (native_window_pointer.cpp).
   bool HandleButtonPress(const GdkEventButton* event);
-  void DetachInputMethod();
-  // Text from the input method, held back while a key is being filtered so that the key's own event
-  // comes first.
-  void DeliverTextInput(TextInputEvent event);
+  void HandleMotion(const GdkEventMotion* event);
+  // Shows the cursor of this name in the desktop's cursor theme over the canvas.
+  void ShowCursor(const char* name);
 
   NativeWindowDelegate& delegate_;
   WindowHandle handle_;
@@ -294,10 +226,7 @@ class NativeWindow {
   bool was_active_ = false;
   Cursor cursor_ = Cursor::kArrow;
   const char* shown_cursor_ = nullptr;  // the cursor name set on the canvas now
-  base::GObjectPtr<GtkIMContext> im_;
-  bool text_input_active_ = false;
-  bool filtering_key_ = false;
-  std::vector<TextInputEvent> held_text_input_;
+  std::unique_ptr<InputMethod> input_method_;
   bool grabbed_ = false;
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+
+// The process's table of live native windows by handle: handles are looked up here at delivery,
+// never dereferenced, so a message for a window that is gone finds nothing.
+
+#include "window_message.h"
+
+namespace native {
+
+class NativeWindow;
+
+WindowHandle RegisterWindow(NativeWindow* window);
+void UnregisterWindow(WindowHandle handle);
+// nullptr once the window is unregistered.
+NativeWindow* LookUpWindow(WindowHandle handle);
+
+}  // namespace native
