@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/log.h"
 #include "base/string_convert.h"
 
 namespace native {
@@ -21,7 +22,7 @@ void OnText(GtkClipboard*, const gchar* text, gpointer data) {
   if (!text) return (*done)(std::nullopt);
   std::string_view view(text);
   if (!base::IsUtf8(view)) {
-    g_message("clipboard text refused: not well-formed UTF-8");
+    base::LogInfo("clipboard text refused: not well-formed UTF-8");
     return (*done)(std::nullopt);
   }
   (*done)(std::string(view));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/log.h"
 #include "event_translation.h"
 #include "native_window.h"
 
@@ -15,7 +16,7 @@ struct InputMethod::Signals {
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer data) {
     auto* self = static_cast<InputMethod*>(data);
     if (!text || !g_utf8_validate(text, -1, nullptr)) {
-      g_message("input method text refused: not well-formed UTF-8");
+      base::LogInfo("input method text refused: not well-formed UTF-8");
       return;
     }
     TextInputEvent event;
@@ -35,7 +36,7 @@ struct InputMethod::Signals {
       glong length = g_utf8_strlen(text, -1);
       event.cursor = static_cast<size_t>(g_utf8_offset_to_pointer(text, std::clamp<glong>(cursor, 0, length)) - text);
     } else if (text) {
-      g_message("input method composition refused: not well-formed UTF-8");
+      base::LogInfo("input method composition refused: not well-formed UTF-8");
     }
     g_free(text);
     self->Deliver(std::move(event));

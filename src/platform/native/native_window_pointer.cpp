@@ -6,8 +6,10 @@
 #include <gtk/gtk.h>
 
 #include <optional>
+#include <string>
 
 #include "base/gobject_ptr.h"
+#include "base/log.h"
 #include "event_translation.h"
 #include "resize_borders.h"
 
@@ -38,7 +40,7 @@ bool NativeWindow::GrabInput() {
   // closes a drop-down rather than reaching a control there.
   GdkGrabStatus status = gdk_seat_grab(seat, target, GDK_SEAT_CAPABILITY_ALL, FALSE, nullptr, nullptr, nullptr, nullptr);
   if (status != GDK_GRAB_SUCCESS) {
-    g_message("input grab refused by the display (status %d)", static_cast<int>(status));
+    base::LogInfo("input grab refused by the display (status " + std::to_string(static_cast<int>(status)) + ")");
     return false;
   }
   grabbed_ = true;
