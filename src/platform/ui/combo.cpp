@@ -6,11 +6,12 @@
 
 #include <algorithm>
 
-#include "check_box.h"
 #include "drop_down_placement.h"
 #include "global_manager.h"
 #include "image.h"
-#include "scroll.h"
+#include "label.h"
+#include "list_box.h"
+#include "scroll_box.h"
 #include "skin/value_syntax.h"
 #include "window.h"
 

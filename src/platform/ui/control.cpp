@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "animation.h"
+#include "argb_paint.h"
 #include "box.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/cairo_paths.h"
+#include "nine_patch.h"
 #include "paint_cache.h"
 #include "skin/attribute_list.h"
 #include "skin/element_table.h"

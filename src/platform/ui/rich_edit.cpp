@@ -8,12 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "argb_paint.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/clipboard.h"
 #include "native/context_menu.h"
 #include "native/desktop.h"
-#include "scroll.h"
+#include "scroll_bar.h"
 #include "scroll_range.h"
 #include "skin/value_syntax.h"
 #include "text.h"

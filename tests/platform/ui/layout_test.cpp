@@ -11,8 +11,9 @@
 #include "ui/attribute_table.h"
 #include "ui/box.h"
 #include "ui/combo.h"
-#include "ui/scroll.h"
 #include "ui/global_manager.h"
+#include "ui/list_box.h"
+#include "ui/list_container_element.h"
 
 namespace {
 
