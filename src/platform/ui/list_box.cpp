@@ -26,6 +26,8 @@ std::unique_ptr<Layout> ListLayout(std::string_view element) {
 
 ListBox::ListBox(std::string_view element) : ScrollBox(ListLayout(element)), type_(element) {
   ApplyElementDefaults(element);
+  // The list is one stop of the Tab key; its items are none.
+  SetFocusPolicy(FocusPolicy::kTabStop);
 }
 
 std::string_view ListBox::GetType() const { return type_; }

@@ -21,8 +21,6 @@ class ListBox : public ScrollBox, public ItemList {
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
   void HandleEvent(const EventArgs& args) override;
-  // The list is one stop of the Tab key, its items none: the arrows move within it.
-  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
   native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kList; }
   // With `scrollselect` the wheel moves the selection instead of the view.
   bool ScrollByWheel(int wheel_delta) override;

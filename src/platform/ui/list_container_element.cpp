@@ -9,7 +9,10 @@ std::string_view ListContainerElement::GetType() const { return "ListContainerEl
 
 ItemList* ListContainerElement::OwnerList() const { return dynamic_cast<ItemList*>(GetParent()); }
 
-bool ListContainerElement::IsTabStop() const { return !OwnerList() && OptionTemplate<Box>::IsTabStop(); }
+void ListContainerElement::SetWindow(Window* window, Box* parent) {
+  OptionTemplate<Box>::SetWindow(window, parent);
+  SetFocusPolicy(OwnerList() ? FocusPolicy::kPassedOver : FocusPolicy::kTabStop);
+}
 
 void ListContainerElement::Selected(bool selected, bool trigger_event) {
   bool was_selected = IsSelected();

@@ -15,8 +15,8 @@ class ListContainerElement : public OptionTemplate<Box> {
   std::string_view GetType() const override;
   void Selected(bool selected, bool trigger_event = true) override;
   void HandleEvent(const EventArgs& args) override;
-  // Inside a list the list is the stop of the Tab key.
-  bool IsTabStop() const override;
+  // Inside a list the list is the stop of the Tab key, its items none: the arrows move within it.
+  void SetWindow(Window* window, Box* parent) override;
   native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kListItem; }
   // Selected in its list, not checked.
   native::AccessibleStates GetAccessibleStates() const override;

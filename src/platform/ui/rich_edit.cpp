@@ -71,6 +71,7 @@ bool IsKey(unsigned key, unsigned lower) { return key == lower || key == lower -
 RichEdit::RichEdit() {
   ApplyElementDefaults("RichEdit");
   SetCursorType(native::Cursor::kIBeam);
+  SetFocusPolicy(FocusPolicy::kTabStop);
 }
 
 RichEdit::~RichEdit() = default;

@@ -75,7 +75,6 @@ class RichEdit : public Box, public TextInputClient {
 
   bool KeepsCaptionPress() const override { return true; }
   bool HandlesTabKey() const override { return true; }
-  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
   void HandleEvent(const EventArgs& args) override;
   void OnTextInput(const native::TextInputEvent& event) override;
   std::optional<native::SurroundingText> GetSurroundingText() override;

@@ -23,6 +23,8 @@ constexpr std::chrono::milliseconds kRepeatInterval{50};
 ScrollBar::ScrollBar() {
   ApplyElementDefaults("ScrollBar");
   default_thickness_ = GetFixedWidth();
+  // A bar on its own; the bars of a scrollable container never take the focus (they are `nofocus`).
+  SetFocusPolicy(FocusPolicy::kTabStop);
 }
 ScrollBar::~ScrollBar() = default;
 

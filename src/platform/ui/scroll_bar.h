@@ -23,8 +23,6 @@ class ScrollBar : public Control {
   void HandleEvent(const EventArgs& args) override;
   void SetEnabled(bool enabled) override;
   void OnVisibilityChanged(bool visible) override;
-  // A bar on its own; the bars of a scrollable container never take the focus.
-  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
   native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kScrollBar; }
   std::optional<native::AccessibleValue> GetAccessibleValue() const override;
 

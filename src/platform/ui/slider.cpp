@@ -11,7 +11,10 @@
 
 namespace ui {
 
-Slider::Slider() { ApplyLabelDefaults("Slider"); }
+Slider::Slider() {
+  ApplyLabelDefaults("Slider");
+  SetFocusPolicy(FocusPolicy::kTabStop);
+}
 Slider::~Slider() = default;
 
 std::string_view Slider::GetType() const { return "Slider"; }

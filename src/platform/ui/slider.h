@@ -20,7 +20,6 @@ class Slider : public Progress {
   // A drag ends with the slider hidden or disabled: the window no longer sends it the release.
   void SetEnabled(bool enabled) override;
   void OnVisibilityChanged(bool visible) override;
-  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
 
   int GetChangeStep() const { return step_; }
   Rect GetThumbRect() const;
