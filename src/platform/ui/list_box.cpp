@@ -63,9 +63,10 @@ bool ListBox::HandleListKey(const EventArgs& args) {
 }
 
 int ListBox::RowsForKey(unsigned key) const {
-  bool row_of_items = type_ == "HListBox";
-  bool grid = type_ == "TileListBox";
-  int columns = grid ? static_cast<TileLayout&>(GetLayout()).columns() : 1;
+  const Layout& layout = GetLayout();
+  bool row_of_items = layout.flow() == Layout::Flow::kRow;
+  bool grid = layout.flow() == Layout::Flow::kGrid;
+  int columns = layout.columns();
   switch (key) {
     case GDK_KEY_Up:
       return row_of_items ? 0 : -columns;
@@ -91,7 +92,7 @@ int ListBox::RowsForKey(unsigned key) const {
 int ListBox::RowAfterKey(int from, unsigned key) const {
   int rows = RowsForKey(key);
   if (rows == 0) return from;
-  if (type_ != "TileListBox") {
+  if (GetLayout().flow() != Layout::Flow::kGrid) {
     return MoveSelection(from, rows, RowCount(), [this](int row) { return IsSelectableRow(row); });
   }
   // A grid moves over the cells shown: a hidden item has none, so a column lies `columns` cells
@@ -169,7 +170,7 @@ int ListBox::PageRows() const {
   int current = GetCurSel();
   Control* sample = GetItemAt(current >= 0 ? current : 0);
   if (!sample) return 1;
-  bool across = type_ == "HListBox";
+  bool across = GetLayout().flow() == Layout::Flow::kRow;
   int item = across ? sample->GetPos().Width() : sample->GetPos().Height();
   int view = across ? GetViewRect().Width() : GetViewRect().Height();
   return item > 0 ? std::max(1, view / item) : 1;
