@@ -114,7 +114,7 @@ void CheckBoxTemplate<InheritType>::PaintStateImages(cairo_t* cr) {
   for (auto* images : {&selected_images_, &selected_fore_images_}) {
     this->PaintStateLayer([&](ControlState state, int alpha) {
       std::unique_ptr<Image>& image = (*images)[static_cast<size_t>(state)];
-      if (image && !this->DrawImage(cr, *image, alpha) && image->failed()) image.reset();
+      this->DrawImageSlot(cr, image, alpha);
     });
   }
 }

@@ -287,6 +287,13 @@ class Control : public skin::SkinControl, public native::AccessibleNode, public 
   // The same with `area` (window client coordinates) in place of the control's rectangle: the parts
   // of composite controls (scroll bar buttons, slider thumbs).
   bool DrawImageIn(cairo_t* cr, Image& image, const Rect& area, int extra_alpha = 255);
+  // Draws the image an attribute holds, if any, as DrawImageIn does. An image whose file failed
+  // leaves its slot, so later frames neither try it again nor count it as drawn. False when
+  // nothing was drawn.
+  bool DrawImageSlot(cairo_t* cr, std::unique_ptr<Image>& slot, const Rect& area, int extra_alpha = 255);
+  bool DrawImageSlot(cairo_t* cr, std::unique_ptr<Image>& slot, int extra_alpha = 255) {
+    return DrawImageSlot(cr, slot, rect_, extra_alpha);
+  }
   // Draws a colour (by name) over the control's rectangle.
   void FillColor(cairo_t* cr, std::string_view colour, int extra_alpha = 255);
   // The size of the auto-sized content (text, images); subclasses override.

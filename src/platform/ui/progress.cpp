@@ -97,13 +97,13 @@ void Progress::PaintFill(cairo_t* cr, const Rect& bar) {
   if (!progress_color_.empty()) FillRect(cr, filled, GlobalManager::GetColor(progress_color_));
   if (!progress_image_) return;
   if (stretch_fore_) {
-    if (!DrawImageIn(cr, *progress_image_, filled) && progress_image_->failed()) progress_image_.reset();
+    DrawImageSlot(cr, progress_image_, filled);
     return;
   }
   cairo_save(cr);
   cairo_rectangle(cr, filled.left, filled.top, filled.Width(), filled.Height());
   cairo_clip(cr);
-  if (!DrawImageIn(cr, *progress_image_, bar) && progress_image_->failed()) progress_image_.reset();
+  DrawImageSlot(cr, progress_image_, bar);
   cairo_restore(cr);
 }
 

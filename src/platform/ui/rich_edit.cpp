@@ -424,10 +424,7 @@ Size RichEdit::EstimateContent(Size available) {
 void RichEdit::PaintStateImages(cairo_t* cr) {
   // A read-only editor shows neither its state images nor the focus image.
   if (IsReadOnly()) return;
-  if (focused_image_ && IsFocused()) {
-    if (DrawImage(cr, *focused_image_)) return;
-    if (focused_image_->failed()) focused_image_.reset();
-  }
+  if (IsFocused() && DrawImageSlot(cr, focused_image_)) return;
   Box::PaintStateImages(cr);
 }
 

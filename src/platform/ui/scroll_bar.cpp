@@ -304,7 +304,7 @@ void ScrollBar::PaintPart(cairo_t* cr, Part part, const Rect& rect) {
   PartImages& images = parts_[static_cast<size_t>(part)];
   auto draw = [&](ControlState state, int alpha) {
     std::unique_ptr<Image>& image = images[static_cast<size_t>(state)];
-    if (image && !DrawImageIn(cr, *image, rect, alpha) && image->failed()) image.reset();
+    DrawImageSlot(cr, image, rect, alpha);
   };
   // The background shows the whole bar's state; buttons, rail and thumb each their own.
   if (part == kBackground) {

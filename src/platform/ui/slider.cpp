@@ -164,7 +164,7 @@ void Slider::PaintProgress(cairo_t* cr) {
   Rect thumb = GetThumbRect();
   PaintPartStateLayer(dragging_, thumb_hot_, [&](ControlState each, int alpha) {
     std::unique_ptr<Image>& image = thumb_images_[static_cast<size_t>(each)];
-    if (image && !DrawImageIn(cr, *image, thumb, alpha) && image->failed()) image.reset();
+    DrawImageSlot(cr, image, thumb, alpha);
   });
 }
 
