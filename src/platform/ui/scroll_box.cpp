@@ -9,7 +9,10 @@
 
 namespace ui {
 
-ScrollBox::ScrollBox(std::unique_ptr<Layout> layout) : Box(std::move(layout)) {}
+ScrollBox::ScrollBox(std::unique_ptr<Layout> layout)
+    : Box(std::move(layout)), bars_(*this, [this](bool horizontal, int position) {
+        SetScrollPos(horizontal ? Size{position, scroll_.cy} : Size{scroll_.cx, position});
+      }) {}
 ScrollBox::~ScrollBox() = default;
 
 std::string_view ScrollBox::GetType() const { return "ScrollBox"; }
@@ -18,18 +21,18 @@ const AttributeTable<ScrollBox> ScrollBox::kAttributes{
     skin::attributes::kScrollBox,
     {
         {"vscrollbar",
-         [](ScrollBox& b, std::string_view v) { b.EnableScrollBar(skin::ParseBool(v), b.hbar_ != nullptr); }},
+         [](ScrollBox& b, std::string_view v) { b.EnableScrollBar(skin::ParseBool(v), b.bars_.horizontal() != nullptr); }},
         {"vscrollbarstyle",
          [](ScrollBox& b, std::string_view v) {
-           b.EnableScrollBar(true, b.hbar_ != nullptr);
-           b.vbar_->ApplyAttributeList(v);
+           b.EnableScrollBar(true, b.bars_.horizontal() != nullptr);
+           b.bars_.vertical()->ApplyAttributeList(v);
          }},
         {"hscrollbar",
-         [](ScrollBox& b, std::string_view v) { b.EnableScrollBar(b.vbar_ != nullptr, skin::ParseBool(v)); }},
+         [](ScrollBox& b, std::string_view v) { b.EnableScrollBar(b.bars_.vertical() != nullptr, skin::ParseBool(v)); }},
         {"hscrollbarstyle",
          [](ScrollBox& b, std::string_view v) {
-           b.EnableScrollBar(b.vbar_ != nullptr, true);
-           b.hbar_->ApplyAttributeList(v);
+           b.EnableScrollBar(b.bars_.vertical() != nullptr, true);
+           b.bars_.horizontal()->ApplyAttributeList(v);
          }},
         {"scrollbarpadding", [](ScrollBox& b, std::string_view v) { b.bar_padding_ = skin::ParseRect(v); }},
         {"vscrollunit", [](ScrollBox& b, std::string_view v) { SetScrollUnit(b.vscroll_unit_, v); }},
@@ -55,44 +58,24 @@ void ScrollBox::SetAttribute(std::string_view name, std::string_view value) {
 }
 
 void ScrollBox::EnableScrollBar(bool vertical, bool horizontal) {
-  auto make_bar = [this](bool along_x) {
-    auto bar = std::make_unique<ScrollBar>();
-    bar->SetHorizontal(along_x);
+  for (bool along_x : {false, true}) {
     // The box keeps the keyboard focus: its keys scroll it, and a click on a bar must not take them.
-    bar->SetNoFocus();
-    bar->SetScrollHandler([this, along_x](int position) {
-      SetScrollPos(along_x ? Size{position, scroll_.cy} : Size{scroll_.cx, position});
-    });
-    bar->SetWindow(GetWindow(), this);
-    return bar;
-  };
-  if (vertical && !vbar_) {
-    vbar_ = make_bar(false);
-  } else if (!vertical && vbar_) {
-    if (Window* window = GetWindow()) window->ForgetControl(vbar_.get());
-    vbar_.reset();
-  }
-  if (horizontal && !hbar_) {
-    hbar_ = make_bar(true);
-  } else if (!horizontal && hbar_) {
-    if (Window* window = GetWindow()) window->ForgetControl(hbar_.get());
-    hbar_.reset();
+    if (ScrollBar* made = bars_.Enable(along_x, along_x ? horizontal : vertical)) made->SetNoFocus();
   }
   Arrange();
 }
 
 void ScrollBox::SetWindow(Window* window, Box* parent) {
   Box::SetWindow(window, parent);
-  if (vbar_) vbar_->SetWindow(window, this);
-  if (hbar_) hbar_->SetWindow(window, this);
+  bars_.SetWindow(window);
 }
 
 void ScrollBox::SetPos(const Rect& rect) {
   Control::SetPos(rect);
   view_ = rect;
   if (!bar_float_) {
-    if (vbar_) view_.right -= vbar_->GetThickness();
-    if (hbar_) view_.bottom -= hbar_->GetThickness();
+    view_.right -= bars_.VerticalThickness();
+    view_.bottom -= bars_.HorizontalThickness();
   }
   Size content = MeasureContent(view_);
   Size old_range = range_;
@@ -107,9 +90,11 @@ void ScrollBox::SetPos(const Rect& rect) {
 }
 
 Size ScrollBox::MeasureContent(const Rect& view) {
-  Size measured = GetLayout().Measure(*this, Size{hbar_ ? 99999 : view.Width(), vbar_ ? 99999 : view.Height()});
-  return Size{hbar_ ? std::max(measured.cx, view.Width()) : view.Width(),
-              vbar_ ? std::max(measured.cy, view.Height()) : view.Height()};
+  bool across = bars_.horizontal() != nullptr;
+  bool down = bars_.vertical() != nullptr;
+  Size measured = GetLayout().Measure(*this, Size{across ? 99999 : view.Width(), down ? 99999 : view.Height()});
+  return Size{across ? std::max(measured.cx, view.Width()) : view.Width(),
+              down ? std::max(measured.cy, view.Height()) : view.Height()};
 }
 
 void ScrollBox::ArrangeContent(const Rect& view, Size content) {
@@ -117,23 +102,8 @@ void ScrollBox::ArrangeContent(const Rect& view, Size content) {
 }
 
 void ScrollBox::PlaceScrollBars() {
-  Rect area = GetPos().Deflate(bar_padding_);
-  int vthick = vbar_ ? vbar_->GetThickness() : 0;
-  int hthick = hbar_ ? hbar_->GetThickness() : 0;
-  if (vbar_) {
-    vbar_->SetScrollRange(range_.cy);
-    vbar_->SetPageSize(view_.Height());
-    vbar_->SetScrollPos(scroll_.cy);
-    vbar_->SetPos(Rect{area.right - vthick, area.top, area.right, area.bottom - hthick});
-    vbar_->SetVisible(range_.cy > 0 || !vbar_->IsAutoHide());
-  }
-  if (hbar_) {
-    hbar_->SetScrollRange(range_.cx);
-    hbar_->SetPageSize(view_.Width());
-    hbar_->SetScrollPos(scroll_.cx);
-    hbar_->SetPos(Rect{area.left, area.bottom - hthick, area.right - vthick, area.bottom});
-    hbar_->SetVisible(range_.cx > 0 || !hbar_->IsAutoHide());
-  }
+  bars_.Update(range_, Size{view_.Width(), view_.Height()}, scroll_);
+  bars_.Place(GetPos().Deflate(bar_padding_));
 }
 
 void ScrollBox::SetScrollPos(Size pos) {
@@ -203,16 +173,13 @@ void ScrollBox::HandleEvent(const EventArgs& args) {
 
 Control* ScrollBox::FindControlAt(Point point) {
   if (!IsVisible() || !GetPos().Contains(point)) return nullptr;
-  for (ScrollBar* bar : {vbar_.get(), hbar_.get()}) {
-    if (bar && bar->IsVisible() && bar->GetPos().Contains(point)) return bar;
-  }
+  if (ScrollBar* bar = bars_.FindAt(point)) return bar;
   return Box::FindControlAt(point);
 }
 
 void ScrollBox::PaintChildren(cairo_t* cr, const Rect& dirty) {
   Box::PaintChildren(cr, dirty);
-  if (vbar_ && vbar_->IsVisible()) vbar_->Paint(cr, dirty);
-  if (hbar_ && hbar_->IsVisible()) hbar_->Paint(cr, dirty);
+  bars_.Paint(cr, dirty);
 }
 
 }  // namespace ui

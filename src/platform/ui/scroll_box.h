@@ -5,6 +5,7 @@
 
 #include "box.h"
 #include "scroll_bar.h"
+#include "scroll_bar_pair.h"
 
 namespace ui {
 
@@ -30,8 +31,8 @@ class ScrollBox : public Box {
   Size GetScrollPos() const { return scroll_; }
   Size GetScrollRange() const { return range_; }
   void SetScrollPos(Size pos);
-  ScrollBar* GetVerticalScrollBar() const { return vbar_.get(); }
-  ScrollBar* GetHorizontalScrollBar() const { return hbar_.get(); }
+  ScrollBar* GetVerticalScrollBar() const { return bars_.vertical(); }
+  ScrollBar* GetHorizontalScrollBar() const { return bars_.horizontal(); }
   void EnableScrollBar(bool vertical, bool horizontal);
 
  protected:
@@ -49,8 +50,7 @@ class ScrollBox : public Box {
   static void SetScrollUnit(int& unit, std::string_view value);
   void PlaceScrollBars();
 
-  std::unique_ptr<ScrollBar> vbar_;
-  std::unique_ptr<ScrollBar> hbar_;
+  ScrollBarPair bars_;
   Rect bar_padding_;
   int vscroll_unit_ = 30;
   int hscroll_unit_ = 30;
