@@ -131,6 +131,10 @@ class Control : public skin::SkinControl, public native::AccessibleNode, public 
   // Called when the control appears on or disappears from the screen for any reason (its own flag
   // or a container's). Override point for controls hosting native widgets.
   virtual void OnVisibilityChanged(bool visible) { (void)visible; }
+  // The window let go of what this control held before it was done with it: the mouse it pressed (the
+  // release will not come) or the popup it opened, because the control, or a container of it, was
+  // hidden, disabled or removed. Controls that keep a press or a popup of their own end it here.
+  virtual void OnCaptureLost() {}
   // True for controls that keep a press in the window's drag band for themselves (the Button
   // family and editors); elsewhere in the band a press drags the window.
   virtual bool KeepsCaptionPress() const { return false; }

@@ -215,19 +215,11 @@ void ScrollBar::Release(Point point) {
   Invalidate();
 }
 
-void ScrollBar::CancelPress() {
+void ScrollBar::OnCaptureLost() {
   repeat_.Stop();
   pressed_part_ = hot_part_ = kNoPart;
-}
-
-void ScrollBar::SetEnabled(bool enabled) {
-  if (!enabled) CancelPress();
-  Control::SetEnabled(enabled);
-}
-
-void ScrollBar::OnVisibilityChanged(bool visible) {
-  if (!visible) CancelPress();
-  Control::OnVisibilityChanged(visible);
+  Invalidate();
+  Control::OnCaptureLost();
 }
 
 void ScrollBar::StepHeldPart() {

@@ -21,8 +21,8 @@ class ScrollBar : public Control {
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
   void HandleEvent(const EventArgs& args) override;
-  void SetEnabled(bool enabled) override;
-  void OnVisibilityChanged(bool visible) override;
+  // Lets go of a held part: the window no longer sends this bar the release.
+  void OnCaptureLost() override;
   native::AccessibleRole GetAccessibleRole() const override { return native::AccessibleRole::kScrollBar; }
   std::optional<native::AccessibleValue> GetAccessibleValue() const override;
 
@@ -65,8 +65,6 @@ class ScrollBar : public Control {
   int AlongBar(Point point) const { return horizontal_ ? point.x : point.y; }
   void Press(Point point);
   void Release(Point point);
-  // Lets go of a held part: the window no longer sends this bar the release (hidden or disabled).
-  void CancelPress();
   // One step of the held button or rail: a line, or a page towards the mouse.
   void StepHeldPart();
   void ScrollByPlayer(int position);

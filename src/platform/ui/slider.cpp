@@ -126,14 +126,10 @@ void Slider::HandleEvent(const EventArgs& args) {
   if (!alive.expired()) Progress::HandleEvent(args);
 }
 
-void Slider::SetEnabled(bool enabled) {
-  if (!enabled) dragging_ = thumb_hot_ = false;
-  Progress::SetEnabled(enabled);
-}
-
-void Slider::OnVisibilityChanged(bool visible) {
-  if (!visible) dragging_ = thumb_hot_ = false;
-  Progress::OnVisibilityChanged(visible);
+void Slider::OnCaptureLost() {
+  dragging_ = thumb_hot_ = false;
+  Invalidate();
+  Progress::OnCaptureLost();
 }
 
 void Slider::HandleKey(unsigned key) {

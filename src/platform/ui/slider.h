@@ -17,9 +17,8 @@ class Slider : public Progress {
   std::string_view GetType() const override;
   void SetAttribute(std::string_view name, std::string_view value) override;
   void HandleEvent(const EventArgs& args) override;
-  // A drag ends with the slider hidden or disabled: the window no longer sends it the release.
-  void SetEnabled(bool enabled) override;
-  void OnVisibilityChanged(bool visible) override;
+  // A drag ends when the window no longer sends the slider the release.
+  void OnCaptureLost() override;
 
   int GetChangeStep() const { return step_; }
   Rect GetThumbRect() const;
