@@ -14,6 +14,7 @@
 #include "ui/list_box.h"
 #include "ui/option.h"
 #include "ui/scroll_box.h"
+#include "ui/tab_box.h"
 
 namespace {
 
