@@ -10,8 +10,8 @@
 
 #include "bench_kit.h"
 #include "ratio_reporter.h"
-#include "ui/check_box.h"
-#include "ui/scroll.h"
+#include "ui/list_container_element.h"
+#include "ui/virtual_list_box.h"
 
 namespace {
 

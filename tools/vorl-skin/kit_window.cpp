@@ -5,7 +5,7 @@
 #include "skin/global_resources.h"
 #include "ui/combo.h"
 #include "ui/global_manager.h"
-#include "ui/scroll.h"
+#include "ui/list_box.h"
 
 namespace vorl_skin {
 namespace {

@@ -96,47 +96,4 @@ class TileBox : public Box {
   std::string_view GetType() const override;
 };
 
-// Shows one child at a time.
-class TabBox : public Box {
- public:
-  TabBox();
-  std::string_view GetType() const override;
-  void SetAttribute(std::string_view name, std::string_view value) override;
-
-  int GetCurSel() const { return selected_; }
-  // Shows the child at `index` and hides the others; false for an index outside the children.
-  bool SelectItem(int index);
-  bool IsFadeSwitch() const { return fade_switch_; }
-  void SetFadeSwitch(bool fade) { fade_switch_ = fade; }
-
- protected:
-  void OnChildAdded(Control* child) override;
-
- private:
-  static const AttributeTable<TabBox> kAttributes;
-  void ShowChild(Control* child, bool show);
-
-  int selected_ = -1;
-  bool fade_switch_ = false;
-};
-
-// Filled from another layout file the first time it is bound to a window.
-class ChildBox : public Box {
- public:
-  ChildBox();
-  ~ChildBox() override;
-  std::string_view GetType() const override;
-  void SetAttribute(std::string_view name, std::string_view value) override;
-  void SetWindow(Window* window, Box* parent) override;
-
-  const std::string& GetChildLayoutFile() const { return xml_file_; }
-
- private:
-  static const AttributeTable<ChildBox> kAttributes;
-  std::string xml_file_;
-  bool loaded_ = false;
-  // What the file's controls were built through; their event reactions keep using it.
-  std::unique_ptr<skin::BuildContext> context_;
-};
-
 }  // namespace ui

@@ -9,6 +9,7 @@ namespace ui {
 template <typename InheritType>
 ButtonTemplate<InheritType>::ButtonTemplate() {
   this->ApplyLabelDefaults(std::is_same_v<InheritType, Box> ? "ButtonBox" : "Button");
+  this->SetFocusPolicy(Control::FocusPolicy::kTabStop);
 }
 
 template <typename InheritType>

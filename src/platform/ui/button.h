@@ -15,7 +15,6 @@ class ButtonTemplate : public LabelTemplate<InheritType> {
   std::string_view GetType() const override;
   void HandleEvent(const EventArgs& args) override;
   bool KeepsCaptionPress() const override { return true; }
-  bool IsTabStop() const override { return this->IsKeyboardEnabled() && !this->IsNoFocus(); }
   // Raises the click event as a click would.
   virtual void Activate();
 

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 
-#include "check_box.h"
 #include "drop_down_placement.h"
 #include "global_manager.h"
 #include "image.h"
-#include "scroll.h"
+#include "label.h"
+#include "list_box.h"
+#include "scroll_box.h"
 #include "skin/value_syntax.h"
 #include "window.h"
 
@@ -322,14 +323,9 @@ void Combo::PaintText(cairo_t* cr) {
                     GlobalManager::GetColor(colour.empty() ? GlobalManager::GetDefaultTextColor() : colour), 1.0);
 }
 
-void Combo::SetEnabled(bool enabled) {
-  if (!enabled) CloseDropDown();
-  Box::SetEnabled(enabled);
-}
-
-void Combo::OnVisibilityChanged(bool visible) {
-  if (!visible) CloseDropDown();
-  Box::OnVisibilityChanged(visible);
+void Combo::OnCaptureLost() {
+  CloseDropDown();
+  Box::OnCaptureLost();
 }
 
 bool Combo::OpenDropDown() {
@@ -342,7 +338,7 @@ bool Combo::OpenDropDown() {
   drop_down_ = CreateWindow(std::make_unique<ComboDropDown>(*this), window->GetHWND(), "", 0, 0, false, at);
   ComboDropDown* drop_down = drop_down_.get();
   if (!drop_down) return false;
-  window->TrackPopup(*drop_down);
+  window->TrackPopup(*drop_down, this);
   return drop_down->Open();
 }
 

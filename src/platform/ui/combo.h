@@ -26,9 +26,8 @@ class Combo : public Box {
   bool AddAt(std::unique_ptr<Control> control, int index) override;
   // Up and Down choose the previous or next item.
   void HandleEvent(const EventArgs& args) override;
-  // A combo hidden or disabled closes its list.
-  void SetEnabled(bool enabled) override;
-  void OnVisibilityChanged(bool visible) override;
+  // A combo hidden, disabled or removed closes its list.
+  void OnCaptureLost() override;
   // Chooses the item of the drop-down list at `index` and raises the select event. False when that
   // item cannot be chosen.
   bool SelectItem(int index);

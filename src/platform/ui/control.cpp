@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "animation.h"
+#include "argb_paint.h"
 #include "box.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/cairo_paths.h"
+#include "nine_patch.h"
 #include "paint_cache.h"
 #include "skin/attribute_list.h"
 #include "skin/element_table.h"
@@ -717,12 +719,15 @@ void Control::PaintBkColor(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+bool Control::DrawImageSlot(cairo_t* cr, std::unique_ptr<Image>& slot, const Rect& area, int extra_alpha) {
+  if (!slot) return false;
+  if (DrawImageIn(cr, *slot, area, extra_alpha)) return true;
+  if (slot->failed()) slot.reset();
+  return false;
+}
+
 void Control::PaintBkImage(cairo_t* cr) {
-  if (!bk_image_) return;
-  if (!DrawImage(cr, *bk_image_)) {
-    if (bk_image_->failed()) bk_image_.reset();
-    return;
-  }
+  if (!DrawImageSlot(cr, bk_image_)) return;
   if (bk_image_->data()->IsAnimated() && !bk_animation_) StartBkAnimation();
 }
 
@@ -784,7 +789,7 @@ void Control::PaintStateImages(cairo_t* cr) {
   for (StateImages* images : {&state_images_, &fore_state_images_}) {
     PaintStateLayer([&](ControlState state, int alpha) {
       std::unique_ptr<Image>& image = (*images)[static_cast<size_t>(StateIndex(state))];
-      if (image && !DrawImage(cr, *image, alpha) && image->failed()) image.reset();
+      DrawImageSlot(cr, image, alpha);
     });
   }
 }

@@ -131,13 +131,20 @@ class Control : public skin::SkinControl, public native::AccessibleNode, public 
   // Called when the control appears on or disappears from the screen for any reason (its own flag
   // or a container's). Override point for controls hosting native widgets.
   virtual void OnVisibilityChanged(bool visible) { (void)visible; }
+  // The window let go of what this control held before it was done with it: the mouse it pressed (the
+  // release will not come) or the popup it opened, because the control, or a container of it, was
+  // hidden, disabled or removed. Controls that keep a press or a popup of their own end it here.
+  virtual void OnCaptureLost() {}
   // True for controls that keep a press in the window's drag band for themselves (the Button
   // family and editors); elsewhere in the band a press drags the window.
   virtual bool KeepsCaptionPress() const { return false; }
-  // True for a control the Tab key moves the focus to: one of a class that works from the keyboard
-  // (the Button family and editors say so) that `keyboard="false"` and `nofocus` have not taken out.
-  // The window skips hidden and disabled controls and what is inside them.
-  virtual bool IsTabStop() const { return false; }
+  // Whether the Tab key stops at a control of this class: the classes that work from the keyboard
+  // (the Button family, editors, scroll bars, sliders, lists) set kTabStop; the others are passed over.
+  enum class FocusPolicy { kPassedOver, kTabStop };
+  // True for a control the Tab key moves the focus to: its class is a stop and `keyboard="false"` and
+  // `nofocus` have not taken it out. The window skips hidden and disabled controls and what is inside
+  // them.
+  bool IsTabStop() const { return focus_policy_ == FocusPolicy::kTabStop && keyboard_enabled_ && !no_focus_; }
   // Scrolls the content by a wheel turn (120 per notch); false when there is nothing to scroll here,
   // so the turn goes on to the container around.
   virtual bool ScrollByWheel(int wheel_delta) {
@@ -267,6 +274,7 @@ class Control : public skin::SkinControl, public native::AccessibleNode, public 
   virtual void PaintContent(cairo_t* cr, const Rect& dirty);
   // The control's own layers under its children: background, state colours and images, text.
   void PaintLayers(cairo_t* cr);
+  void SetFocusPolicy(FocusPolicy policy) { focus_policy_ = policy; }
   // Sets the default sizes of a built-in element (from the skin's element table).
   void ApplyElementDefaults(std::string_view element);
   // Draws one state-dependent layer (state colours, state images, fore images, ...): `draw` is asked
@@ -283,6 +291,13 @@ class Control : public skin::SkinControl, public native::AccessibleNode, public 
   // The same with `area` (window client coordinates) in place of the control's rectangle: the parts
   // of composite controls (scroll bar buttons, slider thumbs).
   bool DrawImageIn(cairo_t* cr, Image& image, const Rect& area, int extra_alpha = 255);
+  // Draws the image an attribute holds, if any, as DrawImageIn does. An image whose file failed
+  // leaves its slot, so later frames neither try it again nor count it as drawn. False when
+  // nothing was drawn.
+  bool DrawImageSlot(cairo_t* cr, std::unique_ptr<Image>& slot, const Rect& area, int extra_alpha = 255);
+  bool DrawImageSlot(cairo_t* cr, std::unique_ptr<Image>& slot, int extra_alpha = 255) {
+    return DrawImageSlot(cr, slot, rect_, extra_alpha);
+  }
   // Draws a colour (by name) over the control's rectangle.
   void FillColor(cairo_t* cr, std::string_view colour, int extra_alpha = 255);
   // The size of the auto-sized content (text, images); subclasses override.
@@ -352,6 +367,7 @@ class Control : public skin::SkinControl, public native::AccessibleNode, public 
   bool keyboard_enabled_ = true;
   bool context_menu_ = false;
   bool no_focus_ = false;
+  FocusPolicy focus_policy_ = FocusPolicy::kPassedOver;
   bool cached_ = false;
   bool window_ready_ = false;
   bool mouse_child_ = true;

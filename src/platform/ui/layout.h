@@ -17,6 +17,12 @@ class Layout {
  public:
   virtual ~Layout() = default;
 
+  // How the children follow each other, for containers that move through them by the keys (lists):
+  // one over the other, in a row, in a column, or in a grid of `columns()` a line.
+  enum class Flow { kStacked, kRow, kColumn, kGrid };
+  virtual Flow flow() const { return Flow::kStacked; }
+  virtual int columns() const { return 1; }
+
   // Takes the strategy's own attributes; false for others (padding and child margin are the box's).
   virtual bool SetAttribute(std::string_view name, std::string_view value);
 
@@ -47,6 +53,7 @@ class Layout {
 // Children left to right: fixed and auto widths first, stretch children share what is left.
 class HLayout : public Layout {
  public:
+  Flow flow() const override { return Flow::kRow; }
   void Arrange(Box& box, const Rect& rect) override;
   Size Measure(Box& box, Size available) override;
 };
@@ -54,6 +61,7 @@ class HLayout : public Layout {
 // Children top to bottom, as HLayout vertically.
 class VLayout : public Layout {
  public:
+  Flow flow() const override { return Flow::kColumn; }
   void Arrange(Box& box, const Rect& rect) override;
   Size Measure(Box& box, Size available) override;
 };
@@ -61,13 +69,14 @@ class VLayout : public Layout {
 // Children in a grid of equal cells, row by row.
 class TileLayout : public Layout {
  public:
+  Flow flow() const override { return Flow::kGrid; }
   bool SetAttribute(std::string_view name, std::string_view value) override;
   void Arrange(Box& box, const Rect& rect) override;
   Size Measure(Box& box, Size available) override;
 
   Size item_size() const { return item_size_; }
   void set_item_size(Size size) { item_size_ = size; }
-  int columns() const { return columns_; }
+  int columns() const override { return columns_; }
   void set_columns(int columns) {
     if (columns >= 1) columns_ = columns;
   }

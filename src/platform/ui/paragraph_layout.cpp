@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "argb_paint.h"
 #include "image.h"
 #include "text.h"
 

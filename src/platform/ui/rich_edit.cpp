@@ -8,12 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "argb_paint.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/clipboard.h"
 #include "native/context_menu.h"
 #include "native/desktop.h"
-#include "scroll.h"
+#include "scroll_bar.h"
 #include "scroll_range.h"
 #include "skin/value_syntax.h"
 #include "text.h"
@@ -67,9 +68,13 @@ bool IsKey(unsigned key, unsigned lower) { return key == lower || key == lower -
 
 }  // namespace
 
-RichEdit::RichEdit() {
+RichEdit::RichEdit()
+    : bars_(*this, [this](bool horizontal, int position) {
+        SetScroll(horizontal ? Size{position, scroll_.cy} : Size{scroll_.cx, position});
+      }) {
   ApplyElementDefaults("RichEdit");
   SetCursorType(native::Cursor::kIBeam);
+  SetFocusPolicy(FocusPolicy::kTabStop);
 }
 
 RichEdit::~RichEdit() = default;
@@ -234,21 +239,8 @@ void RichEdit::SetSelection(size_t anchor, size_t caret) {
 }
 
 void RichEdit::EnableScrollBar(bool vertical, bool enable) {
-  std::unique_ptr<ScrollBar>& bar = vertical ? vbar_ : hbar_;
-  if (enable && !bar) {
-    bar = std::make_unique<ScrollBar>();
-    bar->SetHorizontal(!vertical);
-    // Asked for, the bar stays even when there is nothing to scroll.
-    bar->SetAttribute("autohidescroll", "false");
-    // The bar belongs to the box: its handler cannot outlive it.
-    bar->SetScrollHandler([this, vertical](int position) {
-      SetScroll(vertical ? Size{scroll_.cx, position} : Size{position, scroll_.cy});
-    });
-    bar->SetWindow(GetWindow(), this);
-  } else if (!enable && bar) {
-    if (Window* window = GetWindow()) window->ForgetControl(bar.get());
-    bar.reset();
-  }
+  // Asked for, the bar stays even when there is nothing to scroll.
+  if (ScrollBar* made = bars_.Enable(!vertical, enable)) made->SetAttribute("autohidescroll", "false");
   PlaceScrollBars();
   AfterChange(false);
 }
@@ -257,8 +249,7 @@ void RichEdit::EnableScrollBar(bool vertical, bool enable) {
 
 void RichEdit::SetWindow(Window* window, Box* parent) {
   Box::SetWindow(window, parent);
-  if (vbar_) vbar_->SetWindow(window, this);
-  if (hbar_) hbar_->SetWindow(window, this);
+  bars_.SetWindow(window);
 }
 
 void RichEdit::SetPos(const Rect& rect) {
@@ -269,33 +260,25 @@ void RichEdit::SetPos(const Rect& rect) {
 
 Control* RichEdit::FindControlAt(Point point) {
   if (!IsVisible() || !GetPos().Contains(point)) return nullptr;
-  for (ScrollBar* bar : {vbar_.get(), hbar_.get()}) {
-    if (bar && bar->IsVisible() && bar->GetPos().Contains(point)) return bar;
-  }
+  if (ScrollBar* bar = bars_.FindAt(point)) return bar;
   return Box::FindControlAt(point);
 }
 
-void RichEdit::PlaceScrollBars() {
-  const Rect& rect = GetPos();
-  int vertical = vbar_ ? vbar_->GetThickness() : 0;
-  int horizontal = hbar_ ? hbar_->GetThickness() : 0;
-  if (vbar_) vbar_->SetPos(Rect{rect.right - vertical, rect.top, rect.right, rect.bottom - horizontal});
-  if (hbar_) hbar_->SetPos(Rect{rect.left, rect.bottom - horizontal, rect.right - vertical, rect.bottom});
-}
+void RichEdit::PlaceScrollBars() { bars_.Place(GetPos()); }
 
 Rect RichEdit::TextArea() const {
   Rect area = GetPos().Deflate(GetPadding());
-  if (vbar_) area.right = std::max(area.left, std::min(area.right, vbar_->GetPos().left));
-  if (hbar_) area.bottom = std::max(area.top, std::min(area.bottom, hbar_->GetPos().top));
+  if (ScrollBar* bar = bars_.vertical()) area.right = std::max(area.left, std::min(area.right, bar->GetPos().left));
+  if (ScrollBar* bar = bars_.horizontal()) area.bottom = std::max(area.top, std::min(area.bottom, bar->GetPos().top));
   return area;
 }
 
-bool RichEdit::WrapsLines() const { return multi_line_ && !auto_hscroll_ && !hbar_; }
+bool RichEdit::WrapsLines() const { return multi_line_ && !auto_hscroll_ && !bars_.horizontal(); }
 
 // A single line follows the caret always: otherwise what is typed past the edge could not be seen.
-bool RichEdit::FollowsCaretAcross() const { return auto_hscroll_ || hbar_ || !multi_line_; }
+bool RichEdit::FollowsCaretAcross() const { return auto_hscroll_ || bars_.horizontal() || !multi_line_; }
 
-bool RichEdit::FollowsCaretDown() const { return auto_vscroll_ || vbar_; }
+bool RichEdit::FollowsCaretDown() const { return auto_vscroll_ || bars_.vertical(); }
 
 Size RichEdit::GetScrollRange() {
   Rect area = TextArea();
@@ -309,16 +292,7 @@ void RichEdit::SetScroll(Size scroll) {
   scroll.cx = std::clamp(scroll.cx, 0, range.cx);
   scroll.cy = std::clamp(scroll.cy, 0, range.cy);
   Rect area = TextArea();
-  if (vbar_) {
-    vbar_->SetScrollRange(range.cy);
-    vbar_->SetPageSize(area.Height());
-    vbar_->SetScrollPos(scroll.cy);
-  }
-  if (hbar_) {
-    hbar_->SetScrollRange(range.cx);
-    hbar_->SetPageSize(area.Width());
-    hbar_->SetScrollPos(scroll.cx);
-  }
+  bars_.Update(range, Size{area.Width(), area.Height()}, scroll);
   if (scroll == scroll_) return;
   scroll_ = scroll;
   Invalidate();
@@ -422,10 +396,7 @@ Size RichEdit::EstimateContent(Size available) {
 void RichEdit::PaintStateImages(cairo_t* cr) {
   // A read-only editor shows neither its state images nor the focus image.
   if (IsReadOnly()) return;
-  if (focused_image_ && IsFocused()) {
-    if (DrawImage(cr, *focused_image_)) return;
-    if (focused_image_->failed()) focused_image_.reset();
-  }
+  if (IsFocused() && DrawImageSlot(cr, focused_image_)) return;
   Box::PaintStateImages(cr);
 }
 
@@ -468,8 +439,7 @@ void RichEdit::PaintText(cairo_t* cr) {
 
 void RichEdit::PaintChildren(cairo_t* cr, const Rect& dirty) {
   Box::PaintChildren(cr, dirty);
-  if (vbar_ && vbar_->IsVisible()) vbar_->Paint(cr, dirty);
-  if (hbar_ && hbar_->IsVisible()) hbar_->Paint(cr, dirty);
+  bars_.Paint(cr, dirty);
 }
 
 // --- caret ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "box.h"
 #include "paragraph_layout.h"
+#include "scroll_bar_pair.h"
 #include "text_edit_model.h"
 #include "text_input_client.h"
 #include "timer.h"
@@ -60,8 +61,8 @@ class RichEdit : public Box, public TextInputClient {
   // The text scrolled out of view at the left and top.
   Size GetScrollPos() const { return scroll_; }
   Size GetScrollRange();
-  ScrollBar* GetVerticalScrollBar() const { return vbar_.get(); }
-  ScrollBar* GetHorizontalScrollBar() const { return hbar_.get(); }
+  ScrollBar* GetVerticalScrollBar() const { return bars_.vertical(); }
+  ScrollBar* GetHorizontalScrollBar() const { return bars_.horizontal(); }
   // The caret's rectangle in window client coordinates (also while it blinks off).
   Rect GetCaretRect();
   bool IsCaretShown() const { return caret_shown_; }
@@ -75,7 +76,6 @@ class RichEdit : public Box, public TextInputClient {
 
   bool KeepsCaptionPress() const override { return true; }
   bool HandlesTabKey() const override { return true; }
-  bool IsTabStop() const override { return IsKeyboardEnabled() && !IsNoFocus(); }
   void HandleEvent(const EventArgs& args) override;
   void OnTextInput(const native::TextInputEvent& event) override;
   std::optional<native::SurroundingText> GetSurroundingText() override;
@@ -168,8 +168,7 @@ class RichEdit : public Box, public TextInputClient {
   std::optional<Point> double_click_point_;
   // The x the caret keeps while it moves up and down, -1 when it is not moving so.
   int goal_x_ = -1;
-  std::unique_ptr<ScrollBar> vbar_;
-  std::unique_ptr<ScrollBar> hbar_;
+  ScrollBarPair bars_;
 };
 
 }  // namespace ui

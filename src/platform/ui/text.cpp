@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "argb_paint.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/desktop.h"

@@ -356,14 +356,16 @@ void Window::SetMaxInfo(Size size) {
 
 // --- popups --------------------------------------------------------------------------------------
 
-void Window::TrackPopup(Window& popup) {
+void Window::TrackPopup(Window& popup, Control* owner) {
   if (&popup == popup_ && !popup_alive_.expired()) return;
   ClosePopup();
   popup_ = &popup;
   popup_alive_ = popup.GetWeakFlag();
+  popup_owner_ = owner;
 }
 
 void Window::ClosePopup() {
+  popup_owner_ = nullptr;
   Window* popup = std::exchange(popup_, nullptr);
   if (popup && !std::exchange(popup_alive_, {}).expired()) popup->DestroyWindow();
 }
@@ -508,8 +510,13 @@ void Window::ForgetControl(Control* control) {
 void Window::ForgetInputState(Control* control) {
   if (destroying_ || !control) return;
   if (IsInside(hot_, control)) hot_ = nullptr;
-  if (IsInside(pushed_, control)) pushed_ = nullptr;
+  Control* lost_press = IsInside(pushed_, control) ? std::exchange(pushed_, nullptr) : nullptr;
   if (IsInside(focus_, control)) focus_ = nullptr;
+  // The owner of a popup that has gone holds nothing any more.
+  if (popup_owner_ && popup_alive_.expired()) popup_owner_ = nullptr;
+  Control* lost_popup = IsInside(popup_owner_, control) ? std::exchange(popup_owner_, nullptr) : nullptr;
+  if (lost_press) lost_press->OnCaptureLost();
+  if (lost_popup && lost_popup != lost_press) lost_popup->OnCaptureLost();
 }
 
 void Window::DeleteLater(std::unique_ptr<Control> control) {

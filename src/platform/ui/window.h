@@ -139,7 +139,9 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   // Makes `popup` (a window opened for one of this window's controls: a combo's list) this window's
   // one popup: the one open before goes, and this one goes as soon as this window moves, changes
   // size, hides, is asked to close or goes, as the desktop would leave it standing alone.
-  void TrackPopup(Window& popup);
+  // `owner` is the control the popup was opened for: it loses the popup (OnCaptureLost) when it is
+  // hidden, disabled or removed.
+  void TrackPopup(Window& popup, Control* owner = nullptr);
   void ClosePopup();
 
   // --- kit internals used by controls ------------------------------------------------------------
@@ -166,7 +168,8 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void NeedUpdate();
   // A control is going away: forget every reference to it.
   void ForgetControl(Control* control);
-  // A control was hidden or disabled: it stays in its option group but holds no hover, press or focus.
+  // A control was hidden or disabled: it stays in its option group but holds no hover, press, popup
+  // or focus; a control that held the press or the popup is told it lost it.
   void ForgetInputState(Control* control);
   // Destroys `control` after the event being handled (now, when none is).
   void DeleteLater(std::unique_ptr<Control> control);
@@ -280,6 +283,7 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   std::vector<std::pair<std::string, std::vector<Control*>>> option_groups_;
   Window* popup_ = nullptr;
   std::weak_ptr<const void> popup_alive_;
+  Control* popup_owner_ = nullptr;
 };
 
 }  // namespace ui

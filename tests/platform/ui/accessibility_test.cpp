@@ -9,6 +9,13 @@
 #include "support/case_name.h"
 #include "support/main_loop.h"
 #include "ui/check_box.h"
+#include "ui/list_box.h"
+#include "ui/list_container_element.h"
+#include "ui/option.h"
+#include "ui/progress.h"
+#include "ui/slider.h"
+#include "ui/tree_node.h"
+#include "ui/tree_view.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/combo.h"
-#include "ui/scroll.h"
+#include "ui/list_box.h"
+#include "ui/list_container_element.h"
 
 namespace {
 

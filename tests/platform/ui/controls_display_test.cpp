@@ -7,9 +7,11 @@
 #include "base/thread_registry.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
-#include "ui/check_box.h"
-#include "ui/progress.h"
-#include "ui/scroll.h"
+#include "ui/list_box.h"
+#include "ui/list_container_element.h"
+#include "ui/slider.h"
+#include "ui/tree_node.h"
+#include "ui/tree_view.h"
 
 namespace {
 

@@ -8,10 +8,15 @@
 
 #include "kit_test_support.h"
 #include "support/main_loop.h"
-#include "ui/check_box.h"
 #include "ui/label.h"
-#include "ui/progress.h"
-#include "ui/scroll.h"
+#include "ui/list_box.h"
+#include "ui/list_container_element.h"
+#include "ui/scroll_bar.h"
+#include "ui/scroll_box.h"
+#include "ui/slider.h"
+#include "ui/tree_node.h"
+#include "ui/tree_view.h"
+#include "ui/virtual_list_box.h"
 
 namespace {
 

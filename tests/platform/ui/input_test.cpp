@@ -11,7 +11,10 @@
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
-#include "ui/scroll.h"
+#include "ui/list_box.h"
+#include "ui/option.h"
+#include "ui/scroll_box.h"
+#include "ui/tab_box.h"
 
 namespace {
 

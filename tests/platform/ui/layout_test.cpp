@@ -10,9 +10,12 @@
 #include "support/case_name.h"
 #include "ui/attribute_table.h"
 #include "ui/box.h"
+#include "ui/child_box.h"
 #include "ui/combo.h"
-#include "ui/scroll.h"
 #include "ui/global_manager.h"
+#include "ui/list_box.h"
+#include "ui/list_container_element.h"
+#include "ui/tab_box.h"
 
 namespace {
 

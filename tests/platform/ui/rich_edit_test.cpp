@@ -11,7 +11,7 @@
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/rich_edit.h"
-#include "ui/scroll.h"
+#include "ui/scroll_bar.h"
 
 namespace {
 
