@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "drop_down_placement.h"
 #include "global_manager.h"
 #include "image.h"
@@ -76,7 +77,7 @@ class ComboDropDown : public Window {
   bool Open() {
     ShowWindow(true, false);
     if (GetNativeWindow()->GrabInput()) return true;
-    g_message("a combo's drop-down list closed at once: it could not take the pointer and keyboard");
+    base::LogInfo("a combo's drop-down list closed at once: it could not take the pointer and keyboard");
     Finish(-1);
     return false;
   }

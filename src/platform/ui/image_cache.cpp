@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <string>
+
+#include "base/log.h"
 #include "skin/skin_path.h"
 
 namespace ui {
@@ -18,7 +21,7 @@ std::shared_ptr<const ImageData> ImageCache::Get(const std::string& path) {
   if (decoded.ok()) {
     data = std::move(decoded).value();
   } else {
-    g_message("image %s not shown: %s", path.c_str(), decoded.error().text.c_str());
+    base::LogInfo("image " + path + " not shown: " + decoded.error().text);
   }
   images_.emplace(path, data);
   return data;
@@ -35,13 +38,14 @@ std::shared_ptr<const ImageData> ImageCache::GetDoubleSize(const std::string& pa
   if (double_path && g_file_test(double_path->c_str(), G_FILE_TEST_EXISTS)) {
     auto decoded = ImageData::Decode(*double_path);
     if (!decoded.ok()) {
-      g_message("image %s not used, %s drawn scaled instead: %s", double_path->c_str(), path.c_str(),
-                decoded.error().text.c_str());
+      base::LogInfo("image " + *double_path + " not used, " + path + " drawn scaled instead: " + decoded.error().text);
     } else if (decoded.value()->width() != 2 * single->width() || decoded.value()->height() != 2 * single->height()) {
       // Rectangles of image descriptions are written in the plain image's pixels and doubled for this
       // one: any other size would cut it in the wrong places.
-      g_message("image %s not used, %s drawn scaled instead: %dx%d px is not twice %dx%d px", double_path->c_str(),
-                path.c_str(), decoded.value()->width(), decoded.value()->height(), single->width(), single->height());
+      base::LogInfo("image " + *double_path + " not used, " + path + " drawn scaled instead: " +
+                    std::to_string(decoded.value()->width()) + "x" + std::to_string(decoded.value()->height()) +
+                    " px is not twice " + std::to_string(single->width()) + "x" + std::to_string(single->height()) +
+                    " px");
     } else {
       std::unique_ptr<ImageData> doubled = std::move(decoded).value();
       doubled->SetScale(2);

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "argb_paint.h"
+#include "base/log.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/clipboard.h"
@@ -513,8 +515,8 @@ std::optional<native::SurroundingText> RichEdit::GetSurroundingText() {
 bool RichEdit::DeleteSurrounding(int offset, int count) {
   if (!TakesTextInput()) return false;
   if (!model_.DeleteAroundCaret(offset, count)) {
-    g_message("input method deletion refused: %d characters at %d from the caret are not all in the text", count,
-              offset);
+    base::LogInfo("input method deletion refused: " + std::to_string(count) + " characters at " +
+                  std::to_string(offset) + " from the caret are not all in the text");
     return false;
   }
   if (count > 0) AfterChange(true);
