@@ -14,7 +14,7 @@
 #include "ui/box.h"
 #include "ui/global_manager.h"
 #include "ui/image.h"
-#include "ui/text.h"
+#include "ui/font_cache.h"
 #include "ui/window_ref.h"
 
 namespace vorl_skin {

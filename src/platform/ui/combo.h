@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "box.h"
-#include "text.h"
+#include "text_layout.h"
 #include "window_ref.h"
 
 namespace ui {

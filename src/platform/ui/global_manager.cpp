@@ -23,7 +23,7 @@
 #include "skin/global_resources.h"
 #include "slider.h"
 #include "tab_box.h"
-#include "text.h"
+#include "font_cache.h"
 #include "tree_node.h"
 #include "tree_view.h"
 #include "virtual_list_box.h"

@@ -6,7 +6,7 @@
 #include "image.h"
 #include "skin/element_table.h"
 #include "skin/value_syntax.h"
-#include "text.h"
+#include "text_layout.h"
 
 namespace ui {
 namespace {

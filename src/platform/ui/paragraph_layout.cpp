@@ -9,7 +9,7 @@
 
 #include "argb_paint.h"
 #include "image.h"
-#include "text.h"
+#include "font_cache.h"
 
 namespace ui {
 namespace {

@@ -19,7 +19,7 @@
 #include "scroll_bar.h"
 #include "scroll_range.h"
 #include "skin/value_syntax.h"
-#include "text.h"
+#include "text_layout.h"
 #include "ui_types.h"
 #include "window.h"
 

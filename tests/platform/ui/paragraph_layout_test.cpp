@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit_test_support.h"
-#include "ui/text.h"
+#include "ui/font_cache.h"
 
 namespace {
 
