@@ -90,8 +90,7 @@ void BasicForm::OpenGameWindow(const std::string& game_address) {
   // One game at a time: a page that asks again and again would otherwise cover the desktop with
   // maximised windows. The request's address goes with its message.
   if (game_window_) {
-    base::LogPageEvent("game window already open, request dropped: " +
-                                                        base::AddressForLog(game_address));
+    base::LogPageEvent("game window already open, request dropped: " + base::AddressForLog(game_address));
     return;
   }
   auto game = std::make_unique<CefGameForm>(game_address);

@@ -59,7 +59,6 @@ void BrowserForm::OpenOnDesktop(const std::string& target) {
   if (desktop_opens_.TryTake()) {
     native::OpenWithDefaultHandler(target);
   } else {
-    base::LogPageEvent("desktop browser not started, too many new windows: " +
-                                                        base::AddressForLog(target));
+    base::LogPageEvent("desktop browser not started, too many new windows: " + base::AddressForLog(target));
   }
 }

@@ -47,13 +47,11 @@ bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
     case NavigationVerdict::kCancel:
       return true;
     case NavigationVerdict::kRefuseGame:
-      base::LogPageEvent("game window refused, not a game host: " +
-                                                          base::AddressForLog(request.url));
+      base::LogPageEvent("game window refused, not a game host: " + base::AddressForLog(request.url));
       return true;
     case NavigationVerdict::kRefuseForeignGame:
-      base::LogPageEvent(
-          "game window refused, asked by a document not the operator's: " + base::AddressForLog(request.referrer) +
-          " (" + base::AddressForLog(request.url) + ")");
+      base::LogPageEvent("game window refused, asked by a document not the operator's: " +
+                         base::AddressForLog(request.referrer) + " (" + base::AddressForLog(request.url) + ")");
       return true;
     case NavigationVerdict::kOpenGame:
       // The address goes with the message; should the start window be gone, it goes with it.

@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "base/log.h"
-#include "base/descriptor_limit.h"
-#include "base/thread_registry.h"
 #include "base/callback_boundary.h"
+#include "base/descriptor_limit.h"
+#include "base/log.h"
+#include "base/thread_registry.h"
 #include "base/url_parts.h"
 #include "bridge/user_message.h"
 #include "components/engine/cef_manager.h"
@@ -235,8 +235,7 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       // The client has no downloads: a response a page cannot show would otherwise be saved to disk
       // unseen. It is refused, and the page that asked for it stays.
       if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
-        base::LogPageEvent("download refused: " +
-                                                base::AddressForLog(webkit_uri_response_get_uri(response)));
+        base::LogPageEvent("download refused: " + base::AddressForLog(webkit_uri_response_get_uri(response)));
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
@@ -285,6 +284,7 @@ void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
     return;
   }
   if (!delegate_ || !delegate_->OnNewWindow(request)) return;
+  // The window has judged who asked; from here the load is the client's own.
   // Loaded on the next turn: the engine is still inside its new-window request.
   base::PostTask(base::kThreadUI, ToWeakCallback([this, target] { LoadAddress(target); }));
 }
@@ -416,8 +416,8 @@ bool BrowserHandler::Receive(const bridge::PageMessage& message, PageReply reply
     bool operator()(const bridge::ExecuteCppCallback& answer) const {
       // The native side asks pages nothing in this client, so an answer is one it never asked for.
       if (self->delegate_ && self->delegate_->OnExecuteCppCallback(answer.result, answer.callback_id)) return true;
-      base::LogPageEvent("dropped a message from a web process: " + std::string(answer.kName) +
-                                     ": callback id " + std::to_string(answer.callback_id) + " is not waiting");
+      base::LogPageEvent("dropped a message from a web process: " + std::string(answer.kName) + ": callback id " +
+                         std::to_string(answer.callback_id) + " is not waiting");
       return false;
     }
     // The channel's own messages stay with the link.

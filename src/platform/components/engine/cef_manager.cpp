@@ -55,8 +55,7 @@ std::vector<std::string> ProcessArguments() {
 
 void CopyWebKitLogToEngineLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
   // The engine's own messages may quote the addresses it loads, launch values and all.
-  base::LogPageEvent(std::string(domain ? domain : "") + ": " +
-                                          base::TextForLog(message ? message : ""));
+  base::LogPageEvent(std::string(domain ? domain : "") + ": " + base::TextForLog(message ? message : ""));
   g_log_default_handler(domain, level, message, nullptr);
 }
 
