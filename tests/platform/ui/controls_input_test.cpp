@@ -148,12 +148,14 @@ TEST(ScrollBarTest, ButtonsStepByTheLineSizeAndRepeatWhileHeld) {
   // Off the button the repeat waits; back on it, it goes on.
   Mouse(*window, MouseEvent::Type::kMove, {92, 50});
   int away = list->GetScrollPos().cy;
+  // The repeat was seen running above; a quiet time of a few of its steps shows it waiting.
   test_support::RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(list->GetScrollPos().cy, away);
   Mouse(*window, MouseEvent::Type::kMove, {92, 95});
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy > away; }));
   Mouse(*window, MouseEvent::Type::kButtonUp, {92, 95});
   int released = list->GetScrollPos().cy;
+  // Running again just before the release (seen above): a quiet time shows the release ended it.
   test_support::RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(list->GetScrollPos().cy, released);
 }
@@ -165,6 +167,7 @@ TEST(ScrollBarTest, TheRailPagesTowardsTheMouseUntilTheThumbReachesIt) {
   auto* list = Find<ui::ScrollBox>(*window, "list");
   Press(*window, {92, 50});
   EXPECT_EQ(list->GetScrollPos().cy, 100);  // a page, the list's height
+  // The press paged at once (above); a quiet time of several repeat steps shows no second page.
   test_support::RunLoopFor(std::chrono::milliseconds(600));
   EXPECT_EQ(list->GetScrollPos().cy, 100);  // the thumb (28..58) has reached the mouse
   Mouse(*window, MouseEvent::Type::kButtonUp, {92, 50});
@@ -184,6 +187,7 @@ TEST(ScrollBarTest, AHeldButtonLetsGoWhenTheBarIsHiddenOrDisabled) {
     Press(*window, {92, 95});
     hide ? bar->SetVisible(false) : bar->SetEnabled(false);
     int held = list->GetScrollPos().cy;
+    // The press stepped at once (a repeat follows unless it is let go): quiet times show none comes.
     test_support::RunLoopFor(std::chrono::milliseconds(500));
     EXPECT_EQ(list->GetScrollPos().cy, held);
     hide ? bar->SetVisible(true) : bar->SetEnabled(true);
