@@ -6,12 +6,12 @@
 // boxes stay at their limit's edge. No display is needed.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <gdk/gdkkeysyms.h>
 
 #include <string>
 
 #include "bench_kit.h"
 #include "ratio_reporter.h"
+#include "ui/key.h"
 #include "ui/rich_edit.h"
 
 namespace {
@@ -83,7 +83,7 @@ void KeyToFrame(benchmark::State& state, const char* name) {
   bool type = true;
   for (auto _ : state) {
     native::KeyEvent key;
-    key.keyval = type ? GDK_KEY_x : GDK_KEY_BackSpace;
+    key.key = type ? ui::Key::kX : ui::Key::kBackSpace;
     key.text = type ? "x" : "";
     type = !type;
     f.window.OnNativeKey(key);

@@ -1,5 +1,7 @@
 #include "event_translation.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <cmath>
 
 namespace native {
@@ -37,6 +39,72 @@ MouseEvent::Type MouseEventType(GdkEventType type) {
 }
 
 }  // namespace
+
+Key KeyFromGdk(guint keyval) {
+  auto letter = [](guint offset) { return static_cast<Key>(static_cast<guint>(Key::kA) + offset); };
+  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return letter(keyval - GDK_KEY_a);
+  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return letter(keyval - GDK_KEY_A);
+  switch (keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab:
+      return Key::kTab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return Key::kReturn;
+    case GDK_KEY_Escape:
+      return Key::kEscape;
+    case GDK_KEY_space:
+      return Key::kSpace;
+    case GDK_KEY_BackSpace:
+      return Key::kBackSpace;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+      return Key::kDelete;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert:
+      return Key::kInsert;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      return Key::kHome;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      return Key::kEnd;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      return Key::kPageUp;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      return Key::kPageDown;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return Key::kLeft;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return Key::kUp;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return Key::kRight;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return Key::kDown;
+    case GDK_KEY_plus:
+    case GDK_KEY_KP_Add:
+      return Key::kPlus;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      return Key::kMinus;
+    case GDK_KEY_F4:
+      return Key::kF4;
+    case GDK_KEY_F10:
+      return Key::kF10;
+    case GDK_KEY_Menu:
+      return Key::kMenu;
+    default:
+      return Key::kUnknown;
+  }
+}
 
 unsigned ModifiersFromGdk(guint state) {
   unsigned modifiers = 0;
@@ -82,8 +150,10 @@ MouseEvent MouseEventFromGdk(const GdkEvent& event) {
 KeyEvent KeyEventFromGdk(const GdkEventKey& event, bool taken_by_input_method) {
   KeyEvent key;
   key.type = event.type == GDK_KEY_PRESS ? KeyEvent::Type::kDown : KeyEvent::Type::kUp;
-  key.keyval = event.keyval;
+  key.key = KeyFromGdk(event.keyval);
   key.modifiers = ModifiersFromGdk(event.state);
+  // The desktop sends the back tab for Shift+Tab, also when the layout has it on a key of its own.
+  if (event.keyval == GDK_KEY_ISO_Left_Tab) key.modifiers |= kModShift;
   key.taken_by_input_method = taken_by_input_method;
   if (taken_by_input_method) return key;
   gunichar ch = gdk_keyval_to_unicode(event.keyval);

@@ -15,6 +15,9 @@ namespace native {
 // The kit's modifier bits (kMod*) of a GDK state.
 unsigned ModifiersFromGdk(guint state);
 
+// The kit's key of a GDK key value; Key::kUnknown for a key no control acts on.
+Key KeyFromGdk(guint keyval);
+
 // The wheel's turn in the kit's units (120 a notch, positive away from the user); nothing for
 // directions the kit has no use for (sideways).
 std::optional<int> WheelDelta(const GdkEventScroll& event);

@@ -35,6 +35,35 @@ inline constexpr unsigned kModShift = 1u << 0;
 inline constexpr unsigned kModControl = 1u << 1;
 inline constexpr unsigned kModAlt = 1u << 2;
 
+// The keys the kit's controls act on. A key of the keypad is the key it stands for (Enter is Return,
+// the keypad's arrows are the arrows), and the back tab the desktop sends for Shift+Tab is Tab with
+// Shift, so a control names each key once. Letters are the keys of Ctrl shortcuts, whatever the case.
+enum class Key {
+  kUnknown,
+  kTab,
+  kReturn,
+  kEscape,
+  kSpace,
+  kBackSpace,
+  kDelete,
+  kInsert,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kLeft,
+  kUp,
+  kRight,
+  kDown,
+  kPlus,
+  kMinus,
+  kF4,
+  kF10,
+  kMenu,
+  kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM,
+  kN, kO, kP, kQ, kR, kS, kT, kU, kV, kW, kX, kY, kZ,
+};
+
 struct MouseEvent {
   enum class Type { kMove, kLeave, kButtonDown, kButtonUp, kDoubleClick, kWheel };
   Type type = Type::kMove;
@@ -49,7 +78,7 @@ struct MouseEvent {
 struct KeyEvent {
   enum class Type { kDown, kUp };
   Type type = Type::kDown;
-  unsigned keyval = 0;  // GDK key value
+  Key key = Key::kUnknown;
   unsigned modifiers = 0;
   std::string text;  // the character typed, UTF-8; empty for keys that type nothing
   // The input method used the key (what it typed comes as OnNativeTextInput): the key is reported,

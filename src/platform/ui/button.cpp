@@ -1,6 +1,5 @@
 #include "button.h"
 
-#include <gdk/gdkkeysyms.h>
 
 #include <type_traits>
 
@@ -23,8 +22,7 @@ void ButtonTemplate<InheritType>::HandleEvent(const EventArgs& args) {
   // control that was pressed, wherever the mouse went meanwhile.
   bool click = args.type == EventType::kButtonUp && args.button == 1 && this->IsEnabled() &&
                this->GetState() == ControlState::kPushed && this->GetPos().Contains(args.mouse);
-  bool key = args.type == EventType::kKeyDown && (args.key == GDK_KEY_Return || args.key == GDK_KEY_KP_Enter ||
-                                            args.key == GDK_KEY_space);
+  bool key = args.type == EventType::kKeyDown && (args.key == Key::kReturn || args.key == Key::kSpace);
   auto alive = this->GetWeakFlag();
   LabelTemplate<InheritType>::HandleEvent(args);
   if ((click || key) && !alive.expired()) Activate();

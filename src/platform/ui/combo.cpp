@@ -1,7 +1,6 @@
 #include "combo.h"
 
 #include <cairo.h>
-#include <gdk/gdkkeysyms.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -97,30 +96,28 @@ class ComboDropDown : public Window {
 
   bool OnNativeKey(const native::KeyEvent& event) override {
     if (event.type != native::KeyEvent::Type::kDown) return true;
-    bool alt = event.modifiers & native::kModAlt;
-    switch (event.keyval) {
-      case GDK_KEY_Escape:
-      case GDK_KEY_Tab:
-      case GDK_KEY_ISO_Left_Tab:
+    bool alt = event.modifiers & kModAlt;
+    switch (event.key) {
+      case Key::kEscape:
+      case Key::kTab:
         Finish(-1);
         break;
-      case GDK_KEY_Return:
-      case GDK_KEY_KP_Enter:
-      case GDK_KEY_F4:
+      case Key::kReturn:
+      case Key::kF4:
         Finish(highlight_);
         break;
-      case GDK_KEY_Up:
-      case GDK_KEY_Down:
+      case Key::kUp:
+      case Key::kDown:
         if (alt) {
           Finish(highlight_);
           break;
         }
         [[fallthrough]];
-      case GDK_KEY_Home:
-      case GDK_KEY_End:
-      case GDK_KEY_Page_Up:
-      case GDK_KEY_Page_Down:
-        if (ListBox* list = host_->list()) Highlight(list->RowAfterKey(highlight_, event.keyval), true);
+      case Key::kHome:
+      case Key::kEnd:
+      case Key::kPageUp:
+      case Key::kPageDown:
+        if (ListBox* list = host_->list()) Highlight(list->RowAfterKey(highlight_, event.key), true);
         break;
       default:
         break;
@@ -295,12 +292,12 @@ void Combo::HandleEvent(const EventArgs& args) {
     // Opened by the click's release, so the press and the release both reach this window: a popup
     // taking the input between them would leave the combo held.
     OpenDropDown();
-  } else if ((args.type == EventType::kKeyDown && args.key == GDK_KEY_F4) ||
-             (args.type == EventType::kSysKey && (args.key == GDK_KEY_Down || args.key == GDK_KEY_Up))) {
+  } else if ((args.type == EventType::kKeyDown && args.key == Key::kF4) ||
+             (args.type == EventType::kSysKey && (args.key == Key::kDown || args.key == Key::kUp))) {
     if (IsEnabled()) OpenDropDown();
-  } else if (args.type == EventType::kKeyDown && IsEnabled() && (args.key == GDK_KEY_Up || args.key == GDK_KEY_Down)) {
+  } else if (args.type == EventType::kKeyDown && IsEnabled() && (args.key == Key::kUp || args.key == Key::kDown)) {
     int current = list_->GetCurSel();
-    int step = args.key == GDK_KEY_Up ? -1 : 1;
+    int step = args.key == Key::kUp ? -1 : 1;
     // Past items that cannot be chosen (hidden or disabled), never past the ends.
     for (int row = current + step; row >= 0 && row < list_->GetCount(); row += step) {
       if (SelectItem(row)) break;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "key.h"
 #include "ui_types.h"
 
 namespace ui {
@@ -14,15 +15,13 @@ struct EventArgs {
   Control* sender = nullptr;  // the control the event happened on
   Point mouse;                // window client coordinates, for mouse events
   int button = 0;             // 1 left, 2 middle, 3 right
-  unsigned modifiers = 0;     // native::kModShift, kModControl, kModAlt
-  unsigned key = 0;           // GDK key value, for key events
+  unsigned modifiers = 0;     // kModShift, kModControl, kModAlt
+  Key key = Key::kUnknown;    // for key events
   std::uint32_t character = 0;  // Unicode code point, for EventType::kChar
   // The desktop's input method took the key, or typed the character: the event only reports it,
   // the editor has already had what the input method made of it.
   bool from_input_method = false;
   int wheel_delta = 0;        // 120 per notch, positive away from the user
-  WParam wparam = 0;
-  LParam lparam = 0;
   std::uint32_t timestamp = 0;
 };
 

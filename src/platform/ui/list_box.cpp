@@ -1,6 +1,5 @@
 #include "list_box.h"
 
-#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 #include <vector>
@@ -62,34 +61,34 @@ bool ListBox::HandleListKey(const EventArgs& args) {
   return !alive.expired() && ScrollByKey(args.key);
 }
 
-int ListBox::RowsForKey(unsigned key) const {
+int ListBox::RowsForKey(Key key) const {
   const Layout& layout = GetLayout();
   bool row_of_items = layout.flow() == Layout::Flow::kRow;
   bool grid = layout.flow() == Layout::Flow::kGrid;
   int columns = layout.columns();
   switch (key) {
-    case GDK_KEY_Up:
+    case Key::kUp:
       return row_of_items ? 0 : -columns;
-    case GDK_KEY_Down:
+    case Key::kDown:
       return row_of_items ? 0 : columns;
-    case GDK_KEY_Left:
+    case Key::kLeft:
       return row_of_items || grid ? -1 : 0;
-    case GDK_KEY_Right:
+    case Key::kRight:
       return row_of_items || grid ? 1 : 0;
-    case GDK_KEY_Page_Up:
+    case Key::kPageUp:
       return -PageRows() * columns;
-    case GDK_KEY_Page_Down:
+    case Key::kPageDown:
       return PageRows() * columns;
-    case GDK_KEY_Home:
+    case Key::kHome:
       return -std::max(1, RowCount());
-    case GDK_KEY_End:
+    case Key::kEnd:
       return std::max(1, RowCount());
     default:
       return 0;
   }
 }
 
-int ListBox::RowAfterKey(int from, unsigned key) const {
+int ListBox::RowAfterKey(int from, Key key) const {
   int rows = RowsForKey(key);
   if (rows == 0) return from;
   if (GetLayout().flow() != Layout::Flow::kGrid) {

@@ -34,7 +34,7 @@ class ListBox : public ScrollBox, public ItemList {
   bool HandleListKey(const EventArgs& args) override;
   // The row a key moves the selection to from row `from` (-1 for none): the selectable row nearest
   // the key's target, `from` when the key moves nothing.
-  int RowAfterKey(int from, unsigned key) const;
+  int RowAfterKey(int from, Key key) const;
   // Scrolls the row into view.
   virtual void EnsureRowVisible(int row);
   // True when the row holds an item that can be selected: shown and enabled.
@@ -50,7 +50,7 @@ class ListBox : public ScrollBox, public ItemList {
  private:
   static const AttributeTable<ListBox> kAttributes;
   // How far a key moves the selection, in rows; 0 for keys that do not move it.
-  int RowsForKey(unsigned key) const;
+  int RowsForKey(Key key) const;
   bool MoveSelectionBy(int rows);
 
   std::string type_;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "key.h"
+
 namespace ui {
 
 class TreeNode;
@@ -14,7 +16,7 @@ class NodeTree {
   virtual void InsertBelow(TreeNode& parent, std::unique_ptr<TreeNode> node) = 0;
   virtual int GetIndent() const = 0;
   // A tree key on the selected node: true when it expanded, collapsed or moved the selection.
-  virtual bool HandleTreeKey(unsigned key) = 0;
+  virtual bool HandleTreeKey(Key key) = 0;
 
  protected:
   ~NodeTree() = default;

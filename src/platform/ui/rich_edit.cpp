@@ -1,7 +1,6 @@
 #include "rich_edit.h"
 
 #include <cairo.h>
-#include <gdk/gdkkeysyms.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "argb_paint.h"
 #include "base/log.h"
+#include "edit_key_bindings.h"
 #include "global_manager.h"
 #include "image.h"
 #include "native/clipboard.h"
@@ -65,8 +65,6 @@ std::string Utf8(std::uint32_t code_point) {
   int length = g_unichar_to_utf8(code_point, buffer);
   return std::string(buffer, static_cast<size_t>(length));
 }
-
-bool IsKey(unsigned key, unsigned lower) { return key == lower || key == lower - 'a' + 'A'; }
 
 }  // namespace
 
@@ -546,7 +544,7 @@ void RichEdit::HandleEvent(const EventArgs& args) {
       // Characters the input method did not take (no input method, or a password box); what it
       // typed is in the text already.
       if (IsEnabled() && !args.from_input_method && args.character >= 0x20 && args.character != 0x7F && args.character <= 0x10FFFF &&
-          !(args.modifiers & (native::kModControl | native::kModAlt))) {
+          !(args.modifiers & (kModControl | kModAlt))) {
         InsertFromUser(Utf8(args.character), TextEditModel::Source::kTyping);
       }
       break;
@@ -605,7 +603,7 @@ void RichEdit::HandleMouse(const EventArgs& args) {
   if (triple) {
     model_.SelectLineAt(IndexAt(args.mouse));
   } else {
-    model_.SetCaret(IndexAt(args.mouse), (args.modifiers & native::kModShift) != 0);
+    model_.SetCaret(IndexAt(args.mouse), (args.modifiers & kModShift) != 0);
     dragging_ = true;
   }
   AfterChange(false);
@@ -630,135 +628,119 @@ void RichEdit::MoveVertically(int lines, bool extend) {
   goal_x_ = goal;
 }
 
-bool RichEdit::HandleKey(const EventArgs& args) {
-  bool shift = args.modifiers & native::kModShift;
-  bool ctrl = args.modifiers & native::kModControl;
-  // The structure of a password is not shown by moving over its words.
-  bool by_word = ctrl && !password_;
-  unsigned key = args.key;
+void RichEdit::HandleKey(const EventArgs& args) {
+  EditAction action = EditActionForKey(args.key, args.modifiers, EditBoxKind{IsReadOnly(), password_});
+  bool select = action.select;
   auto moved = [&] {
     goal_x_ = -1;
     AfterChange(false);
-    return true;
   };
-  switch (key) {
-    case GDK_KEY_Left:
-    case GDK_KEY_KP_Left:
-      model_.MoveLeft(shift, by_word);
-      return moved();
-    case GDK_KEY_Right:
-    case GDK_KEY_KP_Right:
-      model_.MoveRight(shift, by_word);
-      return moved();
-    case GDK_KEY_Up:
-    case GDK_KEY_KP_Up:
-      if (!multi_line_) return false;
-      MoveVertically(-1, shift);
-      return true;
-    case GDK_KEY_Down:
-    case GDK_KEY_KP_Down:
-      if (!multi_line_) return false;
-      MoveVertically(1, shift);
-      return true;
-    case GDK_KEY_Page_Up:
-    case GDK_KEY_Page_Down: {
-      if (!multi_line_) return false;
-      int lines = std::max(1, TextArea().Height() / std::max(1, SyncLayout().LineHeight()) - 1);
-      MoveVertically(key == GDK_KEY_Page_Up ? -lines : lines, shift);
-      return true;
-    }
-    case GDK_KEY_Home:
-    case GDK_KEY_KP_Home:
-      model_.SetCaret(ctrl ? 0 : FromDisplay(SyncLayout().VisualLineAt(ToDisplay(model_.caret())).first), shift);
-      return moved();
-    case GDK_KEY_End:
-    case GDK_KEY_KP_End:
-      model_.SetCaret(ctrl ? model_.text().size()
-                           : FromDisplay(SyncLayout().VisualLineAt(ToDisplay(model_.caret())).second),
-                      shift);
-      return moved();
-    case GDK_KEY_BackSpace:
-      if (model_.DeleteBackward(by_word)) AfterChange(true);
-      return true;
-    case GDK_KEY_Delete:
-    case GDK_KEY_KP_Delete:
-      if (shift) {
-        Cut();
-      } else if (model_.DeleteForward(by_word)) {
-        AfterChange(true);
+  auto line_of_caret = [&] { return SyncLayout().VisualLineAt(ToDisplay(model_.caret())); };
+  auto page_lines = [&] { return std::max(1, TextArea().Height() / std::max(1, SyncLayout().LineHeight()) - 1); };
+  auto changed_if = [&](bool changed) {
+    if (changed) AfterChange(true);
+  };
+  switch (action.command) {
+    case EditCommand::kNone:
+      break;
+    case EditCommand::kCharLeft:
+    case EditCommand::kWordLeft:
+      model_.MoveLeft(select, action.command == EditCommand::kWordLeft);
+      moved();
+      break;
+    case EditCommand::kCharRight:
+    case EditCommand::kWordRight:
+      model_.MoveRight(select, action.command == EditCommand::kWordRight);
+      moved();
+      break;
+    case EditCommand::kLineUp:
+      if (multi_line_) MoveVertically(-1, select);
+      break;
+    case EditCommand::kLineDown:
+      if (multi_line_) MoveVertically(1, select);
+      break;
+    case EditCommand::kPageUp:
+      if (multi_line_) MoveVertically(-page_lines(), select);
+      break;
+    case EditCommand::kPageDown:
+      if (multi_line_) MoveVertically(page_lines(), select);
+      break;
+    case EditCommand::kLineStart:
+      model_.SetCaret(FromDisplay(line_of_caret().first), select);
+      moved();
+      break;
+    case EditCommand::kLineEnd:
+      model_.SetCaret(FromDisplay(line_of_caret().second), select);
+      moved();
+      break;
+    case EditCommand::kDocumentStart:
+      model_.SetCaret(0, select);
+      moved();
+      break;
+    case EditCommand::kDocumentEnd:
+      model_.SetCaret(model_.text().size(), select);
+      moved();
+      break;
+    case EditCommand::kSelectAll:
+      model_.SelectAll();
+      moved();
+      break;
+    case EditCommand::kDeleteBackward:
+    case EditCommand::kDeleteWordBackward:
+      changed_if(model_.DeleteBackward(action.command == EditCommand::kDeleteWordBackward));
+      break;
+    case EditCommand::kDeleteForward:
+    case EditCommand::kDeleteWordForward:
+      changed_if(model_.DeleteForward(action.command == EditCommand::kDeleteWordForward));
+      break;
+    case EditCommand::kUndo:
+      changed_if(model_.Undo());
+      break;
+    case EditCommand::kRedo:
+      changed_if(model_.Redo());
+      break;
+    case EditCommand::kCopy:
+      Copy();
+      break;
+    case EditCommand::kCut:
+      Cut();
+      break;
+    case EditCommand::kPaste:
+      Paste();
+      break;
+    case EditCommand::kReturn: {
+      // A box that wants the return message reports the key (with Ctrl when it asks for it) instead
+      // of taking it as a line break.
+      bool ctrl = args.modifiers & kModControl;
+      if (want_return_msg_ && ctrl == return_msg_want_ctrl_) {
+        FireEvent(EventType::kReturn);
+      } else if (multi_line_ && !ctrl) {
+        InsertFromUser("\n", TextEditModel::Source::kTyping);
       }
-      return true;
-    case GDK_KEY_Menu:
-    case GDK_KEY_F10:
-      if (key == GDK_KEY_F10 && !shift) return false;
+      break;
+    }
+    case EditCommand::kTab:
+    case EditCommand::kBackTab: {
+      bool backward = action.command == EditCommand::kBackTab;
+      if (want_tab_ && !IsReadOnly() && !backward) {
+        InsertFromUser("\t", TextEditModel::Source::kTyping);
+        break;
+      }
+      // Not taken as text: the box reports the key and the focus moves on as from any control.
+      auto alive = GetWeakFlag();
+      Window* window = GetWindow();
+      if (!want_tab_ && !FireEvent(EventType::kTab)) break;
+      if (!alive.expired() && window && window->GetFocus() == this) window->MoveFocus(!backward);
+      break;
+    }
+    case EditCommand::kContextMenu:
       if (IsContextMenuUsed()) {
         FireEvent(EventType::kMenu, args);
       } else {
         ShowContextMenu(GetCaretRect());
       }
-      return true;
-    case GDK_KEY_Insert:
-    case GDK_KEY_KP_Insert:
-      if (ctrl) Copy();
-      if (shift) Paste();
-      return ctrl || shift;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: {
-      // A box that wants the return message reports the key (with Ctrl when it asks for it) instead
-      // of taking it as a line break.
-      if (want_return_msg_ && ctrl == return_msg_want_ctrl_) {
-        FireEvent(EventType::kReturn);
-        return true;
-      }
-      if (multi_line_ && !ctrl) InsertFromUser("\n", TextEditModel::Source::kTyping);
-      return true;
-    }
-    case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
-    case GDK_KEY_KP_Tab: {
-      if (ctrl) return false;
-      bool backward = shift || key == GDK_KEY_ISO_Left_Tab;
-      if (want_tab_ && !IsReadOnly() && !backward) {
-        InsertFromUser("\t", TextEditModel::Source::kTyping);
-        return true;
-      }
-      // Not taken as text: the box reports the key and the focus moves on as from any control.
-      auto alive = GetWeakFlag();
-      Window* window = GetWindow();
-      if (!want_tab_ && !FireEvent(EventType::kTab)) return true;
-      if (!alive.expired() && window && window->GetFocus() == this) window->MoveFocus(!backward);
-      return true;
-    }
-    default:
       break;
   }
-  if (!ctrl) return false;
-  if (IsKey(key, GDK_KEY_a)) {
-    model_.SelectAll();
-    return moved();
-  }
-  if (IsKey(key, GDK_KEY_c)) {
-    Copy();
-    return true;
-  }
-  if (IsKey(key, GDK_KEY_x)) {
-    Cut();
-    return true;
-  }
-  if (IsKey(key, GDK_KEY_v)) {
-    Paste();
-    return true;
-  }
-  if (IsKey(key, GDK_KEY_z) && !shift) {
-    if (model_.Undo()) AfterChange(true);
-    return true;
-  }
-  if (IsKey(key, GDK_KEY_y) || (IsKey(key, GDK_KEY_z) && shift)) {
-    if (model_.Redo()) AfterChange(true);
-    return true;
-  }
-  return false;
 }
 
 void RichEdit::Copy() {

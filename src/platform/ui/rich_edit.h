@@ -112,7 +112,7 @@ class RichEdit : public Box, public TextInputClient {
   bool FollowsCaretDown() const;
 
   // --- input ----------------------------------------------------------------------------------------
-  bool HandleKey(const EventArgs& args);
+  void HandleKey(const EventArgs& args);
   void HandleMouse(const EventArgs& args);
   // The text offset under a point of the window.
   size_t IndexAt(Point point);

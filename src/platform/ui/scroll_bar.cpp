@@ -1,7 +1,6 @@
 #include "scroll_bar.h"
 
 #include <cairo.h>
-#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 #include <chrono>
@@ -250,28 +249,28 @@ void ScrollBar::StepHeldPart() {
   }
 }
 
-void ScrollBar::HandleKey(unsigned key) {
+void ScrollBar::HandleKey(Key key) {
   int line = std::max(1, line_size_);
   int page = range_.PageStep(TrackLength());
   switch (key) {
-    case GDK_KEY_Up:
-    case GDK_KEY_Left:
+    case Key::kUp:
+    case Key::kLeft:
       ScrollByPlayer(range_.position - line);
       return;
-    case GDK_KEY_Down:
-    case GDK_KEY_Right:
+    case Key::kDown:
+    case Key::kRight:
       ScrollByPlayer(range_.position + line);
       return;
-    case GDK_KEY_Page_Up:
+    case Key::kPageUp:
       ScrollByPlayer(range_.position - page);
       return;
-    case GDK_KEY_Page_Down:
+    case Key::kPageDown:
       ScrollByPlayer(range_.position + page);
       return;
-    case GDK_KEY_Home:
+    case Key::kHome:
       ScrollByPlayer(0);
       return;
-    case GDK_KEY_End:
+    case Key::kEnd:
       ScrollByPlayer(range_.range);
       return;
     default:

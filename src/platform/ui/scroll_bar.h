@@ -68,7 +68,7 @@ class ScrollBar : public Control {
   // One step of the held button or rail: a line, or a page towards the mouse.
   void StepHeldPart();
   void ScrollByPlayer(int position);
-  void HandleKey(unsigned key);
+  void HandleKey(Key key);
 
   bool horizontal_ = false;
   int default_thickness_ = 0;

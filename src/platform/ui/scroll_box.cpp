@@ -1,6 +1,5 @@
 #include "scroll_box.h"
 
-#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 
@@ -127,31 +126,31 @@ bool ScrollBox::ScrollByWheel(int wheel_delta) {
   return scroll_ != before;
 }
 
-bool ScrollBox::ScrollByKey(unsigned key) {
+bool ScrollBox::ScrollByKey(Key key) {
   Size to = scroll_;
   switch (key) {
-    case GDK_KEY_Up:
+    case Key::kUp:
       to.cy -= vscroll_unit_;
       break;
-    case GDK_KEY_Down:
+    case Key::kDown:
       to.cy += vscroll_unit_;
       break;
-    case GDK_KEY_Left:
+    case Key::kLeft:
       to.cx -= hscroll_unit_;
       break;
-    case GDK_KEY_Right:
+    case Key::kRight:
       to.cx += hscroll_unit_;
       break;
-    case GDK_KEY_Page_Up:
+    case Key::kPageUp:
       to.cy -= view_.Height();
       break;
-    case GDK_KEY_Page_Down:
+    case Key::kPageDown:
       to.cy += view_.Height();
       break;
-    case GDK_KEY_Home:
+    case Key::kHome:
       to.cy = 0;
       break;
-    case GDK_KEY_End:
+    case Key::kEnd:
       to.cy = range_.cy;
       break;
     default:

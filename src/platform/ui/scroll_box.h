@@ -26,7 +26,7 @@ class ScrollBox : public Box {
   // Scrolls by a wheel turn (120 per notch); false when there is nothing to scroll.
   bool ScrollByWheel(int wheel_delta) override;
   // Arrows scroll a step, Page Up/Down a view, Home/End to the ends; false for other keys.
-  bool ScrollByKey(unsigned key);
+  bool ScrollByKey(Key key);
 
   Size GetScrollPos() const { return scroll_; }
   Size GetScrollRange() const { return range_; }

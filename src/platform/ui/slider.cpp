@@ -1,7 +1,6 @@
 #include "slider.h"
 
 #include <cairo.h>
-#include <gdk/gdkkeysyms.h>
 
 #include <cmath>
 
@@ -132,22 +131,22 @@ void Slider::OnCaptureLost() {
   Progress::OnCaptureLost();
 }
 
-void Slider::HandleKey(unsigned key) {
+void Slider::HandleKey(Key key) {
   SliderTrack track = Track();
   int value = static_cast<int>(std::lround(value_));
   switch (key) {
-    case GDK_KEY_Left:
-    case GDK_KEY_Down:
+    case Key::kLeft:
+    case Key::kDown:
       SetValue(track.Move(value, -1));
       return;
-    case GDK_KEY_Right:
-    case GDK_KEY_Up:
+    case Key::kRight:
+    case Key::kUp:
       SetValue(track.Move(value, 1));
       return;
-    case GDK_KEY_Home:
+    case Key::kHome:
       SetValue(track.min);
       return;
-    case GDK_KEY_End:
+    case Key::kEnd:
       SetValue(track.Snap(track.max));
       return;
     default:

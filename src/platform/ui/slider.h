@@ -36,7 +36,7 @@ class Slider : public Progress {
   // The value under the mouse at `point`, allowing for where the thumb was grabbed.
   int ValueAtPoint(Point point) const;
   void SetThumbHot(bool hot);
-  void HandleKey(unsigned key);
+  void HandleKey(Key key);
 
   int step_ = 1;
   Size thumb_size_{10, 10};

@@ -1,6 +1,5 @@
 #include "tree_view.h"
 
-#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 
@@ -54,29 +53,27 @@ bool TreeView::Remove(Control* control) {
 
 bool TreeView::SelectNode(const TreeNode* node) { return node && SelectItem(GetItemIndex(node)); }
 
-bool TreeView::HandleTreeKey(unsigned key) {
+bool TreeView::HandleTreeKey(Key key) {
   auto* node = dynamic_cast<TreeNode*>(GetItemAt(GetCurSel()));
   if (!node) return false;
   bool has_children = !node->child_nodes_.empty();
   switch (key) {
-    case GDK_KEY_plus:
-    case GDK_KEY_KP_Add:
+    case Key::kPlus:
       if (!has_children || node->expanded_) return false;
       node->SetExpanded(true);
       return true;
-    case GDK_KEY_minus:
-    case GDK_KEY_KP_Subtract:
+    case Key::kMinus:
       if (!has_children || !node->expanded_) return false;
       node->SetExpanded(false);
       return true;
-    case GDK_KEY_Right:
+    case Key::kRight:
       if (!has_children) return false;
       if (!node->expanded_) {
         node->SetExpanded(true);
         return true;
       }
       return SelectNode(node->child_nodes_.front());
-    case GDK_KEY_Left:
+    case Key::kLeft:
       if (has_children && node->expanded_) {
         node->SetExpanded(false);
         return true;

@@ -23,7 +23,7 @@ class TreeView : public ListBox, public NodeTree {
   // A node leaves with its whole subtree.
   bool Remove(Control* control) override;
   int GetIndent() const override { return indent_; }
-  bool HandleTreeKey(unsigned key) override;
+  bool HandleTreeKey(Key key) override;
   void InsertBelow(TreeNode& parent, std::unique_ptr<TreeNode> node) override;
 
  protected:

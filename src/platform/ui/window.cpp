@@ -1,7 +1,6 @@
 #include "window.h"
 
 #include <cairo.h>
-#include <gdk/gdkkeysyms.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -675,19 +674,19 @@ void Window::HandleWheel(const native::MouseEvent& event) {
 bool Window::OnNativeKey(const native::KeyEvent& event) {
   DispatchScope scope(this);
   bool down = event.type == native::KeyEvent::Type::kDown;
-  if (down && !event.taken_by_input_method && (event.keyval == GDK_KEY_Tab || event.keyval == GDK_KEY_ISO_Left_Tab) &&
-      !(event.modifiers & native::kModControl) && !(focus_ && focus_->HandlesTabKey())) {
-    MoveFocus(!(event.modifiers & native::kModShift) && event.keyval != GDK_KEY_ISO_Left_Tab);
+  if (down && !event.taken_by_input_method && event.key == Key::kTab && !(event.modifiers & kModControl) &&
+      !(focus_ && focus_->HandlesTabKey())) {
+    MoveFocus(!(event.modifiers & kModShift));
     return true;
   }
   Control* target = focus_;
   if (!target) return false;
   EventArgs args;
   args.sender = target;
-  args.key = event.keyval;
+  args.key = event.key;
   args.modifiers = event.modifiers;
   args.from_input_method = event.taken_by_input_method;
-  args.type = down ? ((event.modifiers & native::kModAlt) ? EventType::kSysKey : EventType::kKeyDown) : EventType::kKeyUp;
+  args.type = down ? ((event.modifiers & kModAlt) ? EventType::kSysKey : EventType::kKeyDown) : EventType::kKeyUp;
   auto alive = target->GetWeakFlag();
   target->HandleEvent(args);
   if (down && !event.text.empty() && !alive.expired()) {

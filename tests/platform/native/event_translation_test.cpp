@@ -99,7 +99,7 @@ TEST(EventTranslation, KeysTypeTheirCharacterUnlessControlIsHeldOrTheInputMethod
   event->key.state = GDK_SHIFT_MASK;
   KeyEvent key = KeyEventFromGdk(event->key, false);
   EXPECT_EQ(key.type, KeyEvent::Type::kDown);
-  EXPECT_EQ(key.keyval, static_cast<unsigned>(GDK_KEY_a));
+  EXPECT_EQ(key.key, Key::kA);
   EXPECT_EQ(key.modifiers, kModShift);
   EXPECT_EQ(key.text, "a");
   EXPECT_FALSE(key.taken_by_input_method);
@@ -119,6 +119,38 @@ TEST(EventTranslation, KeysTypeTheirCharacterUnlessControlIsHeldOrTheInputMethod
   KeyEvent up = KeyEventFromGdk(release->key, false);
   EXPECT_EQ(up.type, KeyEvent::Type::kUp);
   EXPECT_EQ(up.text, "\xC3\xA9");
+}
+
+TEST(EventTranslation, KeysAreTheKitsWhateverKeyOfTheKeypadOrCaseSentThem) {
+  struct Case {
+    guint keyval;
+    Key key;
+  };
+  const Case cases[] = {
+      {GDK_KEY_Return, Key::kReturn},      {GDK_KEY_KP_Enter, Key::kReturn},    {GDK_KEY_ISO_Enter, Key::kReturn},
+      {GDK_KEY_Tab, Key::kTab},            {GDK_KEY_KP_Tab, Key::kTab},         {GDK_KEY_Escape, Key::kEscape},
+      {GDK_KEY_Left, Key::kLeft},          {GDK_KEY_KP_Left, Key::kLeft},       {GDK_KEY_KP_Up, Key::kUp},
+      {GDK_KEY_KP_Right, Key::kRight},     {GDK_KEY_KP_Down, Key::kDown},       {GDK_KEY_KP_Home, Key::kHome},
+      {GDK_KEY_KP_End, Key::kEnd},         {GDK_KEY_KP_Page_Up, Key::kPageUp},  {GDK_KEY_Page_Down, Key::kPageDown},
+      {GDK_KEY_KP_Delete, Key::kDelete},   {GDK_KEY_KP_Insert, Key::kInsert},   {GDK_KEY_BackSpace, Key::kBackSpace},
+      {GDK_KEY_KP_Add, Key::kPlus},        {GDK_KEY_minus, Key::kMinus},        {GDK_KEY_KP_Subtract, Key::kMinus},
+      {GDK_KEY_space, Key::kSpace},        {GDK_KEY_F4, Key::kF4},              {GDK_KEY_F10, Key::kF10},
+      {GDK_KEY_Menu, Key::kMenu},          {GDK_KEY_a, Key::kA},                {GDK_KEY_Z, Key::kZ},
+      {GDK_KEY_z, Key::kZ},                {GDK_KEY_eacute, Key::kUnknown},     {GDK_KEY_F5, Key::kUnknown},
+      {GDK_KEY_KP_5, Key::kUnknown},       {GDK_KEY_0, Key::kUnknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyFromGdk(c.keyval), c.key) << gdk_keyval_name(c.keyval);
+}
+
+TEST(EventTranslation, TheBackTabIsTabWithShift) {
+  EventPtr event = NewEvent(GDK_KEY_PRESS);
+  event->key.keyval = GDK_KEY_ISO_Left_Tab;
+  event->key.state = 0;
+  KeyEvent key = KeyEventFromGdk(event->key, false);
+  EXPECT_EQ(key.key, Key::kTab);
+  EXPECT_EQ(key.modifiers, kModShift);
+  event->key.state = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
+  EXPECT_EQ(KeyEventFromGdk(event->key, false).modifiers, kModShift | kModControl);
 }
 
 }  // namespace

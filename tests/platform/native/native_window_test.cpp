@@ -19,7 +19,6 @@ using native::MessageId;
 using native::NativeWindow;
 using native::Rect;
 using native::WParam;
-using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 using namespace std::chrono_literals;
 
@@ -85,9 +84,12 @@ TEST_F(NativeWindowTest, PlacesAndSizesTheOuterRectangleAndReportsIt) {
   auto window = Make(recorder, params);
   window->Show(true);
   ASSERT_TRUE(RunLoopUntil([&] { return recorder.paints > 0; }));
-  RunLoopFor(200ms);
   int x = 0, y = 0;
-  gdk_window_get_root_origin(gtk_widget_get_window(window->gtk_window()), &x, &y);
+  // The window manager may place the window after its first paint.
+  EXPECT_TRUE(RunLoopUntil([&] {
+    gdk_window_get_root_origin(gtk_widget_get_window(window->gtk_window()), &x, &y);
+    return x == 100 && y == 120;
+  }));
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 120);
   EXPECT_EQ(window->GetWindowRect(), Rect::FromXYWH(100, 120, 300, 200));
@@ -209,7 +211,7 @@ TEST_F(NativeWindowTest, PostedMessagesArriveLaterInOrderAndPayloadsAreAlwaysFre
   // Posted to a window that is gone by delivery: dropped, payload freed.
   ASSERT_TRUE(native::PostMessage(handle, native::WM_USER + 100, 0, std::make_unique<Payload>(&freed, "late")));
   window.reset();
-  RunLoopFor(100ms);
+  EXPECT_TRUE(RunLoopUntil([&] { return freed == 2; }));
   EXPECT_EQ(freed, 2);
   // Posted to a handle that names nothing: refused, payload freed at once.
   EXPECT_FALSE(native::PostMessage(handle, native::WM_USER + 100, 0, std::make_unique<Payload>(&freed, "none")));

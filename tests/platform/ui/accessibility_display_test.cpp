@@ -14,7 +14,6 @@
 
 namespace {
 
-using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 
 constexpr const char* kLayout = R"(<Window shadowattached="false" size="300,200"><VBox bkcolor="white">

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/thread_registry.h"
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/combo.h"
@@ -36,15 +37,9 @@ std::string Layout(const std::string& combo_attributes = "") {
 
 std::string Coord(int value) { return std::to_string(value); }
 
-void ClickAt(int x, int y) {
-  XdoTool({"mousemove", Coord(x), Coord(y), "sleep", "0.2", "click", "1"});
-  RunLoopFor(std::chrono::milliseconds(200));
-}
+void ClickAt(int x, int y) { kit_test::ClickOnScreen({x, y}); }
 
-void Key(const char* key) {
-  XdoTool({"key", key});
-  RunLoopFor(std::chrono::milliseconds(200));
-}
+void Key(const char* key) { kit_test::KeysOnScreen({key}); }
 
 class ComboDisplayTest : public testing::Test {
  protected:
@@ -73,7 +68,6 @@ class ComboDisplayTest : public testing::Test {
       return gtk_widget_get_mapped(widget) && window_->GetNativeWindow()->IsActive() &&
              window_->GetWindowRect().TopLeft() == (ui::Point{left, top});
     }));
-    RunLoopFor(std::chrono::milliseconds(200));
     combo_ = dynamic_cast<ui::Combo*>(window_->FindControl("combo"));
     ASSERT_NE(combo_, nullptr);
     window_->SetFocus(combo_);
@@ -135,8 +129,7 @@ TEST_F(ComboDisplayTest, AClickOpensTheListBelowAndAClickOnAnItemChoosesIt) {
   ClickAt(kLeft + 60, kTop + 12);
   ASSERT_TRUE(WaitOpen(true));
   XdoTool({"mousemove", Coord(kLeft + 60), Coord(kTop + 24 + 2 + 90)});
-  RunLoopFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(combo_->GetListBox().GetItemAt(4)->GetState(), ui::ControlState::kHot);
+  EXPECT_TRUE(RunLoopUntil([&] { return combo_->GetListBox().GetItemAt(4)->GetState() == ui::ControlState::kHot; }));
   Key("Return");
   ExpectClosedWith(4, 2);
 }
@@ -147,6 +140,7 @@ TEST_F(ComboDisplayTest, KeysOpenTheListMoveItsHighlightAndEnterChooses) {
   ASSERT_TRUE(WaitOpen(true));
   Key("Down");
   Key("Down");
+  EXPECT_TRUE(RunLoopUntil([&] { return combo_->GetListBox().GetItemAt(1)->GetState() == ui::ControlState::kHot; }));
   EXPECT_EQ(combo_->GetCurSel(), -1) << "moving the highlight chooses nothing";
   Key("Return");
   ExpectClosedWith(1, 1);
@@ -155,7 +149,7 @@ TEST_F(ComboDisplayTest, KeysOpenTheListMoveItsHighlightAndEnterChooses) {
   ASSERT_TRUE(WaitOpen(true));
   Key("End");
   const ui::ListBox& list = combo_->GetListBox();
-  EXPECT_GT(list.GetScrollPos().cy, 0);
+  EXPECT_TRUE(RunLoopUntil([&] { return list.GetScrollPos().cy > 0; }));
   EXPECT_LE(list.GetItemAt(9)->GetPos().bottom, list.GetPos().bottom);
   Key("Up");
   Key("KP_Enter");
@@ -186,6 +180,8 @@ TEST_F(ComboDisplayTest, EscapeAndAClickAnywhereElseCloseWithoutChoosing) {
     ASSERT_TRUE(WaitOpen(true));
     ClickAt(c.x, c.y);
     EXPECT_FALSE(WaitOpen(false));
+    // The list closed on the click's press; its release follows at once. A short quiet time shows
+    // that the release, reaching the combo's window now, does not open the list again.
     RunLoopFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(combo_->IsDroppedDown()) << "the click that closed the list opened it again";
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/thread_registry.h"
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/list_box.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using kit_test::XdoTool;
-using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 
 // At 100,100 on the screen: a list 150 wide of ten items 40 high (its bar's thumb 84 long on a
@@ -52,7 +52,6 @@ class ControlsDisplayTest : public testing::Test {
       return gtk_widget_get_mapped(widget) && window_->GetNativeWindow()->IsActive() &&
              window_->GetWindowRect().TopLeft() == (ui::Point{100, 100});
     }));
-    RunLoopFor(std::chrono::milliseconds(200));
   }
 
   void TearDown() override {
@@ -68,12 +67,6 @@ class ControlsDisplayTest : public testing::Test {
     XdoTool({"mousemove", Coord(100 + x), Coord(100 + y), "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
              "mousemove", Coord(100 + (x + x2) / 2), Coord(100 + (y + y2) / 2), "sleep", "0.2", "mousemove",
              Coord(100 + x2), Coord(100 + y2), "sleep", "0.2", "mouseup", "1"});
-    RunLoopFor(std::chrono::milliseconds(200));
-  }
-
-  static void Key(const char* key) {
-    XdoTool({"key", key});
-    RunLoopFor(std::chrono::milliseconds(200));
   }
 
   kit_test::ScopedTheme theme_;
@@ -85,13 +78,13 @@ TEST_F(ControlsDisplayTest, TheThumbScrollsTheListAndKeysMoveItsSelection) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetVerticalScrollBar()->GetThumbRect(), (ui::Rect{134, 16, 150, 100}));
   Drag(142, 58, 142, 100);
-  EXPECT_EQ(list->GetScrollPos().cy, 100);
-  XdoTool({"mousemove", "150", "120", "sleep", "0.2", "click", "1"});  // 20 into the view: item 3
+  EXPECT_TRUE(RunLoopUntil([&] { return list->GetScrollPos().cy == 100; })) << list->GetScrollPos().cy;
+  kit_test::ClickOnScreen({150, 120});  // 20 into the view: item 3
   ASSERT_TRUE(RunLoopUntil([&] { return list->GetCurSel() == 3; })) << list->GetCurSel();
-  Key("Down");
-  EXPECT_EQ(list->GetCurSel(), 4);
-  Key("End");
-  EXPECT_EQ(list->GetCurSel(), 9);
+  kit_test::KeysOnScreen({"Down"});
+  EXPECT_TRUE(RunLoopUntil([&] { return list->GetCurSel() == 4; })) << list->GetCurSel();
+  kit_test::KeysOnScreen({"End"});
+  EXPECT_TRUE(RunLoopUntil([&] { return list->GetCurSel() == 9; })) << list->GetCurSel();
   EXPECT_EQ(list->GetScrollPos().cy, 200);
 }
 
@@ -99,9 +92,9 @@ TEST_F(ControlsDisplayTest, TheSliderFollowsADragAndTheArrowKeys) {
   auto* slider = dynamic_cast<ui::Slider*>(window_->FindControl("slider"));
   ASSERT_NE(slider, nullptr);
   Drag(210, 10, 258, 40);  // pressed half-way along, dragged to 108 of 120 (and below the slider)
-  EXPECT_EQ(slider->GetValue(), 90);
-  Key("Left");
-  EXPECT_EQ(slider->GetValue(), 80);
+  EXPECT_TRUE(RunLoopUntil([&] { return slider->GetValue() == 90; })) << slider->GetValue();
+  kit_test::KeysOnScreen({"Left"});
+  EXPECT_TRUE(RunLoopUntil([&] { return slider->GetValue() == 80; })) << slider->GetValue();
 }
 
 TEST_F(ControlsDisplayTest, AClickOnATreeNodeExpandsItAndItsChildRowsAppearBelowIt) {
@@ -111,7 +104,7 @@ TEST_F(ControlsDisplayTest, AClickOnATreeNodeExpandsItAndItsChildRowsAppearBelow
   window_->FlushLayout();
   // The tree's rows start at 150,20 in the window: b is the second row while a is collapsed.
   EXPECT_EQ(window_->FindControl(ui::Point{200, 50}), window_->FindControl("b"));
-  XdoTool({"mousemove", Coord(100 + 200), Coord(100 + 30), "sleep", "0.2", "click", "1"});
+  kit_test::ClickOnScreen({100 + 200, 100 + 30});
   ASSERT_TRUE(RunLoopUntil([&] { return a->IsExpanded(); }));
   window_->FlushLayout();
   struct Row {

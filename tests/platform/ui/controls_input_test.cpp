@@ -1,11 +1,11 @@
 // Scroll bars, lists and sliders driven by the mouse and the keyboard, in windows built offscreen.
-#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/label.h"
@@ -22,42 +22,22 @@ namespace {
 
 using kit_test::Argb;
 using kit_test::BuildOffscreen;
+using kit_test::Click;
+using kit_test::KeyDown;
+using kit_test::Mouse;
+using kit_test::Press;
 using kit_test::Rendering;
 using kit_test::ScopedTheme;
 using native::MouseEvent;
 using ui::EventArgs;
 using ui::EventType;
+using ui::Key;
 
 constexpr Argb kRed{255, 255, 0, 0};
 constexpr Argb kCyan{255, 0, 255, 255};
 constexpr Argb kYellow{255, 255, 255, 0};
 constexpr Argb kBlue{255, 0, 0, 255};
 constexpr Argb kGreen{255, 0, 255, 0};
-
-void Mouse(ui::Window& window, MouseEvent::Type type, int x, int y, int wheel_delta = 0) {
-  MouseEvent event;
-  event.type = type;
-  event.point = {x, y};
-  event.button = 1;
-  event.wheel_delta = wheel_delta;
-  window.OnNativeMouse(event);
-}
-
-void Press(ui::Window& window, int x, int y) {
-  Mouse(window, MouseEvent::Type::kMove, x, y);
-  Mouse(window, MouseEvent::Type::kButtonDown, x, y);
-}
-
-void Click(ui::Window& window, int x, int y) {
-  Press(window, x, y);
-  Mouse(window, MouseEvent::Type::kButtonUp, x, y);
-}
-
-void Key(ui::Window& window, unsigned keyval) {
-  native::KeyEvent event;
-  event.keyval = keyval;
-  window.OnNativeKey(event);
-}
 
 template <typename T>
 T* Find(ui::Window& window, const char* name) {
@@ -140,17 +120,17 @@ TEST(ScrollBarTest, TheThumbFollowsTheMouseWhileHeld) {
   auto* list = Find<ui::ScrollBox>(*window, "list");
   // Range 100 and page 100: the thumb takes half the track (34 of 68), each pixel is about 3 rows'.
   EXPECT_EQ(list->GetVerticalScrollBar()->GetThumbRect(), (ui::Rect{84, 16, 100, 50}));
-  Press(*window, 92, 30);
-  Mouse(*window, MouseEvent::Type::kMove, 20, 47);  // off the bar: the drag goes on
+  Press(*window, {92, 30});
+  Mouse(*window, MouseEvent::Type::kMove, {20, 47});  // off the bar: the drag goes on
   EXPECT_EQ(list->GetScrollPos().cy, 50);
   EXPECT_EQ(window->FindControl("row0")->GetPos().top, -50);
   EXPECT_EQ(list->GetVerticalScrollBar()->GetThumbRect().top, 33);
-  Mouse(*window, MouseEvent::Type::kMove, 92, 400);
+  Mouse(*window, MouseEvent::Type::kMove, {92, 400});
   EXPECT_EQ(list->GetScrollPos().cy, 100);
-  Mouse(*window, MouseEvent::Type::kMove, 92, 30);
+  Mouse(*window, MouseEvent::Type::kMove, {92, 30});
   EXPECT_EQ(list->GetScrollPos().cy, 0);
-  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 30);
-  Mouse(*window, MouseEvent::Type::kMove, 92, 60);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {92, 30});
+  Mouse(*window, MouseEvent::Type::kMove, {92, 60});
   EXPECT_EQ(list->GetScrollPos().cy, 0);
 }
 
@@ -159,21 +139,23 @@ TEST(ScrollBarTest, ButtonsStepByTheLineSizeAndRepeatWhileHeld) {
   auto window = BuildOffscreen(theme, ScrollingList(40, "linesize=&quot;3&quot;"));
   ASSERT_TRUE(window);
   auto* list = Find<ui::ScrollBox>(*window, "list");
-  Click(*window, 92, 95);
+  Click(*window, {92, 95});
   EXPECT_EQ(list->GetScrollPos().cy, 3);
-  Click(*window, 92, 5);
+  Click(*window, {92, 5});
   EXPECT_EQ(list->GetScrollPos().cy, 0);
-  Press(*window, 92, 95);
+  Press(*window, {92, 95});
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy >= 4 * 3; }));
   // Off the button the repeat waits; back on it, it goes on.
-  Mouse(*window, MouseEvent::Type::kMove, 92, 50);
+  Mouse(*window, MouseEvent::Type::kMove, {92, 50});
   int away = list->GetScrollPos().cy;
+  // The repeat was seen running above; a quiet time of a few of its steps shows it waiting.
   test_support::RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(list->GetScrollPos().cy, away);
-  Mouse(*window, MouseEvent::Type::kMove, 92, 95);
+  Mouse(*window, MouseEvent::Type::kMove, {92, 95});
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy > away; }));
-  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 95);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {92, 95});
   int released = list->GetScrollPos().cy;
+  // Running again just before the release (seen above): a quiet time shows the release ended it.
   test_support::RunLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(list->GetScrollPos().cy, released);
 }
@@ -183,14 +165,15 @@ TEST(ScrollBarTest, TheRailPagesTowardsTheMouseUntilTheThumbReachesIt) {
   auto window = BuildOffscreen(theme, ScrollingList(8));  // range 300, thumb 30 of 68
   ASSERT_TRUE(window);
   auto* list = Find<ui::ScrollBox>(*window, "list");
-  Press(*window, 92, 50);
+  Press(*window, {92, 50});
   EXPECT_EQ(list->GetScrollPos().cy, 100);  // a page, the list's height
+  // The press paged at once (above); a quiet time of several repeat steps shows no second page.
   test_support::RunLoopFor(std::chrono::milliseconds(600));
   EXPECT_EQ(list->GetScrollPos().cy, 100);  // the thumb (28..58) has reached the mouse
-  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 50);
-  Press(*window, 92, 90);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {92, 50});
+  Press(*window, {92, 90});
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return list->GetScrollPos().cy == 300; }));
-  Mouse(*window, MouseEvent::Type::kButtonUp, 92, 90);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {92, 90});
 }
 
 TEST(ScrollBarTest, AHeldButtonLetsGoWhenTheBarIsHiddenOrDisabled) {
@@ -201,16 +184,17 @@ TEST(ScrollBarTest, AHeldButtonLetsGoWhenTheBarIsHiddenOrDisabled) {
   ui::ScrollBar* bar = list->GetVerticalScrollBar();
   for (bool hide : {true, false}) {
     SCOPED_TRACE(hide ? "hidden" : "disabled");
-    Press(*window, 92, 95);
+    Press(*window, {92, 95});
     hide ? bar->SetVisible(false) : bar->SetEnabled(false);
     int held = list->GetScrollPos().cy;
+    // The press stepped at once (a repeat follows unless it is let go): quiet times show none comes.
     test_support::RunLoopFor(std::chrono::milliseconds(500));
     EXPECT_EQ(list->GetScrollPos().cy, held);
     hide ? bar->SetVisible(true) : bar->SetEnabled(true);
-    Mouse(*window, MouseEvent::Type::kMove, 92, 95);
+    Mouse(*window, MouseEvent::Type::kMove, {92, 95});
     test_support::RunLoopFor(std::chrono::milliseconds(500));
     EXPECT_EQ(list->GetScrollPos().cy, held);
-    Mouse(*window, MouseEvent::Type::kButtonUp, 92, 95);
+    Mouse(*window, MouseEvent::Type::kButtonUp, {92, 95});
   }
 }
 
@@ -223,20 +207,20 @@ TEST(ScrollBarTest, EachPartDrawsItsOwnState) {
   ASSERT_TRUE(window);
   constexpr int kThumbY = 30;
   constexpr int kButton2Y = 92;
-  Mouse(*window, MouseEvent::Type::kMove, 92, kButton2Y);
+  Mouse(*window, MouseEvent::Type::kMove, {92, kButton2Y});
   {
     Rendering shown(*window);
     EXPECT_EQ(shown.At(92, kButton2Y), kCyan);
     EXPECT_EQ(shown.At(92, kThumbY), kRed);
   }
-  Mouse(*window, MouseEvent::Type::kMove, 92, kThumbY);
+  Mouse(*window, MouseEvent::Type::kMove, {92, kThumbY});
   {
     Rendering shown(*window);
     EXPECT_EQ(shown.At(92, kButton2Y), kRed);
     EXPECT_EQ(shown.At(92, kThumbY), kCyan);
   }
-  Mouse(*window, MouseEvent::Type::kButtonDown, 92, kThumbY);
-  Mouse(*window, MouseEvent::Type::kMove, 92, kButton2Y);  // dragged over the button: the thumb has the mouse
+  Mouse(*window, MouseEvent::Type::kButtonDown, {92, kThumbY});
+  Mouse(*window, MouseEvent::Type::kMove, {92, kButton2Y});  // dragged over the button: the thumb has the mouse
   {
     Rendering shown(*window);
     EXPECT_EQ(shown.At(92, 70), kYellow);  // the thumb, dragged to the end
@@ -252,16 +236,16 @@ TEST(ScrollBarTest, ABarOnItsOwnTakesKeysAndTheWheelAndRaisesScrollChange) {
   auto* bar = Find<ui::ScrollBar>(*window, "bar");
   std::vector<std::string> seen;
   Record(*Find<ui::Box>(*window, "root"), seen, {EventType::kScrollChange});
-  Click(*window, 8, 50);  // the rail, below the thumb: a page down, and the focus
+  Click(*window, {8, 50});  // the rail, below the thumb: a page down, and the focus
   EXPECT_EQ(window->GetFocus(), bar);
   int paged = bar->GetScrollPos();
   EXPECT_GT(paged, 0);
-  Key(*window, GDK_KEY_Down);
+  KeyDown(*window, {Key::kDown});
   EXPECT_EQ(bar->GetScrollPos(), paged + 5);
-  Key(*window, GDK_KEY_End);
+  KeyDown(*window, {Key::kEnd});
   EXPECT_EQ(bar->GetScrollPos(), 100);
-  Key(*window, GDK_KEY_End);  // no change, no event
-  Mouse(*window, MouseEvent::Type::kWheel, 8, 50, 120);
+  KeyDown(*window, {Key::kEnd});  // no change, no event
+  Mouse(*window, MouseEvent::Type::kWheel, {8, 50}, {.wheel_delta = 120});
   EXPECT_EQ(bar->GetScrollPos(), 95);
   EXPECT_EQ(seen.size(), 4u);
 }
@@ -272,13 +256,13 @@ TEST(ScrollBoxTest, KeysScrollAListWithNothingToSelect) {
   ASSERT_TRUE(window);
   auto* list = Find<ui::ScrollBox>(*window, "list");
   list->SetFocus();
-  Key(*window, GDK_KEY_Down);
+  KeyDown(*window, {Key::kDown});
   EXPECT_EQ(list->GetScrollPos().cy, 30);
-  Key(*window, GDK_KEY_Page_Down);
+  KeyDown(*window, {Key::kPageDown});
   EXPECT_EQ(list->GetScrollPos().cy, 130);
-  Key(*window, GDK_KEY_End);
+  KeyDown(*window, {Key::kEnd});
   EXPECT_EQ(list->GetScrollPos().cy, 300);
-  Key(*window, GDK_KEY_Home);
+  KeyDown(*window, {Key::kHome});
   EXPECT_EQ(list->GetScrollPos().cy, 0);
 }
 
@@ -305,9 +289,9 @@ TEST(ListTest, OneItemIsSelectedAtATime) {
   EXPECT_EQ(list->GetCurSel(), 2);
   std::vector<std::string> seen;
   Record(*list, seen, {EventType::kSelect, EventType::kUnselect});
-  Click(*window, 20, 10);
-  Click(*window, 20, 40);
-  Click(*window, 20, 40);  // a selected item stays selected
+  Click(*window, {20, 10});
+  Click(*window, {20, 40});
+  Click(*window, {20, 40});  // a selected item stays selected
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_FALSE(Find<ui::ListContainerElement>(*window, "i0")->IsSelected());
   EXPECT_FALSE(Find<ui::ListContainerElement>(*window, "i2")->IsSelected());
@@ -322,21 +306,21 @@ TEST(ListTest, KeysMoveTheSelectionAndScrollItIntoView) {
   auto window = BuildOffscreen(theme, ItemList());
   ASSERT_TRUE(window);
   auto* list = Find<ui::ListBox>(*window, "list");
-  Click(*window, 20, 10);
+  Click(*window, {20, 10});
   struct Step {
-    unsigned key;
+    Key key;
     int selected, scroll;
   };
   const Step steps[] = {
-      {GDK_KEY_Down, 1, 0},       {GDK_KEY_Down, 2, 0},  {GDK_KEY_Down, 4, 50},  // i3 is disabled
-      {GDK_KEY_End, 9, 200},      {GDK_KEY_Up, 8, 200},  {GDK_KEY_Home, 0, 0},
-      {GDK_KEY_Page_Down, 2, 0},  // three rows a page; short of the disabled i3
-      {GDK_KEY_Page_Down, 5, 80}, {GDK_KEY_Page_Up, 2, 60},
+      {Key::kDown, 1, 0},      {Key::kDown, 2, 0}, {Key::kDown, 4, 50},  // i3 is disabled
+      {Key::kEnd, 9, 200},     {Key::kUp, 8, 200}, {Key::kHome, 0, 0},
+      {Key::kPageDown, 2, 0},  // three rows a page; short of the disabled i3
+      {Key::kPageDown, 5, 80}, {Key::kPageUp, 2, 60},
   };
   for (const Step& step : steps) {
-    Key(*window, step.key);
-    EXPECT_EQ(list->GetCurSel(), step.selected) << gdk_keyval_name(step.key);
-    EXPECT_EQ(list->GetScrollPos().cy, step.scroll) << gdk_keyval_name(step.key);
+    KeyDown(*window, {step.key});
+    EXPECT_EQ(list->GetCurSel(), step.selected) << "key " << static_cast<int>(step.key);
+    EXPECT_EQ(list->GetScrollPos().cy, step.scroll) << "key " << static_cast<int>(step.key);
   }
 }
 
@@ -348,15 +332,15 @@ TEST(ListTest, ArrowsInAGridMoveAlongRowsAndColumns) {
   auto window = BuildOffscreen(theme, layout + "</TileListBox></Window>");
   ASSERT_TRUE(window);
   auto* list = Find<ui::ListBox>(*window, "list");
-  Click(*window, 5, 5);
+  Click(*window, {5, 5});
   struct Step {
-    unsigned key;
+    Key key;
     int selected;
   };
-  for (Step step : {Step{GDK_KEY_Down, 3}, Step{GDK_KEY_Right, 4}, Step{GDK_KEY_Page_Down, 10}, Step{GDK_KEY_Up, 7},
-                    Step{GDK_KEY_Left, 6}, Step{GDK_KEY_Page_Up, 0}}) {
-    Key(*window, step.key);
-    EXPECT_EQ(list->GetCurSel(), step.selected) << gdk_keyval_name(step.key);
+  for (Step step : {Step{Key::kDown, 3}, Step{Key::kRight, 4}, Step{Key::kPageDown, 10}, Step{Key::kUp, 7},
+                    Step{Key::kLeft, 6}, Step{Key::kPageUp, 0}}) {
+    KeyDown(*window, {step.key});
+    EXPECT_EQ(list->GetCurSel(), step.selected) << "key " << static_cast<int>(step.key);
   }
 }
 
@@ -371,16 +355,16 @@ TEST(ListTest, UpAndDownInAGridMoveByTheCellsShownPastHiddenItems) {
   auto window = BuildOffscreen(theme, layout + "</TileListBox></Window>");
   ASSERT_TRUE(window);
   auto* list = Find<ui::ListBox>(*window, "list");
-  Click(*window, 5, 5);
+  Click(*window, {5, 5});
   ASSERT_EQ(list->GetCurSel(), 0);
   struct Step {
-    unsigned key;
+    Key key;
     int selected;
   };
-  for (Step step : {Step{GDK_KEY_Down, 4}, Step{GDK_KEY_Down, 7}, Step{GDK_KEY_Right, 8}, Step{GDK_KEY_Up, 5},
-                    Step{GDK_KEY_Up, 2}, Step{GDK_KEY_Down, 5}}) {
-    Key(*window, step.key);
-    EXPECT_EQ(list->GetCurSel(), step.selected) << gdk_keyval_name(step.key);
+  for (Step step : {Step{Key::kDown, 4}, Step{Key::kDown, 7}, Step{Key::kRight, 8}, Step{Key::kUp, 5},
+                    Step{Key::kUp, 2}, Step{Key::kDown, 5}}) {
+    KeyDown(*window, {step.key});
+    EXPECT_EQ(list->GetCurSel(), step.selected) << "key " << static_cast<int>(step.key);
   }
 }
 
@@ -389,14 +373,14 @@ TEST(ListTest, ScrollSelectTurnsTheWheelIntoSelection) {
   auto window = BuildOffscreen(theme, ItemList(R"(scrollselect="true")"));
   ASSERT_TRUE(window);
   auto* list = Find<ui::ListBox>(*window, "list");
-  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, -120);
+  Mouse(*window, MouseEvent::Type::kWheel, {20, 50}, {.wheel_delta = -120});
   EXPECT_EQ(list->GetCurSel(), 0);
-  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, -240);
+  Mouse(*window, MouseEvent::Type::kWheel, {20, 50}, {.wheel_delta = -240});
   EXPECT_EQ(list->GetCurSel(), 2);
-  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, -120);
+  Mouse(*window, MouseEvent::Type::kWheel, {20, 50}, {.wheel_delta = -120});
   EXPECT_EQ(list->GetCurSel(), 4);
   EXPECT_EQ(list->GetScrollPos().cy, 50);
-  Mouse(*window, MouseEvent::Type::kWheel, 20, 50, 120);
+  Mouse(*window, MouseEvent::Type::kWheel, {20, 50}, {.wheel_delta = 120});
   EXPECT_EQ(list->GetCurSel(), 2);
 }
 
@@ -449,7 +433,7 @@ TEST(VirtualListTest, MakesItemsOnlyForTheRowsInView) {
     list->SetScrollPos({0, 20});
     EXPECT_EQ(filled - before, 1);
     EXPECT_EQ(RowAt(*window, 85), "row 5");
-    Key(*window, GDK_KEY_End);  // nothing focused: no effect
+    KeyDown(*window, {Key::kEnd});  // nothing focused: no effect
     list->SetScrollPos({0, list->GetScrollRange().cy});
     EXPECT_EQ(RowAt(*window, 85), "row " + std::to_string(rows[i] - 1));
     EXPECT_LE(list->GetCount(), 6);
@@ -469,13 +453,13 @@ TEST(VirtualListTest, SelectionIsKeptByRowAcrossScrolling) {
   window->FlushLayout();
   std::vector<std::string> seen;
   Record(*list, seen, {EventType::kSelect, EventType::kUnselect});
-  Click(*window, 20, 25);
+  Click(*window, {20, 25});
   EXPECT_EQ(list->GetCurSel(), 1);
-  Key(*window, GDK_KEY_Page_Down);  // five rows a page
+  KeyDown(*window, {Key::kPageDown});  // five rows a page
   EXPECT_EQ(list->GetCurSel(), 6);
   EXPECT_EQ(list->GetScrollPos().cy, 40);
   EXPECT_EQ(RowAt(*window, 95), "row 6");
-  Key(*window, GDK_KEY_End);
+  KeyDown(*window, {Key::kEnd});
   EXPECT_EQ(list->GetCurSel(), 9999);
   EXPECT_EQ(list->GetScrollPos().cy, 199900);
   // Back at the top, row 1 shows unselected: the selection went with the row, not the item.
@@ -497,14 +481,14 @@ TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSlider) {
   ASSERT_TRUE(window);
   std::vector<std::string> stops;
   for (int i = 0; i < 4; ++i) {
-    Key(*window, GDK_KEY_Tab);
+    KeyDown(*window, {Key::kTab});
     stops.push_back(window->GetFocus() ? window->GetFocus()->GetName() : "");
   }
   EXPECT_EQ(stops, (std::vector<std::string>{"ok", "list", "slider", "bar"}));
   // Focused by Tab, the list takes the arrows.
-  Key(*window, GDK_KEY_Tab);
-  Key(*window, GDK_KEY_Tab);
-  Key(*window, GDK_KEY_Down);
+  KeyDown(*window, {Key::kTab});
+  KeyDown(*window, {Key::kTab});
+  KeyDown(*window, {Key::kDown});
   EXPECT_EQ(Find<ui::ListBox>(*window, "list")->GetCurSel(), 0);
 }
 
@@ -566,35 +550,35 @@ TEST(TreeTest, ClicksAndKeysExpandAndCollapse) {
     return names;
   };
   // A double click comes as two clicks with the double-click press between them: a toggles once.
-  Click(*window, 50, 10);
-  Mouse(*window, MouseEvent::Type::kButtonDown, 50, 10);
-  Mouse(*window, MouseEvent::Type::kDoubleClick, 50, 10);
-  Mouse(*window, MouseEvent::Type::kButtonUp, 50, 10);
+  Click(*window, {50, 10});
+  Mouse(*window, MouseEvent::Type::kButtonDown, {50, 10});
+  Mouse(*window, MouseEvent::Type::kDoubleClick, {50, 10});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10});
   EXPECT_TRUE(a->IsSelected());
   EXPECT_EQ(shown(), "a b ");
   window->FlushLayout();
   EXPECT_EQ(Find<ui::TreeNode>(*window, "b")->GetPos().top, 20);
-  Click(*window, 50, 10);
+  Click(*window, {50, 10});
   EXPECT_EQ(shown(), "a a1 a2 a2x b ");
   a2->SetExpanded(false);
   a->SetExpanded(false);
   a->SetExpanded(true);  // a2 stays collapsed
   EXPECT_EQ(shown(), "a a1 a2 b ");
   struct Step {
-    unsigned key;
+    Key key;
     const char* selected;
     const char* shown;
   };
   const Step steps[] = {
-      {GDK_KEY_Left, "a", "a b "},              {GDK_KEY_Right, "a", "a a1 a2 b "},
-      {GDK_KEY_Right, "a1", "a a1 a2 b "},      {GDK_KEY_Down, "a2", "a a1 a2 b "},
-      {GDK_KEY_plus, "a2", "a a1 a2 a2x b "},   {GDK_KEY_KP_Subtract, "a2", "a a1 a2 b "},
-      {GDK_KEY_Left, "a", "a a1 a2 b "},        {GDK_KEY_minus, "a", "a b "},
+      {Key::kLeft, "a", "a b "},            {Key::kRight, "a", "a a1 a2 b "},
+      {Key::kRight, "a1", "a a1 a2 b "},    {Key::kDown, "a2", "a a1 a2 b "},
+      {Key::kPlus, "a2", "a a1 a2 a2x b "}, {Key::kMinus, "a2", "a a1 a2 b "},
+      {Key::kLeft, "a", "a a1 a2 b "},      {Key::kMinus, "a", "a b "},
   };
   for (const Step& step : steps) {
-    Key(*window, step.key);
-    EXPECT_EQ(tree->GetItemAt(tree->GetCurSel())->GetName(), step.selected) << gdk_keyval_name(step.key);
-    EXPECT_EQ(shown(), step.shown) << gdk_keyval_name(step.key);
+    KeyDown(*window, {step.key});
+    EXPECT_EQ(tree->GetItemAt(tree->GetCurSel())->GetName(), step.selected) << "key " << static_cast<int>(step.key);
+    EXPECT_EQ(shown(), step.shown) << "key " << static_cast<int>(step.key);
   }
 }
 
@@ -605,22 +589,22 @@ TEST(SliderTest, APressOnTheBarJumpsAndTheThumbFollowsTheMouse) {
   auto* slider = Find<ui::Slider>(*window, "slider");
   std::vector<std::string> seen;
   Record(*Find<ui::Box>(*window, "root"), seen, {EventType::kValueChange});
-  Press(*window, 61, 10);
+  Press(*window, {61, 10});
   EXPECT_EQ(slider->GetValue(), 30);
-  Mouse(*window, MouseEvent::Type::kMove, 151, 35);  // off the slider: the drag goes on
+  Mouse(*window, MouseEvent::Type::kMove, {151, 35});  // off the slider: the drag goes on
   EXPECT_EQ(slider->GetValue(), 80);                // 75.5 rounds to the step above
-  Mouse(*window, MouseEvent::Type::kMove, 500, 10);
+  Mouse(*window, MouseEvent::Type::kMove, {500, 10});
   EXPECT_EQ(slider->GetValue(), 100);
-  Mouse(*window, MouseEvent::Type::kButtonUp, 500, 10);
-  Mouse(*window, MouseEvent::Type::kMove, 20, 10);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {500, 10});
+  Mouse(*window, MouseEvent::Type::kMove, {20, 10});
   EXPECT_EQ(slider->GetValue(), 100);
   // Grabbed off its centre, the thumb keeps its place under the mouse.
   ui::Rect thumb = slider->GetThumbRect();
-  Press(*window, thumb.left + 1, 10);
+  Press(*window, {thumb.left + 1, 10});
   EXPECT_EQ(slider->GetValue(), 100);
-  Mouse(*window, MouseEvent::Type::kMove, thumb.left + 1 - 40, 10);
+  Mouse(*window, MouseEvent::Type::kMove, {thumb.left + 1 - 40, 10});
   EXPECT_EQ(slider->GetValue(), 80);
-  Mouse(*window, MouseEvent::Type::kButtonUp, thumb.left - 39, 10);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {thumb.left - 39, 10});
   EXPECT_EQ(seen, (std::vector<std::string>{"value:slider", "value:slider", "value:slider", "value:slider"}));
 }
 
@@ -631,12 +615,12 @@ TEST(SliderTest, ADragEndsWhenTheSliderIsHiddenOrDisabled) {
   auto* slider = Find<ui::Slider>(*window, "slider");
   for (bool hide : {true, false}) {
     SCOPED_TRACE(hide ? "hidden" : "disabled");
-    Press(*window, 101, 10);
+    Press(*window, {101, 10});
     hide ? slider->SetVisible(false) : slider->SetEnabled(false);
     hide ? slider->SetVisible(true) : slider->SetEnabled(true);
-    Mouse(*window, MouseEvent::Type::kMove, 181, 10);  // a mere hover
+    Mouse(*window, MouseEvent::Type::kMove, {181, 10});  // a mere hover
     EXPECT_EQ(slider->GetValue(), 50);
-    Mouse(*window, MouseEvent::Type::kButtonUp, 181, 10);
+    Mouse(*window, MouseEvent::Type::kButtonUp, {181, 10});
   }
 }
 
@@ -645,16 +629,16 @@ TEST(SliderTest, ArrowKeysMoveByStep) {
   auto window = BuildOffscreen(theme, kSlider);
   ASSERT_TRUE(window);
   auto* slider = Find<ui::Slider>(*window, "slider");
-  Click(*window, 101, 10);
+  Click(*window, {101, 10});
   EXPECT_EQ(window->GetFocus(), slider);
   struct Step {
-    unsigned key;
+    Key key;
     int value;
   };
-  for (Step step : {Step{GDK_KEY_Right, 60}, Step{GDK_KEY_Up, 70}, Step{GDK_KEY_Left, 60}, Step{GDK_KEY_Down, 50},
-                    Step{GDK_KEY_End, 100}, Step{GDK_KEY_Right, 100}, Step{GDK_KEY_Home, 0}, Step{GDK_KEY_Left, 0}}) {
-    Key(*window, step.key);
-    EXPECT_EQ(slider->GetValue(), step.value) << gdk_keyval_name(step.key);
+  for (Step step : {Step{Key::kRight, 60}, Step{Key::kUp, 70}, Step{Key::kLeft, 60}, Step{Key::kDown, 50},
+                    Step{Key::kEnd, 100}, Step{Key::kRight, 100}, Step{Key::kHome, 0}, Step{Key::kLeft, 0}}) {
+    KeyDown(*window, {step.key});
+    EXPECT_EQ(slider->GetValue(), step.value) << "key " << static_cast<int>(step.key);
   }
 }
 

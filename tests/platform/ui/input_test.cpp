@@ -1,10 +1,10 @@
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/animation.h"
@@ -19,34 +19,18 @@
 namespace {
 
 using kit_test::BuildOffscreen;
+using kit_test::Click;
+using kit_test::KeyDown;
+using kit_test::Mouse;
 using kit_test::ScopedTheme;
 using native::MouseEvent;
 using ui::EventArgs;
+using ui::Key;
 
 // A 200 x 100 window: a row of a button "ok", a button "other" and a plain control "plain".
 constexpr const char* kButtons = R"(<Window shadowattached="false" size="200,100">
   <HBox name="root"><Button name="ok" height="40" width="50"/><Button name="other" height="40" width="50"/><Control name="plain"/></HBox>
 </Window>)";
-
-void Mouse(ui::Window& window, MouseEvent::Type type, int x, int y, int button = 1) {
-  MouseEvent event;
-  event.type = type;
-  event.point = {x, y};
-  event.button = button;
-  window.OnNativeMouse(event);
-}
-
-void Click(ui::Window& window, int x, int y) {
-  Mouse(window, MouseEvent::Type::kMove, x, y);
-  Mouse(window, MouseEvent::Type::kButtonDown, x, y);
-  Mouse(window, MouseEvent::Type::kButtonUp, x, y);
-}
-
-void Key(ui::Window& window, unsigned keyval) {
-  native::KeyEvent event;
-  event.keyval = keyval;
-  window.OnNativeKey(event);
-}
 
 TEST(ClickTest, BubblesFromTheClickedControlToTheRoot) {
   ScopedTheme theme;
@@ -61,9 +45,9 @@ TEST(ClickTest, BubblesFromTheClickedControlToTheRoot) {
     seen.push_back("root:" + args.sender->GetName());
     return true;
   });
-  Click(*window, 10, 10);
-  Click(*window, 60, 10);
-  Click(*window, 150, 10);  // not a button: no click
+  Click(*window, {10, 10});
+  Click(*window, {60, 10});
+  Click(*window, {150, 10});  // not a button: no click
   EXPECT_EQ(seen, (std::vector<std::string>{"own:ok", "root:ok", "root:other"}));
 }
 
@@ -74,7 +58,7 @@ TEST(ClickTest, AHandlerAnsweringFalseStopsTheEvent) {
   bool root_saw = false;
   window->FindControl("ok")->AttachClick([](const EventArgs&) { return false; });
   window->GetRoot()->AttachBubbledEvent(ui::EventType::kClick, [&](const EventArgs&) { return root_saw = true; });
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_FALSE(root_saw);
 }
 
@@ -89,17 +73,17 @@ TEST(ClickTest, NeedsPressAndReleaseOverTheSameEnabledButton) {
   });
   ui::Control* ok = window->FindControl("ok");
   // Pressed, dragged off (the button shows normal meanwhile) and released elsewhere.
-  Mouse(*window, MouseEvent::Type::kButtonDown, 10, 10);
+  Mouse(*window, MouseEvent::Type::kButtonDown, {10, 10});
   EXPECT_EQ(ok->GetState(), ui::ControlState::kPushed);
-  Mouse(*window, MouseEvent::Type::kMove, 120, 10);
+  Mouse(*window, MouseEvent::Type::kMove, {120, 10});
   EXPECT_EQ(ok->GetState(), ui::ControlState::kNormal);
-  Mouse(*window, MouseEvent::Type::kButtonUp, 120, 10);
+  Mouse(*window, MouseEvent::Type::kButtonUp, {120, 10});
   EXPECT_EQ(clicks, 0);
   ok->SetEnabled(false);
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_EQ(clicks, 0);
   ok->SetEnabled(true);
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_EQ(clicks, 1);
 }
 
@@ -113,7 +97,7 @@ TEST(ClickTest, AControlMayRemoveItselfInItsOwnHandler) {
     args.sender->GetParent()->Remove(args.sender);
     return true;
   });
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_EQ(window->FindControl("ok"), nullptr);
   EXPECT_FALSE(alive.expired());  // destroyed on a later turn, not under its own handler
   EXPECT_TRUE(test_support::RunLoopUntil([&] { return alive.expired(); }));
@@ -135,10 +119,10 @@ TEST(HoverTest, EnterAndLeaveFollowTheMouse) {
       return true;
     });
   }
-  Mouse(*window, MouseEvent::Type::kMove, 10, 10);
+  Mouse(*window, MouseEvent::Type::kMove, {10, 10});
   EXPECT_EQ(window->FindControl("ok")->GetState(), ui::ControlState::kHot);
-  Mouse(*window, MouseEvent::Type::kMove, 60, 10);
-  Mouse(*window, MouseEvent::Type::kLeave, -1, -1);
+  Mouse(*window, MouseEvent::Type::kMove, {60, 10});
+  Mouse(*window, MouseEvent::Type::kLeave, {-1, -1});
   EXPECT_EQ(window->FindControl("other")->GetState(), ui::ControlState::kNormal);
   EXPECT_EQ(seen, (std::vector<std::string>{"enter:ok", "leave:ok", "enter:other", "leave:other"}));
 }
@@ -155,10 +139,10 @@ TEST(SkinEventTest, ReactionsApplyAttributesToTheirReceivers) {
       <Control name="target" width="30"/><Control name="log"/>
     </HBox></Window>)");
   ASSERT_TRUE(window);
-  Mouse(*window, MouseEvent::Type::kMove, 10, 10);
+  Mouse(*window, MouseEvent::Type::kMove, {10, 10});
   window->FlushLayout();
   EXPECT_EQ(window->FindControl("target")->GetPos().Width(), 70);
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_EQ(window->FindControl("log")->GetDataID(), "bubbled");
   EXPECT_EQ(window->FindControl("target")->GetDataID(), "");  // "click" is no skin event name
 }
@@ -180,15 +164,15 @@ TEST(SelectionTest, OptionsOfAGroupExcludeEachOther) {
     events.push_back("a unselected");
     return true;
   });
-  Click(*window, 60, 10);
+  Click(*window, {60, 10});
   EXPECT_FALSE(a->IsSelected());
   EXPECT_TRUE(b->IsSelected());
   EXPECT_TRUE(c->IsSelected());
-  Click(*window, 60, 10);  // an option stays selected when clicked again
+  Click(*window, {60, 10});  // an option stays selected when clicked again
   EXPECT_TRUE(b->IsSelected());
-  Click(*window, 160, 10);
+  Click(*window, {160, 10});
   EXPECT_TRUE(check->IsSelected());
-  Click(*window, 160, 10);
+  Click(*window, {160, 10});
   EXPECT_FALSE(check->IsSelected());
   EXPECT_EQ(events, (std::vector<std::string>{"a unselected"}));
 }
@@ -242,17 +226,12 @@ TEST(PointerTest, ReceivePointerFalseRefusesTouchAndPenButNotTheMouse) {
   }
   auto touch = [&](int x) {
     for (MouseEvent::Type type : {MouseEvent::Type::kMove, MouseEvent::Type::kButtonDown, MouseEvent::Type::kButtonUp}) {
-      MouseEvent event;
-      event.type = type;
-      event.point = {x, 10};
-      event.button = 1;
-      event.from_touch_or_pen = true;
-      window->OnNativeMouse(event);
+      Mouse(*window, type, {x, 10}, {.from_touch_or_pen = true});
     }
   };
   touch(10);
   touch(60);
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_EQ(clicks, (std::vector<std::string>{"takes", "refuses"}));
 }
 
@@ -262,18 +241,18 @@ TEST(FocusTest, ClicksAndTabMoveTheFocusAndReturnActivates) {
     <HBox><Button name="ok" height="40" width="50"/><Button name="skip" height="40" width="50" nofocus="false"/><Button name="other" height="40" width="50"/></HBox>
     </Window>)");
   ASSERT_TRUE(window);
-  Click(*window, 60, 10);
+  Click(*window, {60, 10});
   EXPECT_EQ(window->GetFocus(), nullptr);  // nofocus, whatever its value
-  Click(*window, 10, 10);
+  Click(*window, {10, 10});
   EXPECT_EQ(window->GetFocus(), window->FindControl("ok"));
-  Key(*window, GDK_KEY_Tab);
+  KeyDown(*window, {Key::kTab});
   EXPECT_EQ(window->GetFocus(), window->FindControl("other"));
   int clicks = 0;
   window->FindControl("other")->AttachClick([&](const EventArgs&) {
     ++clicks;
     return true;
   });
-  Key(*window, GDK_KEY_Return);
+  KeyDown(*window, {Key::kReturn});
   EXPECT_EQ(clicks, 1);
 }
 
@@ -288,10 +267,10 @@ TEST(FocusTest, TabWalksTheWholeTreeButStopsOnlyAtButtonsAndEditors) {
   ASSERT_TRUE(window);
   std::vector<std::string> order;
   for (int i = 0; i < 3; ++i) {
-    Key(*window, GDK_KEY_Tab);
+    KeyDown(*window, {Key::kTab});
     order.push_back(window->GetFocus() ? window->GetFocus()->GetName() : "none");
   }
-  Key(*window, GDK_KEY_ISO_Left_Tab);
+  KeyDown(*window, {Key::kTab, ui::kModShift});
   order.push_back(window->GetFocus()->GetName());
   EXPECT_EQ(order, (std::vector<std::string>{"inner", "edit", "inner", "edit"}));
 }
@@ -333,15 +312,11 @@ TEST(MouseEventTest, RightClickWheelAndDoubleClick) {
     control->AttachEvent(ui::EventType::kDoubleClick, record("double"));
     control->AttachEvent(ui::EventType::kScrollWheel, record("wheel"));
   }
-  Mouse(*window, MouseEvent::Type::kButtonDown, 10, 10, 3);
-  Mouse(*window, MouseEvent::Type::kButtonDown, 100, 10, 3);
-  Mouse(*window, MouseEvent::Type::kDoubleClick, 100, 10);
-  Mouse(*window, MouseEvent::Type::kButtonUp, 100, 10);
-  MouseEvent wheel;
-  wheel.type = MouseEvent::Type::kWheel;
-  wheel.point = {100, 10};
-  wheel.wheel_delta = -120;
-  window->OnNativeMouse(wheel);
+  Mouse(*window, MouseEvent::Type::kButtonDown, {10, 10}, {.button = 3});
+  Mouse(*window, MouseEvent::Type::kButtonDown, {100, 10}, {.button = 3});
+  Mouse(*window, MouseEvent::Type::kDoubleClick, {100, 10});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {100, 10});
+  Mouse(*window, MouseEvent::Type::kWheel, {100, 10}, {.wheel_delta = -120});
   EXPECT_EQ(seen, (std::vector<std::string>{"rbutton:menu", "menu:menu", "rbutton:plain", "double:plain",
                                             "wheel:plain"}));
 }
@@ -356,14 +331,10 @@ TEST(ScrollTest, TheWheelScrollsTheNearestScrollableContainer) {
   auto* list = dynamic_cast<ui::ScrollBox*>(window->FindControl("list"));
   ASSERT_TRUE(list);
   EXPECT_EQ(list->GetScrollRange().cy, 140);
-  MouseEvent wheel;
-  wheel.type = MouseEvent::Type::kWheel;
-  wheel.point = {50, 50};
-  wheel.wheel_delta = -240;
-  window->OnNativeMouse(wheel);
+  Mouse(*window, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -240});
   EXPECT_EQ(list->GetScrollPos().cy, 50);
   EXPECT_EQ(window->FindControl("first")->GetPos().top, -50);
-  for (int i = 0; i < 5; ++i) window->OnNativeMouse(wheel);
+  for (int i = 0; i < 5; ++i) Mouse(*window, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -240});
   EXPECT_EQ(list->GetScrollPos().cy, 140);
 }
 
@@ -381,15 +352,11 @@ TEST(ScrollTest, AScrollUnitBelowOneKeepsTheStepTheWheelAndKeysMove) {
     ASSERT_TRUE(window);
     auto* box = dynamic_cast<ui::ScrollBox*>(window->FindControl("box"));
     ASSERT_TRUE(box);
-    MouseEvent wheel;
-    wheel.type = MouseEvent::Type::kWheel;
-    wheel.point = {50, 50};
-    wheel.wheel_delta = -120;
-    window->OnNativeMouse(wheel);
+    Mouse(*window, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -120});
     EXPECT_EQ(box->GetScrollPos().cy, c.step);
-    box->ScrollByKey(GDK_KEY_Down);
+    box->ScrollByKey(Key::kDown);
     EXPECT_EQ(box->GetScrollPos().cy, 2 * c.step);
-    box->ScrollByKey(GDK_KEY_Right);
+    box->ScrollByKey(Key::kRight);
     EXPECT_EQ(box->GetScrollPos().cx, c.step);
   }
 }

@@ -1,10 +1,10 @@
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "skin/element_table.h"
 #include "support/case_name.h"
@@ -242,14 +242,13 @@ TEST(ComboTest, UpAndDownChooseTheNextItemThatCanBeChosen) {
   EXPECT_EQ(combo->GetCurSel(), -1);
   window->SetFocus(combo);
   struct Step {
-    unsigned key;
+    ui::Key key;
     int selected, selects;
   };
-  const Step steps[] = {{GDK_KEY_Down, 0, 1}, {GDK_KEY_Down, 2, 2}, {GDK_KEY_Down, 2, 2}, {GDK_KEY_Up, 0, 3}, {GDK_KEY_Up, 0, 3}};
+  const Step steps[] = {{ui::Key::kDown, 0, 1}, {ui::Key::kDown, 2, 2}, {ui::Key::kDown, 2, 2}, {ui::Key::kUp, 0, 3},
+                        {ui::Key::kUp, 0, 3}};
   for (const Step& step : steps) {
-    native::KeyEvent key;
-    key.keyval = step.key;
-    window->OnNativeKey(key);
+    kit_test::KeyDown(*window, {step.key});
     EXPECT_EQ(combo->GetCurSel(), step.selected);
     EXPECT_EQ(selects, step.selects);
   }

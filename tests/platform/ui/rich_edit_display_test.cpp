@@ -17,7 +17,6 @@
 namespace {
 
 using kit_test::XdoTool;
-using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 
 constexpr const char* kLayout = R"(<Window size="300,160" shadowattached="false"><VBox bkcolor="white">
@@ -37,7 +36,6 @@ class RichEditDisplayTest : public testing::Test {
     ASSERT_TRUE(window_->Create(nullptr, "Edit", native::WS_VISIBLE, 0));
     alive_ = window_->GetWeakFlag();
     ASSERT_TRUE(RunLoopUntil([&] { return window_->GetNativeWindow()->IsActive(); }));
-    RunLoopFor(std::chrono::milliseconds(100));
   }
 
   void TearDown() override {
@@ -81,8 +79,8 @@ TEST_F(RichEditDisplayTest, TypedKeysTabAndTheClipboardRoundTrip) {
       << Edit("edit")->GetText();
   // Selected with Shift+Home, copied, and pasted into the next box after a tab.
   XdoTool({"key", "--delay", "30", "shift+Home", "ctrl+c"});
-  EXPECT_EQ(Edit("edit")->GetSelectedText(), "Hello, world 42");
-  EXPECT_EQ(Clipboard(), "Hello, world 42");
+  EXPECT_TRUE(RunLoopUntil([&] { return Edit("edit")->GetSelectedText() == "Hello, world 42"; }));
+  EXPECT_TRUE(RunLoopUntil([&] { return Clipboard() == "Hello, world 42"; })) << Clipboard().value_or("(none)");
   ClickInto("other");
   XdoTool({"key", "--delay", "30", "Tab", "ctrl+v"});
   ASSERT_TRUE(RunLoopUntil([&] { return Edit("other")->GetText() == "\tHello, world 42"; }))
@@ -96,9 +94,9 @@ TEST_F(RichEditDisplayTest, TypedKeysTabAndTheClipboardRoundTrip) {
   EXPECT_FALSE(window_->GetNativeWindow()->IsTextInputActive());
   XdoTool({"type", "--delay", "30", "pw9"});
   ASSERT_TRUE(RunLoopUntil([&] { return Edit("secret")->GetText() == "pw9"; })) << Edit("secret")->GetText();
-  XdoTool({"key", "--delay", "30", "ctrl+a", "ctrl+c", "ctrl+x"});
-  RunLoopFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(Edit("secret")->GetText(), "pw9");
+  // A key typed after them shows when the box has had them all: the cut left the text where it was.
+  XdoTool({"key", "--delay", "30", "ctrl+a", "ctrl+c", "ctrl+x", "End", "z"});
+  EXPECT_TRUE(RunLoopUntil([&] { return Edit("secret")->GetText() == "pw9z"; })) << Edit("secret")->GetText();
   EXPECT_EQ(Clipboard(), "\tHello, world 42");
 }
 
@@ -239,7 +237,10 @@ TEST_F(RichEditDisplayTest, TypedKeysRaiseKeyAndCharacterEventsWithOrWithoutTheI
     ClickInto(name);
     std::vector<std::string> seen;
     Edit(name)->AttachEvent(ui::EventType::kKeyDown, [&](const ui::EventArgs& args) {
-      seen.push_back("down " + std::string(gdk_keyval_name(args.key)));
+      // Letters by their key, whatever the case; Shift is a key of no use to the kit.
+      int letter = static_cast<int>(args.key) - static_cast<int>(ui::Key::kA);
+      seen.push_back(letter >= 0 && letter < 26 ? "down " + std::string(1, static_cast<char>('A' + letter))
+                                                : "down other");
       return true;
     });
     Edit(name)->AttachEvent(ui::EventType::kChar, [&](const ui::EventArgs& args) {
@@ -250,9 +251,9 @@ TEST_F(RichEditDisplayTest, TypedKeysRaiseKeyAndCharacterEventsWithOrWithoutTheI
     ASSERT_TRUE(RunLoopUntil([&] { return Edit(name)->GetText() == "aB"; })) << name << ": " << Edit(name)->GetText();
     std::vector<std::string> letters;
     for (const std::string& event : seen) {
-      if (event != "down Shift_L") letters.push_back(event);
+      if (event != "down other") letters.push_back(event);
     }
-    EXPECT_EQ(letters, (std::vector<std::string>{"down a", "char a", "down B", "char B"})) << name;
+    EXPECT_EQ(letters, (std::vector<std::string>{"down A", "char a", "down B", "char B"})) << name;
   }
   // What the input method commits on its own (a finished composition) raises a char event per character.
   ClickInto("edit");

@@ -1,6 +1,5 @@
 // The text box in offscreen windows: keys, characters and input-method text as the native window
 // hands them to the kit, mouse selection, scrolling and painting.
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/rich_edit.h"
@@ -16,51 +16,22 @@
 namespace {
 
 using kit_test::BuildOffscreen;
+using kit_test::Keystroke;
+using kit_test::Mouse;
+using kit_test::PressKey;
+using kit_test::Type;
 using kit_test::ScopedTheme;
 using native::MouseEvent;
 using ui::EventArgs;
 using ui::EventType;
+using ui::Key;
 
-constexpr unsigned kShift = native::kModShift;
-constexpr unsigned kCtrl = native::kModControl;
+constexpr unsigned kShift = ui::kModShift;
+constexpr unsigned kCtrl = ui::kModControl;
 
-// One key press as the native window reports it: a character key carries its text.
-struct Stroke {
-  unsigned key;
-  unsigned modifiers = 0;
-  std::string text = {};
-};
-
-// Typing `text` one character (ASCII) at a time.
-std::vector<Stroke> Type(const std::string& text) {
-  std::vector<Stroke> strokes;
-  for (char c : text) strokes.push_back({static_cast<unsigned>(c), 0, std::string(1, c)});
-  return strokes;
-}
-
-std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b) {
+std::vector<Keystroke> operator+(std::vector<Keystroke> a, const std::vector<Keystroke>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-void Press(ui::Window& window, const Stroke& stroke) {
-  native::KeyEvent event;
-  event.keyval = stroke.key;
-  event.modifiers = stroke.modifiers;
-  event.text = stroke.text;
-  window.OnNativeKey(event);
-  event.type = native::KeyEvent::Type::kUp;
-  window.OnNativeKey(event);
-}
-
-void Mouse(ui::Window& window, MouseEvent::Type type, ui::Point point, std::uint32_t time = 0, unsigned modifiers = 0) {
-  MouseEvent event;
-  event.type = type;
-  event.point = point;
-  event.button = 1;
-  event.time = time;
-  event.modifiers = modifiers;
-  window.OnNativeMouse(event);
 }
 
 // A 300 x 100 window: the editor "edit" with the attributes asked for, and a button after it.
@@ -76,30 +47,30 @@ TEST(RichEditTest, KeysEditTheTextAsTheBoxAllows) {
     const char* what;
     std::string attributes;
     std::string initial;
-    std::vector<Stroke> strokes;
+    std::vector<Keystroke> strokes;
     std::string text;
     std::string selected;
   } cases[] = {
       {"typing", "", "", Type("abc"), "abc", ""},
-      {"typing at the caret", "", "", Type("ab") + std::vector<Stroke>{{GDK_KEY_Left}} + Type("X"), "aXb", ""},
+      {"typing at the caret", "", "", Type("ab") + std::vector<Keystroke>{{Key::kLeft}} + Type("X"), "aXb", ""},
       {"a word selected backwards and typed over", "", "hello world",
-       std::vector<Stroke>{{GDK_KEY_Left, kCtrl | kShift}} + Type("there"), "hello there", ""},
+       std::vector<Keystroke>{{Key::kLeft, kCtrl | kShift}} + Type("there"), "hello there", ""},
       {"a line selected from its start", "", "one\ntwo",
-       {{GDK_KEY_Home}, {GDK_KEY_End, kShift}}, "one\ntwo", "two"},
-      {"select all and delete", "", "one\ntwo", {{GDK_KEY_a, kCtrl}, {GDK_KEY_BackSpace}}, "", ""},
-      {"delete forward from the start", "", "abc", {{GDK_KEY_Home, kCtrl}, {GDK_KEY_Delete}}, "bc", ""},
-      {"backspace a word", "", "one two", {{GDK_KEY_BackSpace, kCtrl}}, "one ", ""},
-      {"up keeps the column", "", "aaaa\naaaa", std::vector<Stroke>{{GDK_KEY_Left}, {GDK_KEY_Up}} + Type("X"),
+       {{Key::kHome}, {Key::kEnd, kShift}}, "one\ntwo", "two"},
+      {"select all and delete", "", "one\ntwo", {{Key::kA, kCtrl}, {Key::kBackSpace}}, "", ""},
+      {"delete forward from the start", "", "abc", {{Key::kHome, kCtrl}, {Key::kDelete}}, "bc", ""},
+      {"backspace a word", "", "one two", {{Key::kBackSpace, kCtrl}}, "one ", ""},
+      {"up keeps the column", "", "aaaa\naaaa", std::vector<Keystroke>{{Key::kLeft}, {Key::kUp}} + Type("X"),
        "aaaXa\naaaa", ""},
-      {"return breaks a line", "", "", Type("a") + std::vector<Stroke>{{GDK_KEY_Return}} + Type("b"), "a\nb", ""},
-      {"a single line takes no line break", R"(multiline="false")", "a", {{GDK_KEY_Return}}, "a", ""},
-      {"tab is typed by default", "", "a", {{GDK_KEY_Tab}}, "a\t", ""},
+      {"return breaks a line", "", "", Type("a") + std::vector<Keystroke>{{Key::kReturn}} + Type("b"), "a\nb", ""},
+      {"a single line takes no line break", R"(multiline="false")", "a", {{Key::kReturn}}, "a", ""},
+      {"tab is typed by default", "", "a", {{Key::kTab}}, "a\t", ""},
       {"number-only", R"(number="true")", "", Type("1a2-3"), "123", ""},
-      {"read-only", R"(readonly="true")", "abc", Type("x") + std::vector<Stroke>{{GDK_KEY_BackSpace}}, "abc", ""},
-      {"undo a typed word at once", "", "", Type("abc") + std::vector<Stroke>{{GDK_KEY_z, kCtrl}}, "", ""},
-      {"redo", "", "", Type("abc") + std::vector<Stroke>{{GDK_KEY_z, kCtrl}, {GDK_KEY_y, kCtrl}}, "abc", ""},
-      {"redo with shift", "", "x", std::vector<Stroke>{{GDK_KEY_BackSpace}, {GDK_KEY_Z, kCtrl}, {GDK_KEY_Z, kCtrl | kShift}},
-       "", ""},
+      {"read-only", R"(readonly="true")", "abc", Type("x") + std::vector<Keystroke>{{Key::kBackSpace}}, "abc", ""},
+      {"undo a typed word at once", "", "", Type("abc") + std::vector<Keystroke>{{Key::kZ, kCtrl}}, "", ""},
+      {"redo", "", "", Type("abc") + std::vector<Keystroke>{{Key::kZ, kCtrl}, {Key::kY, kCtrl}}, "abc", ""},
+      {"redo with shift", "", "x",
+       std::vector<Keystroke>{{Key::kBackSpace}, {Key::kZ, kCtrl}, {Key::kZ, kCtrl | kShift}}, "", ""},
       {"password", R"(password="true")", "", Type("pw"), "pw", ""},
   };
   ScopedTheme theme;
@@ -109,7 +80,7 @@ TEST(RichEditTest, KeysEditTheTextAsTheBoxAllows) {
     ui::RichEdit* edit = Edit(*window);
     edit->SetText(c.initial);
     edit->SetFocus();
-    for (const Stroke& stroke : c.strokes) Press(*window, stroke);
+    for (const Keystroke& stroke : c.strokes) PressKey(*window, stroke);
     EXPECT_EQ(edit->GetText(), c.text) << c.what;
     EXPECT_EQ(edit->GetSelectedText(), c.selected) << c.what;
     EXPECT_EQ(window->GetFocus(), edit) << c.what;
@@ -119,20 +90,20 @@ TEST(RichEditTest, KeysEditTheTextAsTheBoxAllows) {
 TEST(RichEditTest, TabAndReturnFollowTheBoxSettings) {
   struct Case {
     std::string attributes;
-    Stroke stroke;
+    Keystroke stroke;
     std::string text;              // after the key, from "a"
     std::vector<std::string> events;
     bool keeps_focus;
   } cases[] = {
-      {"", {GDK_KEY_Tab}, "a\t", {}, true},
-      {R"(wanttab="false")", {GDK_KEY_Tab}, "a", {"tab"}, false},
-      {"", {GDK_KEY_ISO_Left_Tab, kShift}, "a", {}, false},
-      {R"(readonly="true")", {GDK_KEY_Tab}, "a", {}, false},
-      {R"(wantreturnmsg="true")", {GDK_KEY_Return}, "a", {"return"}, true},
-      {R"(wantreturnmsg="true")", {GDK_KEY_KP_Enter}, "a", {"return"}, true},
-      {R"(wantreturnmsg="true" returnmsgwantctrl="true")", {GDK_KEY_Return}, "a\n", {}, true},
-      {R"(wantreturnmsg="true" returnmsgwantctrl="true")", {GDK_KEY_Return, kCtrl}, "a", {"return"}, true},
-      {R"(multiline="false" wantreturnmsg="true")", {GDK_KEY_Return}, "a", {"return"}, true},
+      {"", {Key::kTab}, "a\t", {}, true},
+      {R"(wanttab="false")", {Key::kTab}, "a", {"tab"}, false},
+      {"", {Key::kTab, kShift}, "a", {}, false},
+      {R"(readonly="true")", {Key::kTab}, "a", {}, false},
+      {R"(wantreturnmsg="true")", {Key::kReturn}, "a", {"return"}, true},
+      {R"(wantreturnmsg="true")", {Key::kReturn, kShift}, "a", {"return"}, true},
+      {R"(wantreturnmsg="true" returnmsgwantctrl="true")", {Key::kReturn}, "a\n", {}, true},
+      {R"(wantreturnmsg="true" returnmsgwantctrl="true")", {Key::kReturn, kCtrl}, "a", {"return"}, true},
+      {R"(multiline="false" wantreturnmsg="true")", {Key::kReturn}, "a", {"return"}, true},
   };
   ScopedTheme theme;
   for (const Case& c : cases) {
@@ -150,10 +121,10 @@ TEST(RichEditTest, TabAndReturnFollowTheBoxSettings) {
       return true;
     });
     edit->SetFocus();
-    Press(*window, c.stroke);
-    EXPECT_EQ(edit->GetText(), c.text) << c.attributes << " key " << c.stroke.key;
-    EXPECT_EQ(events, c.events) << c.attributes << " key " << c.stroke.key;
-    EXPECT_EQ(window->GetFocus() == edit, c.keeps_focus) << c.attributes << " key " << c.stroke.key;
+    PressKey(*window, c.stroke);
+    EXPECT_EQ(edit->GetText(), c.text) << c.attributes << " key " << static_cast<int>(c.stroke.key);
+    EXPECT_EQ(events, c.events) << c.attributes << " key " << static_cast<int>(c.stroke.key);
+    EXPECT_EQ(window->GetFocus() == edit, c.keeps_focus) << c.attributes << " key " << static_cast<int>(c.stroke.key);
   }
 }
 
@@ -168,7 +139,9 @@ TEST(RichEditTest, TextChangesAreReportedOncePerChange) {
     return true;
   });
   edit->SetFocus();
-  for (const Stroke& stroke : Type("ab") + std::vector<Stroke>{{GDK_KEY_Left}, {GDK_KEY_BackSpace}}) Press(*window, stroke);
+  for (const Keystroke& stroke : Type("ab") + std::vector<Keystroke>{{Key::kLeft}, {Key::kBackSpace}}) {
+    PressKey(*window, stroke);
+  }
   edit->SetText("new");
   edit->SetText("new");  // unchanged: no event
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab", "b", "new"}));
@@ -224,28 +197,28 @@ TEST(RichEditTest, MouseSelectsByDragWordAndLine) {
   ui::Point in_beta = point_at(8);
   ui::Point in_gamma = point_at(13);
   ui::Point start = point_at(0);
-  Mouse(*window, MouseEvent::Type::kButtonDown, start, 1000);
-  Mouse(*window, MouseEvent::Type::kMove, in_gamma, 1010);
-  Mouse(*window, MouseEvent::Type::kButtonUp, in_gamma, 1020);
+  Mouse(*window, MouseEvent::Type::kButtonDown, start, {.time = 1000});
+  Mouse(*window, MouseEvent::Type::kMove, in_gamma, {.time = 1010});
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_gamma, {.time = 1020});
   EXPECT_EQ(edit->GetSelectedText(), "alpha beta ga");
   EXPECT_EQ(window->GetFocus(), edit);
   // Shift and a press extend the selection.
-  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 2000, kShift);
-  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 2010);
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, {.modifiers = kShift, .time = 2000});
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, {.time = 2010});
   EXPECT_EQ(edit->GetSelectedText(), "alpha be");
   // A double click takes the word, a third press soon after the line.
-  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 3000);
-  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 3010);
-  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 3100);
-  Mouse(*window, MouseEvent::Type::kDoubleClick, in_beta, 3100);
-  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 3110);
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, {.time = 3000});
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, {.time = 3010});
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, {.time = 3100});
+  Mouse(*window, MouseEvent::Type::kDoubleClick, in_beta, {.time = 3100});
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, {.time = 3110});
   EXPECT_EQ(edit->GetSelectedText(), "beta");
-  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 3200);
-  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 3210);
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, {.time = 3200});
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, {.time = 3210});
   EXPECT_EQ(edit->GetSelectedText(), "alpha beta gamma");
   // A press long after is a plain click again.
-  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, 9000);
-  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, 9010);
+  Mouse(*window, MouseEvent::Type::kButtonDown, in_beta, {.time = 9000});
+  Mouse(*window, MouseEvent::Type::kButtonUp, in_beta, {.time = 9010});
   EXPECT_EQ(edit->GetSelectedText(), "");
   EXPECT_EQ(edit->GetCaret(), 8u);
 }
@@ -262,8 +235,8 @@ TEST(RichEditTest, AClickNeverPutsTheCaretInsideACharacter) {
   std::set<size_t> reached;
   for (int x = caret.left; x < caret.left + 80; ++x) {
     ui::Point point{x, caret.top + caret.Height() / 2};
-    Mouse(*window, MouseEvent::Type::kButtonDown, point, 10000u * static_cast<std::uint32_t>(x));
-    Mouse(*window, MouseEvent::Type::kButtonUp, point, 10000u * static_cast<std::uint32_t>(x) + 1);
+    Mouse(*window, MouseEvent::Type::kButtonDown, point, {.time = 10000u * static_cast<std::uint32_t>(x)});
+    Mouse(*window, MouseEvent::Type::kButtonUp, point, {.time = 10000u * static_cast<std::uint32_t>(x) + 1});
     reached.insert(edit->GetCaret());
   }
   EXPECT_EQ(reached, (std::set<size_t>{0, 1, 4, 5, 13, 14}));
@@ -290,9 +263,9 @@ TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
     ASSERT_TRUE(window);
     ui::RichEdit* edit = Edit(*window);
     edit->SetFocus();
-    Press(*window, {GDK_KEY_Home, kCtrl});
+    PressKey(*window, {Key::kHome, kCtrl});
     edit->SetText(c.text);  // the caret goes to the end
-    Press(*window, {GDK_KEY_End, kCtrl});
+    PressKey(*window, {Key::kEnd, kCtrl});
     EXPECT_EQ(edit->GetScrollPos().cy > 0, c.scrolls_down) << c.attributes;
     EXPECT_EQ(edit->GetScrollPos().cx > 0, c.scrolls_across) << c.attributes;
     EXPECT_EQ(edit->GetVerticalScrollBar() != nullptr, c.has_vbar) << c.attributes;
@@ -300,7 +273,7 @@ TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
       // The caret is inside the box, and the wheel or Ctrl+Home brings the start back.
       ui::Rect caret = edit->GetCaretRect();
       EXPECT_TRUE(edit->GetPos().Contains(caret.TopLeft())) << c.attributes;
-      Press(*window, {GDK_KEY_Home, kCtrl});
+      PressKey(*window, {Key::kHome, kCtrl});
       EXPECT_EQ(edit->GetScrollPos(), ui::Size{}) << c.attributes;
     }
   }
@@ -315,11 +288,7 @@ TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
   EXPECT_GT(bar->GetScrollRange(), 0);
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_LE(bar->GetPos().right, edit->GetPos().right);
-  MouseEvent wheel;
-  wheel.type = MouseEvent::Type::kWheel;
-  wheel.point = {20, 20};
-  wheel.wheel_delta = -120;
-  window->OnNativeMouse(wheel);
+  Mouse(*window, MouseEvent::Type::kWheel, {20, 20}, {.wheel_delta = -120});
   EXPECT_GT(edit->GetScrollPos().cy, 0);
   EXPECT_EQ(bar->GetScrollPos(), edit->GetScrollPos().cy);
   // Dragging the thumb scrolls the text with it.

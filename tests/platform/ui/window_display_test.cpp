@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/thread_registry.h"
+#include "kit_input.h"
 #include "kit_test_support.h"
 #include "support/main_loop.h"
 #include "ui/button.h"
@@ -15,7 +16,6 @@ namespace {
 
 using kit_test::ScopedTheme;
 using kit_test::XdoTool;
-using test_support::RunLoopFor;
 using test_support::RunLoopUntil;
 using ui::Rect;
 using namespace std::chrono_literals;
@@ -50,10 +50,7 @@ class RecordingWindow : public kit_test::TestWindow {
   Seen& seen_;
 };
 
-void ClickAt(int x, int y) {
-  XdoTool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"});
-  RunLoopFor(200ms);
-}
+void ClickAt(int x, int y) { kit_test::ClickOnScreen({x, y}); }
 
 class WindowDisplayTest : public testing::Test {
  protected:
@@ -98,15 +95,18 @@ TEST_F(WindowDisplayTest, CreatesBuildsCentresAndShows) {
   EXPECT_FALSE(window->IsWindowVisible());
   window->CenterWindow();
   window->ShowWindow(true, true);
-  ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window); }));
-  RunLoopFor(100ms);
   // 300 x 200 content and the default 14-pixel shadow, centred on the screen.
   const Rect work = kit_test::ScreenWorkArea();
   const Rect centred =
       Rect::FromXYWH(work.left + (work.Width() - 328) / 2, work.top + (work.Height() - 228) / 2, 328, 228);
-  EXPECT_EQ(window->GetWindowRect(), centred);
   int x = 0, y = 0;
-  gdk_window_get_root_origin(gtk_widget_get_window(window->GetNativeWindow()->gtk_window()), &x, &y);
+  // The window manager places the window after mapping it; the window hears of it after that.
+  EXPECT_TRUE(RunLoopUntil([&] {
+    gdk_window_get_root_origin(gtk_widget_get_window(window->GetNativeWindow()->gtk_window()), &x, &y);
+    return Mapped(window) && x == centred.left && y == centred.top && seen.Has(ui::WM_MOVE) &&
+           seen.Has(ui::WM_ACTIVATE);
+  }));
+  EXPECT_EQ(window->GetWindowRect(), centred);
   EXPECT_EQ(x, centred.left);
   EXPECT_EQ(y, centred.top);
   EXPECT_TRUE(seen.Has(ui::WM_MOVE));
@@ -143,7 +143,9 @@ TEST_F(WindowDisplayTest, CloseAsksTheWindowWhichMayKeepItself) {
   EXPECT_TRUE(seen.close_codes.empty());  // posted, not sent
   ASSERT_TRUE(RunLoopUntil([&] { return !seen.close_codes.empty(); }));
   EXPECT_EQ(seen.close_codes.back(), 7u);
-  RunLoopFor(100ms);
+  // A message posted now arrives after anything the kept close could have set going.
+  ASSERT_TRUE(ui::PostMessage(handle, ui::WM_USER + 102, 0, 0));
+  ASSERT_TRUE(RunLoopUntil([&] { return seen.Has(ui::WM_USER + 102); }));
   EXPECT_TRUE(handle.IsWindow());
   seen.handle_close = false;
   window->Close(1);
@@ -178,18 +180,18 @@ TEST_F(WindowDisplayTest, ReservedButtonsMaximiseRestoreAndClose) {
   ASSERT_TRUE(window);
   auto alive = window->GetWeakFlag();
   window->SetPos(Rect::FromXYWH(100, 100, 400, 300), ui::SWP_NOZORDER);
-  ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window); }));
-  RunLoopFor(200ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window) && window->GetWindowRect().TopLeft() == ui::Point{100, 100}; }));
   ClickAt(100 + 340, 100 + 20);  // maxbtn, before closebtn at the right end
   ASSERT_TRUE(RunLoopUntil([&] { return window->IsMaximized(); }));
   EXPECT_FALSE(window->FindControl("maxbtn")->IsVisible());
   EXPECT_TRUE(window->FindControl("restorebtn")->IsVisible());
-  RunLoopFor(300ms);
   const Rect work = kit_test::ScreenWorkArea();
+  // The state changes before the window manager has given the window the whole work area.
+  ASSERT_TRUE(RunLoopUntil([&] { return window->GetWindowRect() == work; })) << window->GetWindowRect().Width();
   ClickAt(work.right - 60, work.top + 20);  // restorebtn, where maxbtn was, at the maximised window's edge
   ASSERT_TRUE(RunLoopUntil([&] { return !window->IsMaximized(); }));
   EXPECT_TRUE(window->FindControl("maxbtn")->IsVisible());
-  RunLoopFor(300ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return window->GetWindowRect() == Rect::FromXYWH(100, 100, 400, 300); }));
   Rect rect = window->GetWindowRect();
   ClickAt(rect.right - 20, rect.top + 20);
   EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
@@ -205,8 +207,7 @@ TEST_F(WindowDisplayTest, CaptionDragsAndSizeBoxResizesThroughTheWindowManager) 
                                  seen);
   ASSERT_TRUE(window);
   window->SetPos(Rect::FromXYWH(100, 100, 400, 300), ui::SWP_NOZORDER);
-  ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window); }));
-  RunLoopFor(200ms);
+  ASSERT_TRUE(RunLoopUntil([&] { return Mapped(window) && window->GetWindowRect().TopLeft() == ui::Point{100, 100}; }));
   // A press in the band on no button moves the window with the mouse.
   XdoTool({"mousemove", "300", "120", "sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove", "350", "170",
            "sleep", "0.3", "mousemove", "400", "220", "sleep", "0.3", "mouseup", "1"});
@@ -219,7 +220,7 @@ TEST_F(WindowDisplayTest, CaptionDragsAndSizeBoxResizesThroughTheWindowManager) 
     return true;
   });
   ClickAt(220, 220);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(RunLoopUntil([&] { return clicks == 1; }));
   EXPECT_EQ(window->GetWindowRect().TopLeft(), (ui::Point{200, 200}));
   // The right border sizes the window; the bottom-right corner, not below the minimum.
   XdoTool({"mousemove", "597", "350", "sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove", "650", "350",
