@@ -420,7 +420,7 @@ TEST_F(BridgePageTest, TheClientHearsWhenTheFocusMovesOntoOrOffAnEditableField) 
   for (const auto& step : steps) {
     ASSERT_EQ(Json(*browser, std::string(step.script) + "; return true;"), "true") << step.script;
     if (step.expected.size() == browser->focus_changes().size()) {
-      RunLoopFor(300ms);
+      RunLoopFor(300ms);  // no further change follows
     } else {
       RunLoopUntil([&] { return browser->focus_changes().size() >= step.expected.size(); });
     }

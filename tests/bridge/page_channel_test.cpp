@@ -150,7 +150,7 @@ TEST(PageChannel, AnEndNotReadingYetHearsNothingUntilItStartsButDoesHearAHangUp)
   ASSERT_TRUE(ends);
   Reader reader(std::move(ends->first), /*read_now=*/false);
   Write(ends->second.get(), Frame(FocusedNodeChanged{true}));
-  RunLoopFor(100ms);
+  RunLoopFor(100ms);  // time enough for an end that did read to have heard it
   EXPECT_TRUE(reader.messages.empty());
   reader.channel->StartReading();
   ASSERT_TRUE(RunLoopUntil([&] { return reader.messages.size() == 1; }));

@@ -26,11 +26,11 @@ TEST(FileWatchTest, ABurstOfChangesRunsTheTaskOnceAfterItsQuietPeriod) {
 
   for (int i = 0; i < 5; ++i) folder.Write("watched.xml", "<Box name=\"" + std::to_string(i) + "\"/>");
   ASSERT_TRUE(RunLoopUntil([&] { return runs > 0; }));
-  RunLoopFor(300ms);
+  RunLoopFor(300ms);  // longer than the quiet time: a second run would have come
   EXPECT_EQ(runs, 1);
 
   folder.Write("other.xml", "<Label/>");
-  RunLoopFor(300ms);
+  RunLoopFor(300ms);  // a run for it would have come by now
   EXPECT_EQ(runs, 1) << "a file outside the set";
 
   // Made where nothing was, and an editor's save: written aside, then renamed over the file.
@@ -42,7 +42,7 @@ TEST(FileWatchTest, ABurstOfChangesRunsTheTaskOnceAfterItsQuietPeriod) {
 
   watch.Watch({});
   folder.Write("watched.xml", "<Box/>");
-  RunLoopFor(300ms);
+  RunLoopFor(300ms);  // a run for it would have come by now
   EXPECT_EQ(runs, 3) << "no longer watched";
 }
 

@@ -128,7 +128,7 @@ TEST_F(BrowserHandlerTest, LoadAskedBeforeTheBrowserExistsHappensOnceItDoes) {
   server_.ServeHtml("/page", "<title>page</title>");
   handler_->LoadAddress(server_.Url("/page"));
   handler_->GoBack();  // nothing to do without a browser, and nothing breaks
-  RunLoopFor(200ms);
+  RunLoopFor(200ms);  // a load would have reached the server by now
   EXPECT_EQ(server_.CountOf("/page"), 0);
 
   CreateBrowser();
@@ -159,7 +159,7 @@ TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   CreateBrowser();
 
   LoadAndWait("/framed", 3);
-  RunLoopFor(300ms);
+  RunLoopFor(300ms);  // no further load end follows
   auto statuses = recorder_.load_ends;
   std::sort(statuses.begin(), statuses.end());
   EXPECT_EQ(statuses, (std::vector<int>{200, 200, 404}));
@@ -172,7 +172,7 @@ TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   recorder_.load_ends.clear();
   handler_->LoadAddress("http://127.0.0.1:1/");
   ASSERT_TRUE(RunLoopUntil([&] { return !recorder_.load_ends.empty(); }));
-  RunLoopFor(500ms);
+  RunLoopFor(500ms);  // the engine's error page brings no second one
   EXPECT_EQ(recorder_.load_ends, std::vector<int>{0});
 }
 
@@ -211,8 +211,9 @@ TEST_F(BrowserHandlerTest, BeforeBrowseSeesAndCancelsEveryKindOfNavigation) {
     recorder_.load_ends.clear();
     recorder_.browses.clear();
     handler_->LoadAddress(server_.Url(start));
-    ASSERT_TRUE(RunLoopUntil([&] { return recorder_.Saw(server_.Url("/blocked")); }));
-    RunLoopFor(500ms);
+    // A frame asks for its address while the page is still loading: the page's load end may come after.
+    ASSERT_TRUE(RunLoopUntil([&] { return recorder_.Saw(server_.Url("/blocked")) && !recorder_.load_ends.empty(); }));
+    RunLoopFor(500ms);  // no error page and no second load end follow
 
     auto blocked = std::find_if(recorder_.browses.begin(), recorder_.browses.end(),
                                 [&](const BrowseRequest& r) { return r.url == server_.Url("/blocked"); });
@@ -255,7 +256,7 @@ TEST_F(BrowserHandlerTest, NoPageStartsADownload) {
       log = test_support::ReadFile(engine_test::EngineEnvironment::log_file()).substr(logged);
       return log.find("download refused: ") != std::string::npos;
     }));
-    RunLoopFor(300ms);
+    RunLoopFor(300ms);  // nothing else of the click follows
     if (c.refused) {
       EXPECT_NE(log.find("download refused: " + server_.Url(c.refused) + "\n"), std::string::npos) << log;
     }
@@ -308,7 +309,7 @@ TEST_F(BrowserHandlerTest, NewWindowRequestsReachTheCallbackAndNeverOpenAWindow)
   const int toplevels = ToplevelCount();
   LoadAndWait("/opener");
   ASSERT_TRUE(RunLoopUntil([&] { return recorder_.new_windows.size() == 2; }));
-  RunLoopFor(500ms);
+  RunLoopFor(500ms);  // no third request follows
 
   auto targets = recorder_.new_windows;
   std::sort(targets.begin(), targets.end());
@@ -346,7 +347,7 @@ TEST_F(BrowserHandlerTest, NewWindowLoadsOnlyWebAddressesInPlace) {
   CreateBrowser();
   LoadAndWait("/opener", 2);  // the page's frame ends first, then the page itself
   ASSERT_TRUE(RunLoopUntil([&] { return Title() == "after"; }));
-  RunLoopFor(500ms);
+  RunLoopFor(500ms);  // nothing of the refused ones follows
 
   EXPECT_EQ(recorder_.new_windows, std::vector<std::string>{server_.Url("/after")});
   for (const char* leak : {"/leak-link", "/leak-frame", "/leak-open"}) EXPECT_EQ(server_.CountOf(leak), 0) << leak;
@@ -446,7 +447,7 @@ TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
   // Dying again at the same page is not answered with another reload: no loop, but no white window.
   for (pid_t pid : WebProcesses()) kill(pid, SIGKILL);
   ASSERT_TRUE(RunLoopUntil([&] { return recorder_.load_ends.size() == 3; }));
-  RunLoopFor(500ms);
+  RunLoopFor(500ms);  // no reload follows
   EXPECT_EQ(server_.CountOf("/game"), 2);
   EXPECT_NE(Title(), "game");
   EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file()).find("ended again, not reloaded"), std::string::npos);
@@ -557,10 +558,10 @@ TEST_F(BrowserHandlerTest, BrowserClosesWithItsWindowAndIsCountedOnce) {
   handler_->SetAudioMuted(true);
   handler_->ShowDevTools();
   handler_->SendMessageToPage(bridge::ExecuteJsCallback{1, false, "{}"});
-  RunLoopFor(200ms);
+  RunLoopFor(200ms);  // none of it reaches a server
   EXPECT_EQ(server_.CountOf("/page"), 0);
   handler_.reset();
-  RunLoopFor(200ms);
+  RunLoopFor(200ms);  // the closed browser is not counted off a second time
   EXPECT_EQ(manager->live_browsers(), 1);
 }
 

@@ -133,9 +133,11 @@ TEST_F(CompositingTest, ShadowCompanionShowsOnlyWhenTheScreenComposites) {
   components::ShadowWnd* shadow = window->GetShadowWnd();
   ASSERT_NE(shadow, nullptr);
   ASSERT_TRUE(RunLoopUntil([&] { return window->IsWindowVisible(); }));
-  RunLoopFor(300ms);
-  EXPECT_EQ(shadow->IsWindowVisible(), composited_);
-  if (!composited_) {
+  if (composited_) {
+    EXPECT_TRUE(RunLoopUntil([&] { return shadow->IsWindowVisible(); }));
+  } else {
+    RunLoopFor(300ms);  // the shadow would have followed its window by now
+    EXPECT_FALSE(shadow->IsWindowVisible());
     // Just outside the window, where the shadow would lie, the root stays as it was.
     EXPECT_NE(ScreenPixel(195, 300), Argb{}) << "a black band around the window";
   }
