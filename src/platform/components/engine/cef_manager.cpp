@@ -23,6 +23,7 @@
 #include "base/url_parts.h"
 #include "components/engine/bridge_module_digest.h"
 #include "components/engine/engine_workarounds.h"
+#include "components/engine/error_page.h"
 #include "components/engine/web_process_sandbox.h"
 #include "native/message_box.h"
 
@@ -266,6 +267,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   base::LogInfo(ConfineWebProcesses(web_context_.get(), bridge_folder_));
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
   g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(CancelDownload), nullptr);
+  RegisterErrorPageScheme(web_context_.get());
 
   // Cookies live in memory unless given a store; without one every restart logs the player out.
   // The store serves http and https alike, the two schemes that keep cookies here.
