@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,7 @@ void PressKey(WebKitWebView* view, unsigned keyval) {
 class PageFailureTest : public testing::Test {
  protected:
   void TearDown() override {
+    if (HasFailure()) std::cout << "engine log:\n" << test_support::ReadFile(engine_test::EngineEnvironment::log_file());
     if (start_) {
       auto alive = start_->GetWeakFlag();
       start_->Close(1);
@@ -143,6 +145,8 @@ struct Failure {
   const char* sentence;
   int status = 0;
 };
+
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
 class LoginPageFailure : public PageFailureTest, public testing::WithParamInterface<Failure> {};
 

@@ -47,6 +47,9 @@ bool IsCancellation(const GError* error) {
          g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
+// The engine gives up on a load after 20 redirects, with an error of no domain of its own.
+constexpr int kRedirectsEndingInFailure = 20;
+
 // Why an engine error kept the page from the main frame.
 LoadFailure::Kind FailureKind(const GError* error) {
   if (error == nullptr) return LoadFailure::Kind::kUnreachable;
@@ -398,6 +401,7 @@ void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
 void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      self->main_redirects_ = 0;
       self->main_load_cancelled_ = false;
       self->main_load_failed_ = false;
       self->main_document_ = nullptr;
@@ -411,6 +415,8 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
       self->client_navigation_active_ = false;
       const char* committed = webkit_web_view_get_uri(view);
       self->committed_address_ = committed ? committed : "";
+      // Its "finished" comes with the resources' (OnResourceLoadStarted), once the last byte has.
+      self->main_document_ = webkit_web_view_get_main_resource(view);
       // The frames of the page that was there are gone with it, finished or not.
       self->frame_documents_.clear();
       const char* uri = webkit_web_view_get_uri(view);
@@ -419,9 +425,9 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
     }
     case WEBKIT_LOAD_FINISHED: {
       self->client_navigation_active_ = false;
-      self->main_document_ = nullptr;
       self->stall_timer_.Reset();
       if (self->main_load_cancelled_) break;
+      if (self->main_document_ != nullptr) self->OnMainDocumentFinished(self->main_document_);
       int status = 0;
       if (!self->main_load_failed_) {
         WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
@@ -432,6 +438,7 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
       break;
     }
     case WEBKIT_LOAD_REDIRECTED:
+      ++self->main_redirects_;
       break;
   }
 }
@@ -450,7 +457,9 @@ gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const cha
   base::LogPageEvent(LoadFailedRecord(uri, error ? error->message : nullptr));
   if (IsErrorPageAddress(uri ? uri : "")) return FALSE;
   // The window shows the client's own page in its place, rather than the engine's line of English.
-  self->PostLoadFailed({FailureKind(error), 0});
+  self->PostLoadFailed({self->main_redirects_ >= kRedirectsEndingInFailure ? LoadFailure::Kind::kTooManyRedirects
+                                                                           : FailureKind(error),
+                        0});
   return TRUE;
 }
 
@@ -471,9 +480,8 @@ gboolean BrowserHandler::OnKeyPress(GtkWidget*, GdkEventKey* event, BrowserHandl
   return self->delegate_->OnPageKeyDown(native::KeyEventFromGdk(*event, false)) ? TRUE : FALSE;
 }
 
-void BrowserHandler::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+void BrowserHandler::OnResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                            BrowserHandler* self) {
-  if (resource == webkit_web_view_get_main_resource(view)) self->main_document_ = resource;
   // Whether this resource is a frame's document is known only at its response, so every resource is
   // watched; the watch ends with the resource or once this handler is gone.
   g_signal_connect_data(resource, "finished", G_CALLBACK(+[](WebKitWebResource* finished, ResourceWatch* watch) {
