@@ -57,7 +57,8 @@ void CefForm::ShowOnce() {
 }
 
 bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
-  const NavigationVerdict verdict = policy_.Check(request.url, {request.referrer, request.page, request.client_initiated});
+  const NavigationVerdict verdict =
+      policy_.Check(request.url, {request.referrer, request.page, request.client_initiated});
   if (verdict != NavigationVerdict::kProceed && verdict != NavigationVerdict::kOpenGame && request.is_redirect) {
     base::LogPageEvent("redirect cancelled by the address rules: " + base::AddressForLog(request.url));
     // The client's own load sent elsewhere has no page to stay on: the player is told, not left with

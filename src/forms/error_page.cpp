@@ -24,8 +24,8 @@ std::string EscapeHtml(std::string_view text) {
 
 // A colour goes into a style sheet: anything but "#" and six hexadecimal digits is replaced.
 std::string SafeColor(const std::string& color, const char* fallback) {
-  const bool ok = color.size() == 7 && color[0] == '#' &&
-                  std::all_of(color.begin() + 1, color.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  const bool ok = color.size() == 7 && color[0] == '#' && std::all_of(color.begin() + 1, color.end(), hex);
   return ok ? color : fallback;
 }
 

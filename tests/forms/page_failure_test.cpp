@@ -91,7 +91,9 @@ void PressKey(WebKitWebView* view, unsigned keyval) {
 class PageFailureTest : public testing::Test {
  protected:
   void TearDown() override {
-    if (HasFailure()) std::cout << "engine log:\n" << test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+    if (HasFailure()) {
+      std::cout << "engine log:\n" << test_support::ReadFile(engine_test::EngineEnvironment::log_file());
+    }
     if (start_) {
       auto alive = start_->GetWeakFlag();
       start_->Close(1);
@@ -102,8 +104,8 @@ class PageFailureTest : public testing::Test {
 
   // The start window with its login window, its access address `access` (this test's server by default).
   void OpenStartWindow(const std::string& access = "") {
-    start_ = ui::CreateWindow(std::make_unique<BasicForm>(LaunchSettings{"u1", "s1", "SECRET"},
-                                                          access.empty() ? server_.Url(kAccessPath) + "?name=vorl" : access),
+    const std::string address = access.empty() ? server_.Url(kAccessPath) + "?name=vorl" : access;
+    start_ = ui::CreateWindow(std::make_unique<BasicForm>(LaunchSettings{"u1", "s1", "SECRET"}, address),
                               ui::WindowHandle(), BasicForm::kClassName, ui::WS_OVERLAPPEDWINDOW, 0, false)
                  .get();
     ASSERT_NE(start_, nullptr);
@@ -163,7 +165,8 @@ TEST_P(LoginPageFailure, ShowsTheWindowWithTheClientsPageAndF5BringsTheLoginPage
   EXPECT_EQ(server_.requests().back().path, kAccessPath);
 }
 
-const std::string kPaymentAddress = std::string(build_config::kOperatorScheme) + "://" + build_config::kPaymentHost + "/pay";
+const std::string kPaymentAddress =
+    std::string(build_config::kOperatorScheme) + "://" + build_config::kPaymentHost + "/pay";
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, LoginPageFailure,
@@ -273,7 +276,9 @@ TEST_F(PageFailureTest, GameWindowShowsTheErrorPageAndF5ReturnsToTheGameAddress)
 
   server_.ServeHtml("/wd/play", "<title>game</title>");
   PressKey(view, GDK_KEY_F5);
-  EXPECT_TRUE(RunLoopUntil([&] { return !browser->IsShowingErrorPage() && browser->GetShownAddress() == game_address; }));
+  EXPECT_TRUE(RunLoopUntil([&] {
+    return !browser->IsShowingErrorPage() && browser->GetShownAddress() == game_address;
+  }));
   auto alive = game->GetWeakFlag();
   game->Close(1);
   EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));

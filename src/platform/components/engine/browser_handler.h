@@ -212,8 +212,8 @@ class BrowserHandler : public base::SupportWeakCallback {
   // The address already reloaded after a crash; it is not reloaded a second time.
   std::string recovered_address_;
   std::string committed_address_;
-  bool error_page_pending_ = false;
-  int main_redirects_ = 0;  // of the current main-frame load  // the client asked for its error page and it has not started
+  bool error_page_pending_ = false;  // the client asked for its error page and it has not started
+  int main_redirects_ = 0;            // of the current main-frame load
   // The main frame's document of the current load, until it has come whole; the timer that gives up
   // on it.
   WebKitWebResource* main_document_ = nullptr;
