@@ -14,7 +14,8 @@ TEST(ErrorPage, TextsAndColoursFromTheSkinCannotBecomeMarkupOrScript) {
   content.background = "red;}</style><script>x()</script>";
   const std::string html = ErrorPageHtml(content, "vorl-error://retry/");
   EXPECT_EQ(html.find("<script"), std::string::npos) << html;
-  EXPECT_EQ(html.find("javascript:"), std::string::npos) << html;
+  EXPECT_NE(html.find("&lt;/a&gt;&lt;a href=&#39;javascript:x&#39;&gt;"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<a "), html.rfind("<a ")) << "one link only, the retry";
   EXPECT_NE(html.find("错误（503）&quot;&#39;&amp;"), std::string::npos) << html;
   EXPECT_NE(html.find("background:#18233a"), std::string::npos) << "a colour that is not one falls back";
   EXPECT_NE(html.find("href='vorl-error://retry/'"), std::string::npos);
