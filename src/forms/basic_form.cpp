@@ -1,5 +1,6 @@
 #include "forms/basic_form.h"
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -7,16 +8,21 @@
 #include "base/message_loop.h"
 #include "base/url_parts.h"
 #include "build_config.h"
+#include "base/thread_registry.h"
 #include "components/engine/cef_manager.h"
+#include "components/kit/toast.h"
 #include "forms/cef_form.h"
 #include "forms/cef_game_form.h"
 #include "forms/window_messages.h"
+#include "ui/global_manager.h"
 
 namespace {
 // The login window is made without WS_VISIBLE: it stays hidden until its page has loaded, and a window
 // shown and hidden again in one go can flash on screen empty.
 constexpr ui::WindowStyle kLoginStyle = ui::WS_OVERLAPPEDWINDOW;
 constexpr ui::WindowStyle kGameStyle = ui::WS_VISIBLE | ui::WS_MAXIMIZE | ui::WS_OVERLAPPEDWINDOW;
+// Long enough to be read while the login page comes.
+constexpr std::chrono::seconds kDataNoticeDuration{10};
 }  // namespace
 
 BasicForm::BasicForm(LaunchSettings launch_settings, std::string access_address)
@@ -43,6 +49,15 @@ void BasicForm::InitWindow() {
   SetWindowText(build_config::kProductName);
   GetRoot()->AttachBubbledEvent(ui::EventType::kClick,
                                 ToWeakCallback([this](const ui::EventArgs& args) { return OnClicked(args); }));
+  // Said once, over this window as it shows: otherwise the player finds out only at the next start,
+  // logged out.
+  if (components::CefManager::GetInstance()->KeepsDataInMemory()) {
+    base::PostTask(base::kThreadUI, ToWeakCallback([this] {
+                     base::LogInfo("the player is told that the login will not be remembered");
+                     components::Toast::Show(ui::GlobalManager::GetLanguageText("STRID_DATA_IN_MEMORY"), this,
+                                             kDataNoticeDuration);
+                   }));
+  }
 }
 
 void BasicForm::OpenLoginWindow() {

@@ -4,11 +4,54 @@
 #include "base/url_parts.h"
 #include "components/engine/cef_manager.h"
 #include "components/engine/cef_native_control.h"
+#include "components/engine/error_page.h"
+#include "components/engine/network_watch.h"
 #include "forms/show_message_box.h"
 #include "native/shell.h"
+#include "ui/global_manager.h"
+
+namespace {
+
+PageProblem ProblemOf(const components::LoadFailure& failure) {
+  using Kind = components::LoadFailure::Kind;
+  switch (failure.kind) {
+    case Kind::kUnreachable: return PageProblem::kUnreachable;
+    case Kind::kHttpError: return PageProblem::kHttpError;
+    case Kind::kEmptyAnswer: return PageProblem::kEmptyAnswer;
+    case Kind::kInsecure: return PageProblem::kInsecure;
+    case Kind::kTooManyRedirects: return PageProblem::kTooManyRedirects;
+    case Kind::kStalled: return PageProblem::kStalled;
+  }
+  return PageProblem::kUnreachable;
+}
+
+// The page in the skin's words and colours.
+ErrorPageContent ContentFromSkin(PageProblem problem, int http_status) {
+  ErrorPageContent content;
+  content.title = ui::GlobalManager::GetLanguageText("STRID_ERROR_TITLE");
+  content.problem = ProblemSentence(ui::GlobalManager::GetLanguageText(ProblemTextKey(problem)), http_status);
+  content.hint = ui::GlobalManager::GetLanguageText("STRID_ERROR_AUTO_RETRY");
+  content.retry = ui::GlobalManager::GetLanguageText("STRID_ERROR_RETRY");
+  auto color = [](const char* name, std::string& into) {
+    if (std::uint32_t argb = ui::GlobalManager::GetColor(name)) into = CssColor(argb);
+  };
+  color("panel_bk", content.background);
+  color("textdefaultcolor", content.text);
+  color("text_muted", content.muted);
+  color("gold", content.accent);
+  return content;
+}
+
+}  // namespace
 
 BrowserForm::BrowserForm()
     : operator_documents_(OperatorHosts::FromBuild()), desktop_opens_(kDesktopOpenBurst, kDesktopOpenInterval) {}
+BrowserForm::~BrowserForm() = default;
+
+bool IsRefreshKey(const ui::EventArgs& key) {
+  constexpr unsigned kF5 = 0xffc2;  // the key value of F5
+  return key.type == ui::EventType::kKeyDown && key.key == kF5;
+}
 
 std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_name) {
   if (class_name != "CefControl") return nullptr;
@@ -32,6 +75,12 @@ bool BrowserForm::BuildContent() {
         ToWeakCallback([this](const components::BrowseRequest& request) { return OnBeforeNavigate(request); }));
     browser_->AttachNewWindow(
         ToWeakCallback([this](const components::NewWindowRequest& request) { return OnNewWindow(request); }));
+    browser_->AttachDocumentLoaded(ToWeakCallback([this] { OnMainDocumentLoaded(); }));
+    browser_->AttachLoadFailed(
+        ToWeakCallback([this](const components::LoadFailure& failure) { OnLoadFailed(failure); }));
+    browser_->AttachErrorPageRetry(ToWeakCallback([this] { RetryIfStillFailing(); }));
+    browser_->AttachPageKey(ToWeakCallback([this](const ui::EventArgs& key) { return OnPageKey(key); }));
+    network_watch_ = std::make_unique<components::NetworkWatch>(ToWeakCallback([this] { RetryIfStillFailing(); }));
     LoadFirstPage();
     if (auto* windowed = dynamic_cast<components::CefNativeControl*>(browser_)) windowed->CreateBrowserEarly();
   }
@@ -61,4 +110,48 @@ void BrowserForm::OpenOnDesktop(const std::string& target) {
   } else {
     base::LogPageEvent("desktop browser not started, too many new windows: " + base::AddressForLog(target));
   }
+}
+
+void BrowserForm::RefreshOrReturn() {
+  if (browser_ == nullptr) return;
+  if (browser_->IsShowingErrorPage() || !operator_documents_.IsGameOrigin(browser_->GetShownAddress())) {
+    browser_->LoadAddress(EntryAddress());
+  } else {
+    browser_->Refresh();
+  }
+}
+
+void BrowserForm::ShowProblem(PageProblem problem, int http_status) {
+  if (browser_ == nullptr) return;
+  const std::chrono::seconds delay = RetryDelay(failed_retries_++);
+  base::LogInfo(GetWindowClassName() + ": error page shown (" + std::string(ProblemTextKey(problem)) +
+                (http_status ? " " + std::to_string(http_status) : "") + "), next try in " +
+                std::to_string(delay.count()) + " s");
+  browser_->ShowErrorPage(ErrorPageHtml(ContentFromSkin(problem, http_status), components::kErrorPageRetryAddress));
+  retry_timer_ = base::ScopedSource::Timeout(delay, ToWeakCallback([this] { RetryIfStillFailing(); }));
+}
+
+void BrowserForm::RetryIfStillFailing() {
+  // The player may have gone elsewhere meanwhile (the back button, a page's own link).
+  if (browser_ == nullptr || !browser_->IsShowingErrorPage()) return;
+  retry_timer_.Reset();
+  browser_->LoadAddress(EntryAddress());
+}
+
+void BrowserForm::OnLoadFailed(const components::LoadFailure& failure) {
+  ShowProblem(ProblemOf(failure), failure.http_status);
+}
+
+void BrowserForm::OnMainDocumentLoaded() {
+  if (browser_ != nullptr && !browser_->IsShowingErrorPage()) {
+    failed_retries_ = 0;
+    retry_timer_.Reset();
+  }
+  OnDocumentLoaded();
+}
+
+bool BrowserForm::OnPageKey(const ui::EventArgs& key) {
+  if (!IsRefreshKey(key)) return false;
+  RefreshOrReturn();
+  return true;
 }

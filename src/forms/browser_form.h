@@ -5,13 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/scoped_source.h"
 #include "base/token_bucket.h"
 #include "components/kit/shadow_wnd.h"
+#include "forms/error_page.h"
 #include "forms/navigation_policy.h"
 
 namespace components {
 class CefControlBase;
+class NetworkWatch;
 struct BrowseRequest;
+struct LoadFailure;
 struct NewWindowRequest;
 }  // namespace components
 
@@ -25,6 +29,7 @@ class BrowserForm : public components::ShadowWndBase {
   static constexpr std::chrono::seconds kDesktopOpenInterval{2};
 
   BrowserForm();
+  ~BrowserForm() override;
 
   // Where the window's requests to the start window go; set before the window is created.
   void SetStartWindow(ui::WindowHandle start_window) { start_window_ = start_window; }
@@ -46,8 +51,13 @@ class BrowserForm : public components::ShadowWndBase {
   // True loads the target of a page's new-window request in place; false when the window has dealt
   // with it otherwise.
   virtual bool OnNewWindow(const components::NewWindowRequest& request) = 0;
+  // Where the window's page starts: where its retry goes, and its refresh from an error page or from a
+  // page off the operator's hosts.
+  virtual const std::string& EntryAddress() const = 0;
   // A page of the browser has finished loading.
   virtual void OnPageLoaded() {}
+  // The main frame's document has come whole, the client's error page included.
+  virtual void OnDocumentLoaded() {}
   // A click anywhere in the window.
   virtual bool OnClicked(const ui::EventArgs& args) = 0;
   // The window is closing; the quit that waits for the browsers comes after.
@@ -60,13 +70,34 @@ class BrowserForm : public components::ShadowWndBase {
   // would start it again and again, so past a few at once it is started only now and then.
   void OpenOnDesktop(const std::string& target);
 
+  // Refresh as the player means it: back to the entry address from the client's error page or from a
+  // page off the operator's hosts (a maintenance page elsewhere, a redirect loop, a broken secure
+  // site), where a reload would only show the same again; a reload of the page otherwise.
+  void RefreshOrReturn();
+  // Shows the client's error page for `problem` and tries the entry address again later, sooner
+  // when the network changes.
+  void ShowProblem(PageProblem problem, int http_status = 0);
+
   // Null when the skin has no browser.
   components::CefControlBase* browser() const { return browser_; }
   ui::WindowHandle start_window() const { return start_window_; }
 
  private:
+  void OnLoadFailed(const components::LoadFailure& failure);
+  void OnMainDocumentLoaded();
+  bool OnPageKey(const ui::EventArgs& key);
+  // Goes to the entry address at once, if the error page still stands.
+  void RetryIfStillFailing();
+
   components::CefControlBase* browser_ = nullptr;
   ui::WindowHandle start_window_;
   OperatorDocuments operator_documents_;
   base::TokenBucket desktop_opens_;
+  // The next try of the entry address while the error page stands, and how many have failed.
+  base::ScopedSource retry_timer_;
+  int failed_retries_ = 0;
+  std::unique_ptr<components::NetworkWatch> network_watch_;
 };
+
+// The key that refreshes a browser window's page: F5, with or without modifiers.
+bool IsRefreshKey(const ui::EventArgs& key);

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/freed_memory.h"
+#include "base/thread_registry.h"
 #include "base/url_parts.h"
 #include "components/engine/cef_control_base.h"
 #include "components/engine/cef_manager.h"
@@ -24,6 +25,12 @@ void CefForm::LoadFirstPage() {
   login_address_ = ComposeLoginAddress(access_address_, launch_settings_.user_id, launch_settings_.second_id,
                                        launch_settings_.login_token);
   browser()->LoadAddress(login_address_);
+  // A page that never comes whole (a server that takes the connection and says nothing, an image of
+  // another host's that hangs) must not keep the player waiting with nothing to act on.
+  show_bound_ = base::ScopedSource::Timeout(kShowBound, ToWeakCallback([this] {
+    base::LogInfo("login window shown before its page came, after " + std::to_string(kShowBound.count()) + " s");
+    ShowOnce();
+  }));
 }
 
 void CefForm::InitBrowserWindow() { ShowWindow(false, true); }
@@ -31,17 +38,36 @@ void CefForm::InitBrowserWindow() { ShowWindow(false, true); }
 void CefForm::OnPageLoaded() {
   const bool first_load = !loaded_page_;
   loaded_page_ = true;
-  // A page that loads again behind the game (a redirect, a timer) must not cover the game and take
-  // its focus, which would mute it; the window comes back with the start window after the game.
-  if (!game_open_) ShowWindow(true, true);
+  ShowOnce();
   // The start is over once the login page is there: what building and drawing the windows freed
   // (the skins' text, the images' compressed bytes and decoding buffers) stays in the process
   // otherwise, for its whole run.
   if (first_load) base::ReleaseFreedMemory();
 }
 
+void CefForm::OnDocumentLoaded() { ShowOnce(); }
+
+void CefForm::ShowOnce() {
+  show_bound_.Reset();
+  // A page that loads behind the game (a redirect, a timer) must not cover the game and take its
+  // focus, which would mute it; the window comes back with the start window after the game.
+  if (shown_ || game_open_) return;
+  shown_ = true;
+  ShowWindow(true, true);
+}
+
 bool CefForm::OnBeforeNavigate(const components::BrowseRequest& request) {
-  switch (policy_.Check(request.url, {request.referrer, request.page, request.client_initiated})) {
+  const NavigationVerdict verdict =
+      policy_.Check(request.url, {request.referrer, request.page, request.client_initiated});
+  if (verdict != NavigationVerdict::kProceed && verdict != NavigationVerdict::kOpenGame && request.is_redirect) {
+    base::LogPageEvent("redirect cancelled by the address rules: " + base::AddressForLog(request.url));
+    // The client's own load sent elsewhere has no page to stay on: the player is told, not left with
+    // the empty window. The window answers after the engine has taken the cancel.
+    if (request.client_initiated) {
+      base::PostTask(base::kThreadUI, ToWeakCallback([this] { ShowProblem(PageProblem::kNotAllowed); }));
+    }
+  }
+  switch (verdict) {
     case NavigationVerdict::kProceed:
       return false;
     case NavigationVerdict::kCancel:
@@ -86,7 +112,7 @@ void CefForm::ReloadPage() {
   // When no page ever finished loading (the access address led straight to the game, so the
   // navigation was cancelled before anything was committed) a reload has nothing to reload.
   if (loaded_page_) {
-    browser()->Refresh();
+    RefreshOrReturn();
   } else {
     browser()->LoadAddress(login_address_);
   }
@@ -106,7 +132,7 @@ bool CefForm::OnClicked(const ui::EventArgs& args) {
   } else if (name == "btn_forward") {
     browser()->GoForward();
   } else if (name == "btn_refresh") {
-    browser()->Refresh();
+    RefreshOrReturn();
   }
   return true;
 }

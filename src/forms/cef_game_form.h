@@ -26,6 +26,7 @@ class CefGameForm : public BrowserForm {
   std::string GetSkinFile() override;
 
  private:
+  const std::string& EntryAddress() const override { return game_address_; }
   void LoadFirstPage() override;
   void InitBrowserWindow() override;
   bool OnBeforeNavigate(const components::BrowseRequest& request) override;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,31 @@ std::string JsonText(const std::string& text) {
     out += c;
   }
   return out + "\"";
+}
+
+// A small file system mounted at `path` for one test, with mount(8)'s `options`; only root may mount.
+class TestMount {
+ public:
+  TestMount(const std::string& path, const std::string& options) : path_(path) {
+    std::filesystem::create_directories(path);
+    mounted_ = mount("vorl-test", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~TestMount() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// Fills the file system under `folder` to its last byte.
+void FillUp(const std::string& folder) {
+  std::ofstream filler(folder + "/filler", std::ios::binary);
+  const std::string block(4096, 'x');
+  while (filler.write(block.data(), block.size()) && filler.flush()) {
+  }
 }
 
 class ClientTest : public ClientFixture {
@@ -288,6 +315,60 @@ TEST_F(ClientTest, ALinkInTheDataFoldersPlaceIsNeverFollowed) {
   ASSERT_FALSE(PageOf("login").empty()) << "the login page never came alive";
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
   EXPECT_NE(test_support::ReadFile(temp_.path() + "client.log").find("not a private folder"), std::string::npos);
+}
+
+// A data folder on a full or a read-only disk: the client starts with its data in memory, its pages
+// keep their bridge, and the player is told that the login will not be remembered.
+TEST_F(ClientTest, ADataFolderThatTakesNoFilesStillStartsAndSaysSo) {
+  struct Disk {
+    const char* name;
+    const char* options;
+    bool fill;
+  };
+  for (const Disk& disk : {Disk{"full", "size=128k,mode=0700", true}, Disk{"read-only", "ro,mode=0700", false}}) {
+    SCOPED_TRACE(disk.name);
+    const std::string data = program_->folder() + "/cef_temp";
+    TestMount mount(data, disk.options);
+    if (!mount.mounted()) GTEST_SKIP() << "cannot mount a file system here (not root)";
+    if (disk.fill) FillUp(data);
+    // The temporary folder on the same full disk: the page bridge's module goes elsewhere.
+    ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage({"TMPDIR=" + data}));
+    EXPECT_TRUE(XWindow::WaitFor(client_->pid(), "Toast", 10s)) << "no notice that the login is not kept";
+    auto answer = Ask("login", R"({"do":"toast","text":"bridge"})");
+    ASSERT_TRUE(answer) << "the page's call went unanswered";
+    ASSERT_EQ(kill(client_->pid(), SIGTERM), 0);
+    EXPECT_EQ(client_->WaitForExit(15s), std::optional<int>(0));
+    EXPECT_EQ(test_support::ReadFile(temp_.path() + "client.log").find("not a private folder"), std::string::npos);
+  }
+}
+
+TEST_F(ClientTest, TheModuleFolderOfAKilledRunGoesAtTheNextStart) {
+  std::ofstream(program_->folder() + "/cef_temp") << "not a folder";
+  const std::string run_temp = temp_.path() + "run-temp";
+  std::filesystem::create_directories(run_temp);
+  auto module_folders = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(run_temp)) {
+      if (entry.path().filename().string().starts_with("vorl-bridge-")) names.push_back(entry.path().filename());
+    }
+    return names;
+  };
+  // Someone else's folder of the same name stays: only what is this user's and of a gone run is removed.
+  std::filesystem::create_directory_symlink(temp_.path(), run_temp + "/vorl-bridge-1-linked");
+
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage({"TMPDIR=" + run_temp}));
+  ASSERT_EQ(module_folders().size(), 2u);
+  const pid_t killed = client_->pid();
+  ASSERT_EQ(kill(killed, SIGKILL), 0);
+  client_->WaitForExit(15s);
+  ASSERT_EQ(module_folders().size(), 2u) << "a killed run cleans up nothing";
+
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage({"TMPDIR=" + run_temp}));
+  std::vector<std::string> left = module_folders();
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], "vorl-bridge-1-linked");
+  EXPECT_TRUE(left[1].starts_with("vorl-bridge-" + std::to_string(client_->pid()) + "-")) << left[1];
 }
 
 }  // namespace

@@ -275,7 +275,8 @@ TEST_F(FormsWindowTest, GameClosedWithItsButtonLeavesNothingOfOursWakingTheClien
   auto game_alive = start->game_window()->GetWeakFlag();
   ClickGameClose(start->game_window());
   ASSERT_TRUE(RunLoopUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }));
-  ASSERT_TRUE(RunLoopUntil([&] { return components::CefManager::GetInstance()->live_browsers() == 1; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return components::CefManager::GetInstance()->live_browsers() == 1; }))
+      << components::CefManager::GetInstance()->live_browsers() << " browsers alive";
   RunLoopFor(1s);  // the login page's reload settles
 
   // The game's quit still waits for the login browser, and waits without looking again and again.

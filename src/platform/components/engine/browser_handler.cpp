@@ -11,6 +11,8 @@
 #include "base/url_parts.h"
 #include "bridge/user_message.h"
 #include "components/engine/cef_manager.h"
+#include "components/engine/error_page.h"
+#include "native/event_translation.h"
 
 namespace components {
 namespace {
@@ -43,6 +45,26 @@ constexpr size_t kDescriptorsForAWebProcess = 64;
 bool IsCancellation(const GError* error) {
   return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
          g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+// The engine gives up on a load after 20 redirects, with an error of no domain of its own.
+constexpr int kRedirectsEndingInFailure = 20;
+
+// Why an engine error kept the page from the main frame.
+LoadFailure::Kind FailureKind(const GError* error) {
+  if (error == nullptr) return LoadFailure::Kind::kUnreachable;
+  if (error->domain == G_TLS_ERROR) return LoadFailure::Kind::kInsecure;
+  if (g_error_matches(error, SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS)) {
+    return LoadFailure::Kind::kTooManyRedirects;
+  }
+  return LoadFailure::Kind::kUnreachable;
+}
+
+// An answer that says it carries nothing: shown, it would be a blank white page.
+bool HasEmptyBody(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* length = headers ? soup_message_headers_get_one(headers, "Content-Length") : nullptr;
+  return length != nullptr && g_strcmp0(length, "0") == 0;
 }
 
 // The address of the document that asked for the request, as the engine put it in the request.
@@ -97,6 +119,16 @@ GtkWidget* BrowserHandler::CreateBrowser() {
   g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnLoadFailedWithTlsErrors), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(+[](WebKitWebView* changed, GParamSpec*,
+                                                                            BrowserHandler* self) {
+                     const bool responsive = webkit_web_view_get_is_web_process_responsive(changed);
+                     base::LogInfo("web process of browser " + std::to_string(self->browser_id()) +
+                                   (responsive ? " answers again" : " stopped answering"));
+                     if (self->delegate_) self->delegate_->OnResponsiveChanged(responsive);
+                   }),
+                   this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), this);
@@ -129,6 +161,79 @@ void BrowserHandler::LoadAddress(const std::string& url) {
   if (!HasBrowser()) return;
   StartClientNavigation();
   webkit_web_view_load_uri(web_view(), url.c_str());
+}
+
+void BrowserHandler::ShowErrorPage(const std::string& html) {
+  if (!HasBrowser()) return;
+  stall_timer_.Reset();
+  SetErrorPageContent(web_view(), html);
+  error_page_pending_ = true;
+  webkit_web_view_load_uri(web_view(), kErrorPageAddress);
+}
+
+bool BrowserHandler::IsShowingErrorPage() const { return IsErrorPageAddress(committed_address_); }
+
+bool BrowserHandler::IsWebProcessResponsive() const {
+  return !HasBrowser() || webkit_web_view_get_is_web_process_responsive(web_view());
+}
+
+void BrowserHandler::PostLoadFailed(LoadFailure failure) {
+  // The engine is still inside its own work on the load; the window's answer (an error page) is a
+  // load of its own.
+  base::PostTask(base::kThreadUI, ToWeakCallback([this, failure] {
+                   if (delegate_) delegate_->OnLoadFailed(failure);
+                 }));
+}
+
+void BrowserHandler::OnMainDocumentFinished(WebKitWebResource* resource) {
+  main_document_ = nullptr;
+  stall_timer_.Reset();
+  const char* uri = webkit_web_resource_get_uri(resource);
+  const std::string address = uri ? uri : "";
+  WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+  const int status = response ? static_cast<int>(webkit_uri_response_get_status_code(response)) : 0;
+  // The page is shown as it came (a load end like any other); the window puts its own page over an
+  // answer that says nothing the player can use.
+  if (!IsErrorPageAddress(address) && status >= 400) {
+    base::LogPageEvent("page answered HTTP " + std::to_string(status) + ": " + base::AddressForLog(address));
+    PostLoadFailed({LoadFailure::Kind::kHttpError, status});
+    return;
+  }
+  if (!IsErrorPageAddress(address) && status == 200 && HasEmptyBody(response)) {
+    base::LogPageEvent("page answered with nothing: " + base::AddressForLog(address));
+    PostLoadFailed({LoadFailure::Kind::kEmptyAnswer, status});
+    return;
+  }
+  base::PostTask(base::kThreadUI, ToWeakCallback([this] {
+                   if (delegate_) delegate_->OnMainDocumentLoaded();
+                 }));
+}
+
+void BrowserHandler::OnStalled() {
+  const std::string address = PageAddress();
+  base::LogInfo("load stalled: " + base::AddressForLog(address) + ": no whole document after " +
+                std::to_string(stall_bound_.count()) + " ms");
+  main_document_ = nullptr;
+  // What did come of the page stays on screen until the window puts its error page there.
+  webkit_web_view_stop_loading(web_view());
+  PostLoadFailed({LoadFailure::Kind::kStalled, 0});
+}
+
+void BrowserHandler::DecideOwnAddress(const BrowseRequest& request, WebKitPolicyDecision* decision) {
+  if (request.url == kErrorPageAddress && std::exchange(error_page_pending_, false)) {
+    webkit_policy_decision_use(decision);
+    return;
+  }
+  webkit_policy_decision_ignore(decision);
+  // Only the player's click on the page the client shows asks for a retry; nothing a page can script.
+  if (request.url == kErrorPageRetryAddress && IsShowingErrorPage() && request.user_gesture &&
+      request.page == committed_address_) {
+    base::PostTask(base::kThreadUI, ToWeakCallback([this] {
+                     if (delegate_) delegate_->OnErrorPageRetry();
+                   }));
+    return;
+  }
+  base::LogPageEvent("navigation to the client's own page refused: " + base::AddressForLog(request.url));
 }
 
 void BrowserHandler::GoBack() {
@@ -213,6 +318,10 @@ gboolean BrowserHandler::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       request.client_initiated = request.referrer.empty() && self->TakeClientNavigation(request.is_redirect);
       request.user_gesture = webkit_navigation_action_is_user_gesture(action);
       request.browser_id = self->browser_id();
+      if (IsErrorPageAddress(request.url)) {
+        self->DecideOwnAddress(request, decision);
+        return TRUE;
+      }
       const bool cancel = self->delegate_ && self->delegate_->OnBeforeBrowse(request);
       if (request.client_initiated) self->client_navigation_active_ = !cancel;
       if (cancel) {
@@ -292,11 +401,22 @@ void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
 void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      self->main_redirects_ = 0;
       self->main_load_cancelled_ = false;
       self->main_load_failed_ = false;
+      self->main_document_ = nullptr;
+      // A server that takes the connection and never answers, or stops half way, would hold the
+      // load for as long as the connection stays open.
+      self->stall_timer_ = base::ScopedSource::Timeout(self->stall_bound_, self->ToWeakCallback([self] {
+        self->OnStalled();
+      }));
       break;
     case WEBKIT_LOAD_COMMITTED: {
       self->client_navigation_active_ = false;
+      const char* committed = webkit_web_view_get_uri(view);
+      self->committed_address_ = committed ? committed : "";
+      // Its "finished" comes with the resources' (OnResourceLoadStarted), once the last byte has.
+      self->main_document_ = webkit_web_view_get_main_resource(view);
       // The frames of the page that was there are gone with it, finished or not.
       self->frame_documents_.clear();
       const char* uri = webkit_web_view_get_uri(view);
@@ -305,7 +425,9 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
     }
     case WEBKIT_LOAD_FINISHED: {
       self->client_navigation_active_ = false;
+      self->stall_timer_.Reset();
       if (self->main_load_cancelled_) break;
+      if (self->main_document_ != nullptr) self->OnMainDocumentFinished(self->main_document_);
       int status = 0;
       if (!self->main_load_failed_) {
         WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
@@ -316,6 +438,7 @@ void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, B
       break;
     }
     case WEBKIT_LOAD_REDIRECTED:
+      ++self->main_redirects_;
       break;
   }
 }
@@ -329,8 +452,32 @@ gboolean BrowserHandler::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const cha
     return TRUE;
   }
   self->main_load_failed_ = true;
+  self->main_document_ = nullptr;
+  self->stall_timer_.Reset();
   base::LogPageEvent(LoadFailedRecord(uri, error ? error->message : nullptr));
-  return FALSE;
+  if (IsErrorPageAddress(uri ? uri : "")) return FALSE;
+  // The window shows the client's own page in its place, rather than the engine's line of English.
+  self->PostLoadFailed({self->main_redirects_ >= kRedirectsEndingInFailure ? LoadFailure::Kind::kTooManyRedirects
+                                                                           : FailureKind(error),
+                        0});
+  return TRUE;
+}
+
+gboolean BrowserHandler::OnLoadFailedWithTlsErrors(WebKitWebView*, const char* uri, GTlsCertificate*,
+                                                   GTlsCertificateFlags errors, BrowserHandler* self) {
+  self->client_navigation_active_ = false;
+  self->main_load_failed_ = true;
+  self->main_document_ = nullptr;
+  self->stall_timer_.Reset();
+  base::LogPageEvent("load failed: " + base::AddressForLog(uri ? uri : "") + ": connection not secure (flags " +
+                     std::to_string(static_cast<unsigned>(errors)) + ")");
+  self->PostLoadFailed({LoadFailure::Kind::kInsecure, 0});
+  return TRUE;
+}
+
+gboolean BrowserHandler::OnKeyPress(GtkWidget*, GdkEventKey* event, BrowserHandler* self) {
+  if (self->delegate_ == nullptr) return FALSE;
+  return self->delegate_->OnPageKeyDown(native::KeyEventFromGdk(*event, false)) ? TRUE : FALSE;
 }
 
 void BrowserHandler::OnResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
@@ -346,6 +493,10 @@ void BrowserHandler::OnResourceLoadStarted(WebKitWebView*, WebKitWebResource* re
 }
 
 void BrowserHandler::OnFrameDocumentFinished(WebKitWebResource* resource) {
+  if (resource == main_document_) {
+    OnMainDocumentFinished(resource);
+    return;
+  }
   // The sub-frame's document has arrived: that is its load end. Its own images and scripts may still
   // be on their way, as with the main frame's progress; the engine gives no per-frame load event to
   // the client, and waiting for a page script's word would let a page hold the signal back.

@@ -2,23 +2,39 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <memory>
-
 #include "base/gobject_ptr.h"
+#include "base/scoped_source.h"
 #include "base/weak_callback.h"
 #include "bridge/bridge_messages.h"
 #include "components/engine/page_link.h"
+#include "native/input_events.h"
 
 namespace components {
 
 // The log's record of a failed page load. Neither the address nor the engine's error text (which may
 // quote it) keeps a query, a fragment or a user name: the login address carries the launch token.
 std::string LoadFailedRecord(const char* address, const char* error_text);
+
+// Why the main frame could not show the page it was asked for.
+struct LoadFailure {
+  enum class Kind {
+    kUnreachable,       // no connection, or it broke before the page came
+    kHttpError,         // the server answered with an error status
+    kEmptyAnswer,       // the server answered with nothing to show
+    kInsecure,          // the secure connection could not be made or trusted
+    kTooManyRedirects,  // the server kept sending the browser elsewhere
+    kStalled,           // the page did not come within the bound
+  };
+  Kind kind = Kind::kUnreachable;
+  int http_status = 0;  // for kHttpError
+};
 
 // A navigation the browser is about to make: a page's own, a redirect, or one in a sub-frame.
 struct BrowseRequest {
@@ -64,6 +80,17 @@ class BrowserHandler : public base::SupportWeakCallback {
     // A page asked for a new window onto a web address (others are refused before). True loads the
     // target in this browser instead. No window is ever made either way.
     virtual bool OnNewWindow(const NewWindowRequest& /*request*/) { return false; }
+    // The main frame's document has come whole; its images and frames may still be on their way.
+    virtual void OnMainDocumentLoaded() {}
+    // The main frame cannot show what it was asked for, or what came is an error status or nothing.
+    // What is there stays until the window puts something in its place (ShowErrorPage).
+    virtual void OnLoadFailed(const LoadFailure& /*failure*/) {}
+    // The player asked the client's error page to try again.
+    virtual void OnErrorPageRetry() {}
+    // A key pressed while the page has the keyboard; true keeps it from the page.
+    virtual bool OnPageKeyDown(const native::KeyEvent& /*event*/) { return false; }
+    // The page's web process stopped answering, or answers again.
+    virtual void OnResponsiveChanged(bool /*responsive*/) {}
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
                                   int64_t /*browser_id*/, PageReply /*reply*/) {}
@@ -91,8 +118,19 @@ class BrowserHandler : public base::SupportWeakCallback {
   // The engine's page identifier, the bridge's browser identifier; -1 without a browser.
   int64_t browser_id() const;
 
+  // A main-frame document that has not come whole this long after its load started counts as failed.
+  static constexpr std::chrono::seconds kStallBound{15};
+
   void LoadAddress(const std::string& url);
   const std::string& held_address() const { return held_address_; }
+  // Puts the client's own page (error_page.h) in the main frame, in place of what it shows or loads.
+  void ShowErrorPage(const std::string& html);
+  // The address of the document the main frame shows; empty before the first.
+  const std::string& committed_address() const { return committed_address_; }
+  bool IsShowingErrorPage() const;
+  // The bound of every browser's loads from now on; tests that watch a stall shorten it.
+  static void SetStallBound(std::chrono::milliseconds bound) { stall_bound_ = bound; }
+  bool IsWebProcessResponsive() const;
   void GoBack();
   void GoForward();
   void Reload();
@@ -125,6 +163,9 @@ class BrowserHandler : public base::SupportWeakCallback {
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error,
                                BrowserHandler* self);
+  static gboolean OnLoadFailedWithTlsErrors(WebKitWebView* view, const char* uri, GTlsCertificate* certificate,
+                                            GTlsCertificateFlags errors, BrowserHandler* self);
+  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, BrowserHandler* self);
   static void OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest* request,
                                     BrowserHandler* self);
   static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -132,6 +173,13 @@ class BrowserHandler : public base::SupportWeakCallback {
   static gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, BrowserHandler* self);
 
   void HandleNewWindow(WebKitNavigationAction* action);
+  // The client's own addresses (error_page.h): its error page loads only when the client asked for
+  // it, and the retry address only ever reaches the window.
+  void DecideOwnAddress(const BrowseRequest& request, WebKitPolicyDecision* decision);
+  void PostLoadFailed(LoadFailure failure);
+  // The main frame's document has come; an error status or an empty answer counts as a failure.
+  void OnMainDocumentFinished(WebKitWebResource* resource);
+  void OnStalled();
   // The client asks for a navigation of its own: the next one the engine asks about that names no
   // document and is no redirect is it.
   void StartClientNavigation() { client_navigation_pending_ = true; }
@@ -163,6 +211,14 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool client_navigation_active_ = false;
   // The address already reloaded after a crash; it is not reloaded a second time.
   std::string recovered_address_;
+  std::string committed_address_;
+  bool error_page_pending_ = false;  // the client asked for its error page and it has not started
+  int main_redirects_ = 0;            // of the current main-frame load
+  // The main frame's document of the current load, until it has come whole; the timer that gives up
+  // on it.
+  WebKitWebResource* main_document_ = nullptr;
+  static inline std::chrono::milliseconds stall_bound_ = kStallBound;
+  base::ScopedSource stall_timer_;
 };
 
 }  // namespace components

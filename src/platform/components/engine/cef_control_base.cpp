@@ -23,6 +23,8 @@ void CefControlBase::GoForward() { handler_->GoForward(); }
 
 void CefControlBase::Refresh() { handler_->Reload(); }
 
+void CefControlBase::ShowErrorPage(const std::string& html) { handler_->ShowErrorPage(html); }
+
 bool CefControlBase::AttachDevTools(ui::Control*) {
   if (!handler_->HasBrowser()) return false;
   handler_->ShowDevTools();
@@ -54,6 +56,32 @@ bool CefControlBase::OnBeforeBrowse(const BrowseRequest& request) {
 
 bool CefControlBase::OnNewWindow(const NewWindowRequest& request) {
   return on_new_window_ && on_new_window_(request);
+}
+
+void CefControlBase::OnMainDocumentLoaded() {
+  if (on_document_loaded_) on_document_loaded_();
+}
+
+void CefControlBase::OnLoadFailed(const LoadFailure& failure) {
+  if (on_load_failed_) on_load_failed_(failure);
+}
+
+void CefControlBase::OnErrorPageRetry() {
+  if (on_error_page_retry_) on_error_page_retry_();
+}
+
+bool CefControlBase::OnPageKeyDown(const native::KeyEvent& event) {
+  if (!on_page_key_ || event.type != native::KeyEvent::Type::kDown) return false;
+  ui::EventArgs key;
+  key.type = ui::EventType::kKeyDown;
+  key.sender = this;
+  key.key = event.keyval;
+  key.modifiers = event.modifiers;
+  return on_page_key_(key);
+}
+
+void CefControlBase::OnResponsiveChanged(bool responsive) {
+  if (on_responsive_changed_) on_responsive_changed_(responsive);
 }
 
 void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,

@@ -24,6 +24,9 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   using OnBeforeBrowseEvent = std::function<bool(const BrowseRequest& request)>;
   // True loads the target in this browser; no window is made either way.
   using OnNewWindowEvent = std::function<bool(const NewWindowRequest& request)>;
+  using OnLoadFailedEvent = std::function<void(const LoadFailure& failure)>;
+  // True keeps the key from the page.
+  using OnPageKeyEvent = std::function<bool(const ui::EventArgs& key)>;
 
   CefControlBase();
   ~CefControlBase() override;
@@ -35,6 +38,11 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void GoBack();
   void GoForward();
   void Refresh();
+  // The client's own page in place of the page (error_page.h); its retry comes as the retry callback.
+  void ShowErrorPage(const std::string& html);
+  bool IsShowingErrorPage() const { return handler_->IsShowingErrorPage(); }
+  // The address of the document shown; empty before the first.
+  const std::string& GetShownAddress() const { return handler_->committed_address(); }
 
   // The engine's developer tools, in a window of their own; `view` is accepted for the off-screen
   // kind of control and not used here.
@@ -54,6 +62,14 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void AttachLoadEnd(OnLoadEndEvent callback) { on_load_end_ = std::move(callback); }
   void AttachBeforeNavigate(OnBeforeBrowseEvent callback) { on_before_browse_ = std::move(callback); }
   void AttachNewWindow(OnNewWindowEvent callback) { on_new_window_ = std::move(callback); }
+  // The main frame's document has come whole (its images may still be on their way).
+  void AttachDocumentLoaded(std::function<void()> callback) { on_document_loaded_ = std::move(callback); }
+  void AttachLoadFailed(OnLoadFailedEvent callback) { on_load_failed_ = std::move(callback); }
+  void AttachErrorPageRetry(std::function<void()> callback) { on_error_page_retry_ = std::move(callback); }
+  // Keys pressed while the page has the keyboard, as the kit's key-down events.
+  void AttachPageKey(OnPageKeyEvent callback) { on_page_key_ = std::move(callback); }
+  // The page's web process stopped answering (false), or answers again.
+  void AttachResponsiveChanged(std::function<void(bool)> callback) { on_responsive_changed_ = std::move(callback); }
 
   bool HasBrowser() const { return handler_->HasBrowser(); }
   int64_t GetBrowserId() const { return handler_->browser_id(); }
@@ -64,6 +80,11 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void OnLoadEnd(int http_status) override;
   bool OnBeforeBrowse(const BrowseRequest& request) override;
   bool OnNewWindow(const NewWindowRequest& request) override;
+  void OnMainDocumentLoaded() override;
+  void OnLoadFailed(const LoadFailure& failure) override;
+  void OnErrorPageRetry() override;
+  bool OnPageKeyDown(const native::KeyEvent& event) override;
+  void OnResponsiveChanged(bool responsive) override;
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
                         BrowserHandler::PageReply reply) override;
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;
@@ -75,6 +96,11 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   OnLoadEndEvent on_load_end_;
   OnBeforeBrowseEvent on_before_browse_;
   OnNewWindowEvent on_new_window_;
+  std::function<void()> on_document_loaded_;
+  OnLoadFailedEvent on_load_failed_;
+  std::function<void()> on_error_page_retry_;
+  OnPageKeyEvent on_page_key_;
+  std::function<void(bool)> on_responsive_changed_;
 };
 
 }  // namespace components

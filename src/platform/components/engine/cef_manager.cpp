@@ -6,7 +6,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,7 @@
 #include "base/url_parts.h"
 #include "components/engine/bridge_module_digest.h"
 #include "components/engine/engine_workarounds.h"
+#include "components/engine/error_page.h"
 #include "components/engine/web_process_sandbox.h"
 #include "native/message_box.h"
 
@@ -72,32 +77,45 @@ void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
 // the folder: whatever else a web process had left in it was loaded too. It is never used again.
 constexpr char kOldBridgeFolder[] = "bridge";
 
-// A folder of this run's own for the module: made new, empty and private, where a web process cannot
-// have left anything. The runtime folder goes with the session and is often in memory; the temporary
-// folder serves without one; the engine data folder is the last resort. A folder on a file system that
-// does not run code (noexec) would not let a web process map the module.
-std::string MakeModuleFolder(const std::string& data_folder) {
+// Where the module's folder may be made, best first. The runtime folder goes with the session and is
+// often in memory; the temporary folder serves without one; shared memory when the disk under both is
+// full; the engine data folder is the last resort.
+std::vector<std::string> ModuleFolderPlaces(const std::string& data_folder) {
   std::vector<std::string> places;
   if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime && g_path_is_absolute(runtime)) {
     places.push_back(runtime);
   }
   places.push_back(g_get_tmp_dir());
+  places.push_back("/dev/shm");
   if (!data_folder.empty()) places.push_back(data_folder);
-  for (const std::string& place : places) {
-    struct statvfs mount {};
-    if (statvfs(place.c_str(), &mount) != 0 || (mount.f_flag & ST_NOEXEC)) continue;
-    std::string folder = place + (place.back() == '/' ? "" : "/") + "vorl-bridge-XXXXXX";
-    if (g_mkdtemp_full(folder.data(), 0700)) return folder;
+  for (std::string& place : places) {
+    if (place.back() != '/') place += '/';
   }
-  return {};
+  return places;
 }
 
-std::string Sha256(const std::string& bytes) {
-  gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()),
-                                              bytes.size());
-  std::string text = digest ? digest : "";
-  g_free(digest);
-  return text;
+constexpr char kModuleFolderPrefix[] = "vorl-bridge-";
+
+// Removes the module folders that runs which ended without stopping the engine (killed, crashed) left
+// in `place`: folders of this user's whose name carries the id of a process that is gone. A link,
+// someone else's folder or one of a process still running stays.
+void RemoveLeftModuleFolders(const std::string& place) {
+  DIR* dir = opendir(place.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kModuleFolderPrefix)) continue;
+    const std::string_view rest = name.substr(sizeof(kModuleFolderPrefix) - 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (error != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') continue;
+    const std::string path = place + std::string(name);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+    if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (base::RemoveFolderTree(path)) base::LogInfo("removed the module folder a run that ended left: " + path);
+  }
+  closedir(dir);
 }
 
 // Writes `bytes` as a new file; nothing in its place is followed or replaced.
@@ -112,6 +130,67 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// A folder of this run's own holding `module` (its bytes) as `name`: made new, empty and private,
+// where a web process cannot have left anything, in the first place that takes it whole. Its name
+// carries this process's id, so that a later run can tell a folder left by one that ended. A folder on
+// a file system that does not run code (noexec) would not let a web process map the module.
+std::string WriteModuleFolder(const std::string& data_folder, const std::string& name, const std::string& module,
+                              std::string& why) {
+  for (const std::string& place : ModuleFolderPlaces(data_folder)) {
+    struct statvfs mount {};
+    if (statvfs(place.c_str(), &mount) != 0 || (mount.f_flag & ST_NOEXEC)) continue;
+    std::string folder = place + kModuleFolderPrefix + std::to_string(getpid()) + "-XXXXXX";
+    if (!g_mkdtemp_full(folder.data(), 0700)) {
+      why = "cannot make a folder in " + place + ": " + std::strerror(errno);
+      continue;
+    }
+    if (WriteNewFile(folder + "/" + name, module)) return folder;
+    why = "cannot write it in " + folder + ": " + std::strerror(errno);
+    base::RemoveFolderTree(folder);
+  }
+  return {};
+}
+
+// Whether files can be kept in `folder`: a full disk still lets a folder be made and its modes be
+// set, and refuses only the bytes; a read-only one refuses the file.
+bool CanKeepFilesIn(const std::string& folder) {
+  std::string probe = folder + ".vorl-probe-XXXXXX";
+  base::ScopedFd fd(mkostemp(probe.data(), O_CLOEXEC));
+  if (!fd.valid()) return false;
+  const std::string block(64 * 1024, '\0');
+  const bool kept = write(fd.get(), block.data(), block.size()) == static_cast<ssize_t>(block.size()) &&
+                    fsync(fd.get()) == 0;
+  unlink(probe.c_str());
+  return kept;
+}
+
+// Whether the file system under `folder` is out of room for what the engine writes there.
+bool IsFull(const std::string& folder) {
+  struct statvfs space {};
+  return statvfs(folder.c_str(), &space) == 0 && space.f_bavail * space.f_frsize < 64 * 1024;
+}
+
+// Whether the disk where `folder` is, or would be made, is read-only or full.
+bool DiskRefusesFiles(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (;;) {
+    struct statvfs space {};
+    if (statvfs(path.c_str(), &space) == 0) return (space.f_flag & ST_RDONLY) || IsFull(path);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    path.resize(slash);
+  }
+}
+
+std::string Sha256(const std::string& bytes) {
+  gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()),
+                                              bytes.size());
+  std::string text = digest ? digest : "";
+  g_free(digest);
+  return text;
 }
 
 }  // namespace
@@ -172,13 +251,10 @@ bool CefManager::PrepareBridgeModule(const std::string& data_folder) {
   }
   if (Sha256(bytes) != kBridgeModuleSha256) return refuse("not the page bridge module of this build");
 
-  std::string folder = MakeModuleFolder(data_folder);
-  if (folder.empty()) return refuse("no private folder to hold it");
-  if (!WriteNewFile(folder + "/" + kBridgeModule, bytes)) {
-    const std::string why = std::string("copying it to ") + folder + ": " + std::strerror(errno);
-    base::RemoveFolderTree(folder);
-    return refuse(why);
-  }
+  for (const std::string& place : ModuleFolderPlaces(data_folder)) RemoveLeftModuleFolders(place);
+  std::string why = "no place for a private folder to hold it";
+  std::string folder = WriteModuleFolder(data_folder, kBridgeModule, bytes, why);
+  if (folder.empty()) return refuse(why);
   bridge_folder_ = folder;
   base::LogInfo("page bridge module checked and kept in " + folder + " for this run");
   return true;
@@ -220,10 +296,22 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   // inside are gone once it is private, and the engine's own folder is made here, before the engine
   // writes through whatever might stand in its place.
   umask(077);
+  data_in_memory_ = false;
+  // A full or read-only disk is no fault of the client's: it still starts, and the player is told that
+  // the login will not be remembered (the start window's notice).
+  const std::string no_files = " cannot take files (full or read-only); the engine keeps its data in memory";
   if (!base::MakeFolderPrivate(folder) || !base::MakeFolderPrivate(folder + "CefLocalStorage")) {
-    base::LogError(folder + " is not a private folder of this user's; the engine keeps its data in memory");
+    if (DiskRefusesFiles(folder)) {
+      base::LogWarning(folder + no_files);
+    } else {
+      base::LogError(folder + " is not a private folder of this user's; the engine keeps its data in memory");
+    }
+    folder.clear();
+  } else if (!CanKeepFilesIn(folder)) {
+    base::LogWarning(folder + no_files);
     folder.clear();
   }
+  data_in_memory_ = folder.empty();
   settings.cache_path = folder.empty() ? std::string() : folder + "CefLocalStorage";
   settings.log_file = folder.empty() ? std::string() : folder + "cef.log";
   settings.windowless_rendering_enabled = offscreen_rendering_;
@@ -266,6 +354,7 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   base::LogInfo(ConfineWebProcesses(web_context_.get(), bridge_folder_));
   webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
   g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(CancelDownload), nullptr);
+  RegisterErrorPageScheme(web_context_.get());
 
   // Cookies live in memory unless given a store; without one every restart logs the player out.
   // The store serves http and https alike, the two schemes that keep cookies here.
@@ -275,6 +364,10 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
                                                  cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     base::LogInfo("cookies for http, https kept in " + cookie_file);
+    // The engine saves cookies in its network process, which tells no one when the disk refuses them.
+    g_signal_connect(webkit_website_data_manager_get_cookie_manager(data_manager_.get()), "changed",
+                     G_CALLBACK(+[](WebKitCookieManager*, CefManager* self) { self->OnCookiesChanged(); }), this);
+    cookie_folder_ = settings.cache_path;
   }
 
   web_settings_.reset(webkit_settings_new());
@@ -300,6 +393,15 @@ bool CefManager::StartEngine(const std::string& data_folder, EngineSettings& set
   base::LogInfo("engine started");
   log_.EndStartup();
   return true;
+}
+
+void CefManager::OnCookiesChanged() {
+  const bool full = IsFull(cookie_folder_);
+  if (full && !cookie_folder_full_) {
+    base::LogWarning("cookies changed while " + cookie_folder_ + " is full: they may not be saved, and the login "
+                     "may not be remembered");
+  }
+  cookie_folder_full_ = full;
 }
 
 void CefManager::StopEngine() {

@@ -39,6 +39,9 @@ class CefManager : public base::SupportWeakCallback {
   bool StartEngine(const std::string& data_folder, EngineSettings& settings);
   void StopEngine();
   bool IsStarted() const { return static_cast<bool>(web_context_); }
+  // The engine keeps cookies and cache in memory for this run: its data folder could not be made
+  // private, or takes no files (a full or read-only disk). The login is not remembered.
+  bool KeepsDataInMemory() const { return data_in_memory_; }
 
   bool IsOffscreenRendering() const { return offscreen_rendering_; }
 
@@ -76,8 +79,13 @@ class CefManager : public base::SupportWeakCallback {
   void DiscardBridgeFolder();
   void OnBeforeCommandLineProcessing();
   void QuitIfNoBrowserIsAlive();
+  // Logs, once while it lasts, that the cookie store's disk is full.
+  void OnCookiesChanged();
 
   bool offscreen_rendering_ = false;
+  bool data_in_memory_ = false;
+  std::string cookie_folder_;
+  bool cookie_folder_full_ = false;
   int live_browsers_ = 0;
   std::optional<int> pending_quit_code_;
   std::string engine_folder_;

@@ -145,7 +145,9 @@ void EngineLog::WriteLine(std::string_view record) {
   std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
   char millis[24];
   std::snprintf(millis, sizeof(millis), "%03ld", now.tv_nsec / 1000000);
-  std::string line = std::string("[") + stamp + "." + millis + "] ";
+  // Two clients may share a log (a second start beside the first), and a player's report may mix
+  // lines of several runs: each line names its process.
+  std::string line = std::string("[") + stamp + "." + millis + " " + std::to_string(getpid()) + "] ";
   line.append(record);
   line += '\n';
   size_t written = std::fwrite(line.data(), 1, line.size(), file_);

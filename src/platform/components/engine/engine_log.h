@@ -11,7 +11,8 @@
 
 namespace components {
 
-// The engine's log file: one time-stamped line per record, flushed at once so a crash loses nothing.
+// The engine's log file: one line per record, stamped with the time and the process id, flushed at
+// once so a crash loses nothing.
 // Pages decide much of what lands here, so it is bounded while the client runs: past `max_bytes` the
 // file becomes "<path>.1" (one earlier file is kept) and a fresh one starts, and a record repeated in
 // a burst is written once, followed by one line that counts the repeats (written when another record

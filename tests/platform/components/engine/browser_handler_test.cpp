@@ -138,19 +138,6 @@ TEST_F(BrowserHandlerTest, LoadAskedBeforeTheBrowserExistsHappensOnceItDoes) {
   EXPECT_EQ(Uri(), server_.Url("/page"));
 }
 
-// A loopback port nothing listens on (the engine refuses the well-known low ones before trying them).
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
   server_.ServeHtml("/framed", "<iframe src='/inner'></iframe><iframe src='/missing'></iframe>");
   server_.ServeHtml("/inner", "inner");
@@ -178,7 +165,7 @@ TEST_F(BrowserHandlerTest, EveryFrameReportsItsLoadEndWithItsStatus) {
 
 TEST_F(BrowserHandlerTest, AFailedLoadIsLoggedWithoutTheLaunchValuesOfItsAddress) {
   CreateBrowser();
-  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/login";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort()) + "/login";
   handler_->LoadAddress(closed + "?uid=1&token=SECRET#SECRET");
   std::string log;
   EXPECT_TRUE(RunLoopUntil([&] {
