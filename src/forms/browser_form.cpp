@@ -49,8 +49,7 @@ BrowserForm::BrowserForm()
 BrowserForm::~BrowserForm() = default;
 
 bool IsRefreshKey(const ui::EventArgs& key) {
-  constexpr unsigned kF5 = 0xffc2;  // the key value of F5
-  return key.type == ui::EventType::kKeyDown && key.key == kF5;
+  return key.type == ui::EventType::kKeyDown && key.key == ui::Key::kF5;
 }
 
 std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_name) {

@@ -97,8 +97,12 @@ Key KeyFromGdk(guint keyval) {
       return Key::kMinus;
     case GDK_KEY_F4:
       return Key::kF4;
+    case GDK_KEY_F5:
+      return Key::kF5;
     case GDK_KEY_F10:
       return Key::kF10;
+    case GDK_KEY_F11:
+      return Key::kF11;
     case GDK_KEY_Menu:
       return Key::kMenu;
     default:

@@ -134,9 +134,10 @@ TEST(EventTranslation, KeysAreTheKitsWhateverKeyOfTheKeypadOrCaseSentThem) {
       {GDK_KEY_KP_End, Key::kEnd},         {GDK_KEY_KP_Page_Up, Key::kPageUp},  {GDK_KEY_Page_Down, Key::kPageDown},
       {GDK_KEY_KP_Delete, Key::kDelete},   {GDK_KEY_KP_Insert, Key::kInsert},   {GDK_KEY_BackSpace, Key::kBackSpace},
       {GDK_KEY_KP_Add, Key::kPlus},        {GDK_KEY_minus, Key::kMinus},        {GDK_KEY_KP_Subtract, Key::kMinus},
-      {GDK_KEY_space, Key::kSpace},        {GDK_KEY_F4, Key::kF4},              {GDK_KEY_F10, Key::kF10},
+      {GDK_KEY_space, Key::kSpace},        {GDK_KEY_F4, Key::kF4},              {GDK_KEY_F5, Key::kF5},
+      {GDK_KEY_F10, Key::kF10},            {GDK_KEY_F11, Key::kF11},
       {GDK_KEY_Menu, Key::kMenu},          {GDK_KEY_a, Key::kA},                {GDK_KEY_Z, Key::kZ},
-      {GDK_KEY_z, Key::kZ},                {GDK_KEY_eacute, Key::kUnknown},     {GDK_KEY_F5, Key::kUnknown},
+      {GDK_KEY_z, Key::kZ},                {GDK_KEY_eacute, Key::kUnknown},     {GDK_KEY_F2, Key::kUnknown},
       {GDK_KEY_KP_5, Key::kUnknown},       {GDK_KEY_0, Key::kUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromGdk(c.keyval), c.key) << gdk_keyval_name(c.keyval);

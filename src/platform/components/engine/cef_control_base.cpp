@@ -75,7 +75,7 @@ bool CefControlBase::OnPageKeyDown(const native::KeyEvent& event) {
   ui::EventArgs key;
   key.type = ui::EventType::kKeyDown;
   key.sender = this;
-  key.key = event.keyval;
+  key.key = event.key;
   key.modifiers = event.modifiers;
   return on_page_key_(key);
 }
