@@ -1,12 +1,14 @@
 // Scroll bars, lists and sliders driven by the mouse and the keyboard, in windows built offscreen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit_input.h"
 #include "kit_test_support.h"
+#include "skin/value_syntax.h"
 #include "support/main_loop.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
@@ -490,6 +492,70 @@ TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSlider) {
   KeyDown(*window, {Key::kTab});
   KeyDown(*window, {Key::kDown});
   EXPECT_EQ(Find<ui::ListBox>(*window, "list")->GetCurSel(), 0);
+}
+
+// --- disabled controls ---------------------------------------------------------------------------
+
+TEST(DisabledControlTest, TakesNoMouseInputAndRaisesNothing) {
+  // A button that asks for the context menu and a list that scrolls, side by side in one container.
+  constexpr const char* kLayout = R"(<Window shadowattached="false" size="200,100"><HBox name="row">
+    <Button name="button" width="100" height="100" menu="true"/>
+    <VListBox name="list" width="100" vscrollbar="true"><Control height="80"/><Control height="80"/></VListBox>
+    </HBox></Window>)";
+  using Window = ui::Window;
+  struct Input {
+    const char* what;
+    std::function<void(Window&)> give;
+  } inputs[] = {
+      {"a click on the button", [](Window& w) { Click(w, {50, 50}); }},
+      {"a double click on the button",
+       [](Window& w) {
+         Mouse(w, MouseEvent::Type::kDoubleClick, {50, 50});
+         Mouse(w, MouseEvent::Type::kButtonUp, {50, 50});
+       }},
+      {"a right click on the button", [](Window& w) { Mouse(w, MouseEvent::Type::kButtonDown, {50, 50}, {.button = 3}); }},
+      {"the wheel over the button", [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -120}); }},
+      {"the wheel over the list", [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {150, 50}, {.wheel_delta = -120}); }},
+      {"a click on the list's scroll bar", [](Window& w) { Click(w, {192, 95}); }},
+  };
+  ScopedTheme theme;
+  for (const char* disabled : {"", "button list", "row"}) {
+    for (const Input& input : inputs) {
+      SCOPED_TRACE(std::string(input.what) + (*disabled ? ", disabled: " : ", all enabled") + disabled);
+      auto window = BuildOffscreen(theme, kLayout);
+      ASSERT_TRUE(window);
+      std::vector<std::string> seen;
+      for (const char* name : {"button", "list"}) {
+        window->FindControl(name)->AttachEvent(EventType::kAll, [&seen](const EventArgs& args) {
+          switch (args.type) {
+            case EventType::kMouseEnter:
+            case EventType::kMouseLeave:
+            case EventType::kMouseMove:
+            case EventType::kMouseHover:
+            case EventType::kSetCursor:
+              break;
+            default:
+              seen.push_back(args.type == EventType::kClick ? "click" : std::string(skin::EventTypeName(args.type)));
+          }
+          return true;
+        });
+      }
+      std::string names = disabled;
+      for (size_t at = 0; at < names.size();) {
+        size_t end = std::min(names.find(' ', at), names.size());
+        window->FindControl(names.substr(at, end - at))->SetEnabled(false);
+        at = end + 1;
+      }
+      input.give(*window);
+      int scrolled = Find<ui::ScrollBox>(*window, "list")->GetScrollPos().cy;
+      if (*disabled) {
+        EXPECT_EQ(seen, std::vector<std::string>{});
+        EXPECT_EQ(scrolled, 0);
+      } else {
+        EXPECT_TRUE(!seen.empty() || scrolled > 0) << "the input reaches an enabled control";
+      }
+    }
+  }
 }
 
 // --- slider --------------------------------------------------------------------------------------
