@@ -12,8 +12,8 @@
 namespace ui {
 
 // A scroll bar: first button, second button, rail, thumb and background, each with state images of
-// its own. Vertical unless `hor`. The buttons move a line (`linesize`) and the rail a page, again and
-// again while held; the thumb follows the mouse.
+// its own (without any, the kit's own look). Vertical unless `hor`. The buttons move a line
+// (`linesize`) and the rail a page, again and again while held; the thumb follows the mouse.
 class ScrollBar : public Control {
  public:
   ScrollBar();
@@ -60,6 +60,11 @@ class ScrollBar : public Control {
   Part PartAt(Point point) const;
   void SetHotPart(Part part);
   void PaintPart(cairo_t* cr, Part part, const Rect& rect);
+  // A bar whose skin names no image for any of its parts is drawn in the kit's own look, so that
+  // every bar shows; one image of the skin's and the skin draws the whole bar.
+  bool UsesKitLook() const;
+  ControlState PartState(Part part) const;
+  void PaintKitLook(cairo_t* cr);
   // The length of the rail, along which the thumb moves.
   int TrackLength() const;
   int AlongBar(Point point) const { return horizontal_ ? point.x : point.y; }

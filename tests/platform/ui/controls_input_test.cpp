@@ -13,6 +13,7 @@
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/list_container_element.h"
+#include "ui/rich_edit.h"
 #include "ui/scroll_bar.h"
 #include "ui/scroll_box.h"
 #include "ui/slider.h"
@@ -227,6 +228,57 @@ TEST(ScrollBarTest, EachPartDrawsItsOwnState) {
     Rendering shown(*window);
     EXPECT_EQ(shown.At(92, 70), kYellow);  // the thumb, dragged to the end
     EXPECT_EQ(shown.At(92, kButton2Y), kRed);
+  }
+}
+
+TEST(ScrollBarTest, ABarWithoutImagesShowsTheKitsLookInItsStates) {
+  ScopedTheme theme;
+  struct Case {
+    const char* what;
+    std::string layout;
+    bool kit_look;
+  } cases[] = {
+      {"a list's bar", ScrollingList(4), true},
+      {"a text box's bar",
+       R"(<Window shadowattached="false" size="100,100"><RichEdit name="list" vscrollbar="true"/></Window>)", true},
+      {"a bar given one image", ScrollingList(4, "thumbhotimage=&quot;../public/cyan.jpg&quot;"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = BuildOffscreen(theme, c.layout);
+    ASSERT_TRUE(window);
+    ui::Control* owner = window->FindControl("list");
+    auto* list = dynamic_cast<ui::ScrollBox*>(owner);
+    auto* edit = dynamic_cast<ui::RichEdit*>(owner);
+    if (edit) {
+      edit->SetText(std::string(40, '\n'));
+      edit->SetSelection(0, 0);  // the view back at the top
+    }
+    ui::ScrollBar* bar = list ? list->GetVerticalScrollBar() : edit->GetVerticalScrollBar();
+    ASSERT_TRUE(bar && bar->IsVisible());
+    ui::Rect thumb = bar->GetThumbRect();
+    ui::Point on_thumb{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    ui::Point on_rail{on_thumb.x, thumb.bottom + 4};
+    ui::Point on_arrow{on_thumb.x, bar->GetPos().bottom - 8};
+    ASSERT_LT(on_rail.y, bar->GetPos().bottom - 16);
+    std::vector<std::uint8_t> thumb_alpha;
+    Rendering normal(*window);
+    thumb_alpha.push_back(normal.At(on_thumb.x, on_thumb.y).a);
+    if (!c.kit_look) {
+      EXPECT_EQ(normal.At(on_rail.x, on_rail.y).a, 0) << "the skin draws the bar";
+      EXPECT_EQ(thumb_alpha.back(), 0) << "the skin draws the bar";
+      continue;
+    }
+    EXPECT_GT(normal.At(on_rail.x, on_rail.y).a, 0);
+    EXPECT_GT(thumb_alpha.back(), normal.At(on_rail.x, on_rail.y).a);
+    EXPECT_GT(normal.At(on_arrow.x, on_arrow.y).a, normal.At(on_rail.x, on_rail.y).a);
+    Mouse(*window, MouseEvent::Type::kMove, on_thumb);
+    thumb_alpha.push_back(Rendering(*window).At(on_thumb.x, on_thumb.y).a);
+    Mouse(*window, MouseEvent::Type::kButtonDown, on_thumb);
+    thumb_alpha.push_back(Rendering(*window).At(on_thumb.x, on_thumb.y).a);
+    Mouse(*window, MouseEvent::Type::kButtonUp, on_thumb);
+    EXPECT_LT(thumb_alpha[0], thumb_alpha[1]) << "hot shows stronger than normal";
+    EXPECT_LT(thumb_alpha[1], thumb_alpha[2]) << "pushed shows stronger than hot";
   }
 }
 
