@@ -61,6 +61,7 @@ void RoundedRect(cairo_t* cr, const Rect& r, double radius) {
 ScrollBar::ScrollBar() {
   ApplyElementDefaults("ScrollBar");
   default_thickness_ = GetFixedWidth();
+  range_.range = 100;
   // A bar on its own; the bars of a scrollable container never take the focus (they are `nofocus`).
   SetFocusPolicy(FocusPolicy::kTabStop);
 }
@@ -95,7 +96,11 @@ const AttributeTable<ScrollBar> ScrollBar::kAttributes{
         {"value", [](ScrollBar& b, std::string_view v) { b.SetScrollPos(skin::ParseInt(v)); }},
         {"showbutton1", [](ScrollBar& b, std::string_view v) { b.show_button1_ = skin::ParseBool(v); }},
         {"showbutton2", [](ScrollBar& b, std::string_view v) { b.show_button2_ = skin::ParseBool(v); }},
-        {"autohidescroll", [](ScrollBar& b, std::string_view v) { b.auto_hide_ = skin::ParseBool(v); }},
+        {"autohidescroll",
+         [](ScrollBar& b, std::string_view v) {
+           b.auto_hide_ = skin::ParseBool(v);
+           b.ApplyAutoHide();
+         }},
     }};
 
 void ScrollBar::SetAttribute(std::string_view name, std::string_view value) {
@@ -127,11 +132,26 @@ int ScrollBar::GetThickness() const {
 
 void ScrollBar::SetScrollRange(int range) {
   range_.range = std::max(0, range);
-  range_.position = range_.Clamp(range_.position);
+  range_.position = range_.Clamp(asked_position_);
+  ApplyAutoHide();
   Invalidate();
 }
 
+void ScrollBar::ApplyAutoHide() {
+  // The bars of a scrollable container are shown and hidden by it (ScrollBarPair::Update).
+  if (scroll_handler_) return;
+  bool hide = auto_hide_ && range_.range == 0;
+  if (hide && IsVisible() && !auto_hidden_) {
+    auto_hidden_ = true;
+    SetVisible(false);
+  } else if (!hide && auto_hidden_) {
+    auto_hidden_ = false;
+    SetVisible(true);
+  }
+}
+
 void ScrollBar::SetScrollPos(int value) {
+  asked_position_ = value;
   value = range_.Clamp(value);
   if (value == range_.position) return;
   range_.position = value;
@@ -320,6 +340,7 @@ void ScrollBar::HandleKey(Key key) {
 void ScrollBar::ScrollByPlayer(int position) {
   position = range_.Clamp(position);
   if (position == range_.position) return;
+  asked_position_ = position;
   range_.position = position;
   Invalidate();
   if (scroll_handler_) {

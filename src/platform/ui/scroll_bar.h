@@ -29,6 +29,8 @@ class ScrollBar : public Control {
   bool IsHorizontal() const { return horizontal_; }
   void SetHorizontal(bool horizontal);
   int GetScrollRange() const { return range_.range; }
+  // The position last asked for (by `value`, the program or the player) is kept within each new range,
+  // so a `value` written before `range` holds once the range allows it.
   void SetScrollRange(int range);
   int GetScrollPos() const { return range_.position; }
   void SetScrollPos(int value);
@@ -74,6 +76,9 @@ class ScrollBar : public Control {
   void StepHeldPart();
   void ScrollByPlayer(int position);
   void HandleKey(Key key);
+  // A bar on its own with `autohidescroll` hides while its range is 0 and shows again once there is
+  // something to scroll; a bar hidden before its range went to 0 stays hidden.
+  void ApplyAutoHide();
 
   bool horizontal_ = false;
   int default_thickness_ = 0;
@@ -82,6 +87,8 @@ class ScrollBar : public Control {
   int line_size_ = 8;
   int thumb_min_length_ = 30;
   ScrollRange range_;
+  int asked_position_ = 0;
+  bool auto_hidden_ = false;
   bool show_button1_ = true;
   bool show_button2_ = true;
   bool auto_hide_ = true;

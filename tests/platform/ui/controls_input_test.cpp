@@ -282,6 +282,36 @@ TEST(ScrollBarTest, ABarWithoutImagesShowsTheKitsLookInItsStates) {
   }
 }
 
+TEST(ScrollBarTest, ABarOnItsOwnHasARangeOf100AndHidesWithNothingToScroll) {
+  struct Case {
+    const char* attributes;
+    int range, value;
+    bool visible;
+  } cases[] = {
+      {"", 100, 0, true},
+      {R"(value="40")", 100, 40, true},
+      {R"(value="150" range="200")", 200, 150, true},
+      {R"(range="0")", 0, 0, false},
+      {R"(range="0" autohidescroll="false")", 0, 0, true},
+      {R"(autohidescroll="false" range="0")", 0, 0, true},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="100,100"><HBox>
+      <ScrollBar name="bar" )") + c.attributes + "/></HBox></Window>");
+    ASSERT_TRUE(window);
+    auto* bar = Find<ui::ScrollBar>(*window, "bar");
+    EXPECT_EQ(bar->GetScrollRange(), c.range);
+    EXPECT_EQ(bar->GetScrollPos(), c.value);
+    EXPECT_EQ(bar->IsVisible(), c.visible);
+    if (c.range > 0) EXPECT_LT(bar->GetThumbRect().Height(), 100 - 2 * 16) << "the thumb shows its share";
+    // Something to scroll again: the bar shows.
+    bar->SetScrollRange(10);
+    EXPECT_TRUE(bar->IsVisible());
+  }
+}
+
 TEST(ScrollBarTest, ABarOnItsOwnTakesKeysAndTheWheelAndRaisesScrollChange) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,100">
