@@ -231,6 +231,8 @@ class ComboDropDown : public Window {
 
 Combo::Combo() : list_(std::make_unique<ListBox>("VListBox")) {
   ApplyElementDefaults("Combo");
+  // Chosen from the keyboard as from the mouse: Up and Down choose, F4 and Alt+Down open the list.
+  SetFocusPolicy(FocusPolicy::kTabStop);
   list_->SetPadding(Rect{1, 1, 1, 1});
   list_->SetBorderSize(Rect{1, 1, 1, 1});
   list_->EnableScrollBar(true, false);

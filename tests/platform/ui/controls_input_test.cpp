@@ -10,6 +10,7 @@
 #include "kit_test_support.h"
 #include "skin/value_syntax.h"
 #include "support/main_loop.h"
+#include "ui/combo.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/list_container_element.h"
@@ -556,19 +557,24 @@ TEST(VirtualListTest, SelectionIsKeptByRowAcrossScrolling) {
   EXPECT_LE(made, 6);
 }
 
-TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSlider) {
+TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSliderBarAndCombo) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,100">
     <HBox><Button name="ok" width="50"/>
       <VListBox name="list" width="100"><ListContainerElement name="a" height="20"/><ListContainerElement height="20"/></VListBox>
-      <Slider name="slider" width="100"/><ScrollBar name="bar"/></HBox></Window>)");
+      <Slider name="slider" width="100"/><ScrollBar name="bar"/>
+      <Combo name="combo" width="40"><ListContainerElement text="a"/><ListContainerElement text="b"/></Combo>
+    </HBox></Window>)");
   ASSERT_TRUE(window);
   std::vector<std::string> stops;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     KeyDown(*window, {Key::kTab});
     stops.push_back(window->GetFocus() ? window->GetFocus()->GetName() : "");
   }
-  EXPECT_EQ(stops, (std::vector<std::string>{"ok", "list", "slider", "bar"}));
+  EXPECT_EQ(stops, (std::vector<std::string>{"ok", "list", "slider", "bar", "combo"}));
+  // Focused by Tab, the combo takes the arrows.
+  KeyDown(*window, {Key::kDown});
+  EXPECT_EQ(Find<ui::Combo>(*window, "combo")->GetCurSel(), 0);
   // Focused by Tab, the list takes the arrows.
   KeyDown(*window, {Key::kTab});
   KeyDown(*window, {Key::kTab});
@@ -697,17 +703,26 @@ TEST(TreeTest, ClicksAndKeysExpandAndCollapse) {
     }
     return names;
   };
-  // A double click comes as two clicks with the double-click press between them: a toggles once.
+  // A click beside the expander only selects.
   Click(*window, {50, 10});
-  Mouse(*window, MouseEvent::Type::kButtonDown, {50, 10});
-  Mouse(*window, MouseEvent::Type::kDoubleClick, {50, 10});
-  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10});
   EXPECT_TRUE(a->IsSelected());
+  EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  // A double click comes as a click, then the double-click press and its release: a toggles once.
+  Mouse(*window, MouseEvent::Type::kButtonDown, {50, 10}, {.time = 1000});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10}, {.time = 1010});
+  Mouse(*window, MouseEvent::Type::kDoubleClick, {50, 10}, {.time = 1100});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10}, {.time = 1110});
   EXPECT_EQ(shown(), "a b ");
   window->FlushLayout();
   EXPECT_EQ(Find<ui::TreeNode>(*window, "b")->GetPos().top, 20);
-  Click(*window, {50, 10});
+  // A click on the expander (the node's first `indent` pixels) toggles; on a node without children
+  // it does nothing.
+  EXPECT_EQ(a->GetExpanderRect(), (ui::Rect{0, 0, 16, 20}));
+  Click(*window, {8, 10});
   EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  Click(*window, {24, 30});  // a1's expander
+  EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  Click(*window, {50, 10});
   a2->SetExpanded(false);
   a->SetExpanded(false);
   a->SetExpanded(true);  // a2 stays collapsed
@@ -788,6 +803,24 @@ TEST(SliderTest, ArrowKeysMoveByStep) {
     KeyDown(*window, {step.key});
     EXPECT_EQ(slider->GetValue(), step.value) << "key " << static_cast<int>(step.key);
   }
+}
+
+TEST(SliderTest, TheWheelMovesByStepAndStaysWithTheSlider) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="220,100"><VListBox name="page"
+    vscrollbar="true"><Slider name="slider" width="200" height="20" step="10" value="50"/><Control height="300"/>
+    </VListBox></Window>)");
+  ASSERT_TRUE(window);
+  auto* slider = Find<ui::Slider>(*window, "slider");
+  auto* page = Find<ui::ScrollBox>(*window, "page");
+  struct Turn {
+    int delta, value;
+  };
+  for (Turn turn : {Turn{120, 60}, Turn{-240, 40}, Turn{30, 50}, Turn{1200, 100}, Turn{120, 100}}) {
+    Mouse(*window, MouseEvent::Type::kWheel, {100, 10}, {.wheel_delta = turn.delta});
+    EXPECT_EQ(slider->GetValue(), turn.value) << "turn " << turn.delta;
+  }
+  EXPECT_EQ(page->GetScrollPos().cy, 0) << "the page around stays where it is";
 }
 
 TEST(SliderTest, AnUnstretchedFillShowsItsImageAsItLiesOverTheBar) {
