@@ -601,9 +601,12 @@ TEST(DisabledControlTest, TakesNoMouseInputAndRaisesNothing) {
          Mouse(w, MouseEvent::Type::kDoubleClick, {50, 50});
          Mouse(w, MouseEvent::Type::kButtonUp, {50, 50});
        }},
-      {"a right click on the button", [](Window& w) { Mouse(w, MouseEvent::Type::kButtonDown, {50, 50}, {.button = 3}); }},
-      {"the wheel over the button", [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -120}); }},
-      {"the wheel over the list", [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {150, 50}, {.wheel_delta = -120}); }},
+      {"a right click on the button",
+       [](Window& w) { Mouse(w, MouseEvent::Type::kButtonDown, {50, 50}, {.button = 3}); }},
+      {"the wheel over the button",
+       [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -120}); }},
+      {"the wheel over the list",
+       [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {150, 50}, {.wheel_delta = -120}); }},
       {"a click on the list's scroll bar", [](Window& w) { Click(w, {192, 95}); }},
   };
   ScopedTheme theme;

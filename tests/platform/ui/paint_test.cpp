@@ -187,9 +187,10 @@ TEST(LabelPaintTest, ALineLimitShowsOnlyWholeLines) {
   };
   ScopedTheme theme;
   for (const Case& c : cases) {
-    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="100,60"><VBox><Label font="big" )"
-                                                    R"(text="MWM" normaltextcolor="red" height=")") +
-                                            std::to_string(c.height) + "\" " + c.attributes + "/></VBox></Window>");
+    std::string label = R"(<Label font="big" text="MWM" normaltextcolor="red" height=")" +
+                        std::to_string(c.height) + "\" " + c.attributes + "/>";
+    auto window =
+        BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,60"><VBox>)" + label + "</VBox></Window>");
     ASSERT_TRUE(window);
     Rendering rendering(*window);
     int painted = 0;
