@@ -26,7 +26,7 @@ constexpr AttributeDeclaration kControlAttributes[] = {
     {"mouse", V::kBool},
     {"keyboard", V::kBool},
     {"menu", V::kBool},
-    {"nofocus", V::kBool},
+    {"nofocus", V::kPresence},
     {"cache", V::kBool},
     {"alpha", V::kInt},
     {"state", V::kState},
@@ -67,7 +67,7 @@ constexpr AttributeDeclaration kBoxAttributes[] = {
 
 constexpr AttributeDeclaration kTileLayoutAttributes[] = {
     {"itemsize", V::kSize},
-    {"columns", V::kInt},
+    {"columns", V::kCount},
 };
 
 constexpr AttributeDeclaration kTabBoxAttributes[] = {
@@ -125,8 +125,8 @@ constexpr AttributeDeclaration kScrollBoxAttributes[] = {
     {"hscrollbar", V::kBool},
     {"hscrollbarstyle", V::kList},
     {"scrollbarpadding", V::kRect},
-    {"vscrollunit", V::kInt},
-    {"hscrollunit", V::kInt},
+    {"vscrollunit", V::kCount},
+    {"hscrollunit", V::kCount},
     {"scrollbarfloat", V::kBool},
     {"holdend", V::kBool},
 };

@@ -218,6 +218,10 @@ bool ValueFits(ValueSyntax syntax, std::string_view value) {
       return true;
     case ValueSyntax::kInt:
       return IsWholeNumber(value);
+    case ValueSyntax::kCount:
+      return IsWholeNumber(value) && ParseInt(value) > 0;
+    case ValueSyntax::kPresence:
+      return !IsOneOf(value, {"false", "0", "no", "off"});
     case ValueSyntax::kFraction: {
       double number = 0;
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -258,6 +262,8 @@ std::string_view DescribeSyntax(ValueSyntax syntax) {
     case ValueSyntax::kColour: return "a colour name";
     case ValueSyntax::kImage: return "an image description";
     case ValueSyntax::kInt: return "a whole number";
+    case ValueSyntax::kCount: return "a whole number of 1 or more";
+    case ValueSyntax::kPresence: return "a value that does not say no (it acts whatever its value)";
     case ValueSyntax::kFraction: return "a decimal number";
     case ValueSyntax::kBool: return "true or false";
     case ValueSyntax::kRect: return "four numbers separated by commas";

@@ -74,6 +74,8 @@ enum class ValueSyntax {
   kColour,      // a colour name of the colour table
   kImage,       // an image description
   kInt,         // a whole decimal number and nothing after it
+  kCount,       // a whole number of 1 or more: smaller ones are ignored
+  kPresence,    // written at all, the attribute acts whatever its value: a value saying no misleads
   kFraction,    // a decimal number such as 0.75
   kBool,        // "true" or "false"
   kRect,        // four whole numbers, each after one ","

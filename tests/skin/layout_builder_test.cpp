@@ -106,6 +106,7 @@ TEST_F(LayoutBuilderTest, AttributesAnElementDoesNotTakeAreWarnedAtTheElementAnd
   <VBox padding="1,2,3" class="wide">
     <Label text="a" width="wide"/>
     <CefControl anything="goes"/>
+    <TileBox columns="0" nofocus="false"/>
   </VBox>
 </Window>)");
   context.AddFactoryElement("CefControl");
@@ -121,6 +122,10 @@ TEST_F(LayoutBuilderTest, AttributesAnElementDoesNotTakeAreWarnedAtTheElementAnd
                           R"(2:3 "padding" wants four numbers separated by commas, not "1,2,3")",
                           R"(2:3 VBox takes no attribute "columns")",  // from the class
                           R"(3:5 "width" wants a length, stretch or auto, not "wide")",
+                          // Values that do nothing, or say the opposite of what they do.
+                          R"(5:5 "columns" wants a whole number of 1 or more, not "0")",
+                          R"(5:5 "nofocus" wants a value that does not say no (it acts whatever its value), )"
+                          R"(not "false")",
                       }));
   // The build itself is as it was: the control got every attribute, the failure list is empty.
   EXPECT_TRUE(result.problems.empty());

@@ -131,6 +131,13 @@ TEST(ValueSyntax, ValueFitsRefusesWhatAnAuthorCannotHaveMeant) {
       {ValueSyntax::kBool, "false", true},
       {ValueSyntax::kBool, "TRUE", false},
       {ValueSyntax::kBool, "1", false},
+      {ValueSyntax::kCount, "3", true},
+      {ValueSyntax::kCount, "0", false},
+      {ValueSyntax::kCount, "-2", false},
+      {ValueSyntax::kPresence, "true", true},
+      {ValueSyntax::kPresence, "", true},
+      {ValueSyntax::kPresence, "false", false},
+      {ValueSyntax::kPresence, "0", false},
       {ValueSyntax::kRect, "1,2,3,4", true},
       {ValueSyntax::kRect, "1, 2, 3, 4", true},
       {ValueSyntax::kRect, "1 ,2,3,4", false},  // read as 1,0,2,3

@@ -231,6 +231,8 @@ class ComboDropDown : public Window {
 
 Combo::Combo() : list_(std::make_unique<ListBox>("VListBox")) {
   ApplyElementDefaults("Combo");
+  // Chosen from the keyboard as from the mouse: Up and Down choose, F4 and Alt+Down open the list.
+  SetFocusPolicy(FocusPolicy::kTabStop);
   list_->SetPadding(Rect{1, 1, 1, 1});
   list_->SetBorderSize(Rect{1, 1, 1, 1});
   list_->EnableScrollBar(true, false);
@@ -258,12 +260,23 @@ void Combo::SetAttribute(std::string_view name, std::string_view value) {
   if (!kAttributes.Apply(*this, name, value)) Box::SetAttribute(name, value);
 }
 
+namespace {
+
+// The drop-down list is as high as its items, so an item cannot take its height from the list: one
+// without a height of its own (stretching, the default) is as tall as its text.
+std::unique_ptr<Control> AsDropListItem(std::unique_ptr<Control> control) {
+  if (control && control->GetFixedHeight() == kLengthStretch) control->SetFixedHeight(kLengthAuto);
+  return control;
+}
+
+}  // namespace
+
 // Box::Add would insert at the combo's own count, always 0, and turn the list's order round.
-bool Combo::Add(std::unique_ptr<Control> control) { return list_->Add(std::move(control)); }
+bool Combo::Add(std::unique_ptr<Control> control) { return list_->Add(AsDropListItem(std::move(control))); }
 
 bool Combo::AddAt(std::unique_ptr<Control> control, int index) {
   if (index > list_->GetCount()) return false;
-  return list_->AddAt(std::move(control), index);
+  return list_->AddAt(AsDropListItem(std::move(control)), index);
 }
 
 int Combo::GetCurSel() const { return list_->GetCurSel(); }
@@ -361,7 +374,7 @@ Size Combo::DropListSize() {
   int height = 2;
   for (int i = 0; i < list_->GetCount(); ++i) {
     Control* item = list_->GetItemAt(i);
-    if (item->IsVisible()) height += item->EstimateSize(Size{width, drop_box_size_.cy}).cy;
+    if (item->IsVisible()) height += std::max(0, item->EstimateSize(Size{width, drop_box_size_.cy}).cy);
   }
   return Size{width, std::min(height, drop_box_size_.cy)};
 }

@@ -40,7 +40,13 @@ bool IsSafeCut(std::string_view text, size_t at) {
 void ParagraphLayout::Set(std::string_view text, std::string_view font_id, int wrap_width, int box_width,
                           unsigned text_style) {
   bool same_look = font_id == font_id_ && wrap_width == wrap_width_ && text_style == style_;
-  if (same_look && box_width == box_width_ && text == text_ && !pieces_.empty()) return;
+  if (same_look && text == text_ && !pieces_.empty()) {
+    // Only the box changed: the pieces stand, only their places on their lines move. (Taken as an
+    // edit, the unchanged text would gain an empty paragraph after its end.)
+    if (box_width != box_width_) placed_ = false;
+    box_width_ = box_width;
+    return;
+  }
   placed_ = false;
   box_width_ = box_width;
   font_id_ = font_id;

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
+#include <glib.h>
+
+#include "argb_paint.h"
+#include "global_manager.h"
 #include "image.h"
 #include "skin/value_syntax.h"
 #include "window.h"
@@ -17,11 +22,46 @@ namespace {
 constexpr std::chrono::milliseconds kRepeatDelay{350};
 constexpr std::chrono::milliseconds kRepeatInterval{50};
 
+// The kit's own look, for a bar its skin gives no images: the theme's text colour, which stands out
+// from whatever the theme draws behind text, faint for the rail and stronger for the thumb and the
+// buttons' arrows the more the player does with them.
+constexpr std::uint8_t kRailAlpha = 0x20;
+std::uint8_t PartAlpha(ControlState state) {
+  switch (state) {
+    case ControlState::kHot:
+      return 0x98;
+    case ControlState::kPushed:
+      return 0xD0;
+    case ControlState::kDisabled:
+      return 0x30;
+    case ControlState::kNormal:
+      break;
+  }
+  return 0x60;
+}
+
+std::uint32_t ThemeTextArgb(std::uint8_t alpha) {
+  std::uint32_t text = GlobalManager::GetColor(GlobalManager::GetDefaultTextColor());
+  return (static_cast<std::uint32_t>(alpha) << 24) | (text & 0x00FFFFFF);
+}
+
+// A rectangle with its corners rounded by `radius`.
+void RoundedRect(cairo_t* cr, const Rect& r, double radius) {
+  radius = std::min({radius, r.Width() / 2.0, r.Height() / 2.0});
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, r.right - radius, r.top + radius, radius, -G_PI / 2, 0);
+  cairo_arc(cr, r.right - radius, r.bottom - radius, radius, 0, G_PI / 2);
+  cairo_arc(cr, r.left + radius, r.bottom - radius, radius, G_PI / 2, G_PI);
+  cairo_arc(cr, r.left + radius, r.top + radius, radius, G_PI, 3 * G_PI / 2);
+  cairo_close_path(cr);
+}
+
 }  // namespace
 
 ScrollBar::ScrollBar() {
   ApplyElementDefaults("ScrollBar");
   default_thickness_ = GetFixedWidth();
+  range_.range = 100;
   // A bar on its own; the bars of a scrollable container never take the focus (they are `nofocus`).
   SetFocusPolicy(FocusPolicy::kTabStop);
 }
@@ -56,7 +96,11 @@ const AttributeTable<ScrollBar> ScrollBar::kAttributes{
         {"value", [](ScrollBar& b, std::string_view v) { b.SetScrollPos(skin::ParseInt(v)); }},
         {"showbutton1", [](ScrollBar& b, std::string_view v) { b.show_button1_ = skin::ParseBool(v); }},
         {"showbutton2", [](ScrollBar& b, std::string_view v) { b.show_button2_ = skin::ParseBool(v); }},
-        {"autohidescroll", [](ScrollBar& b, std::string_view v) { b.auto_hide_ = skin::ParseBool(v); }},
+        {"autohidescroll",
+         [](ScrollBar& b, std::string_view v) {
+           b.auto_hide_ = skin::ParseBool(v);
+           b.ApplyAutoHide();
+         }},
     }};
 
 void ScrollBar::SetAttribute(std::string_view name, std::string_view value) {
@@ -88,11 +132,26 @@ int ScrollBar::GetThickness() const {
 
 void ScrollBar::SetScrollRange(int range) {
   range_.range = std::max(0, range);
-  range_.position = range_.Clamp(range_.position);
+  range_.position = range_.Clamp(asked_position_);
+  ApplyAutoHide();
   Invalidate();
 }
 
+void ScrollBar::ApplyAutoHide() {
+  // The bars of a scrollable container are shown and hidden by it (ScrollBarPair::Update).
+  if (scroll_handler_) return;
+  bool hide = auto_hide_ && range_.range == 0;
+  if (hide && IsVisible() && !auto_hidden_) {
+    auto_hidden_ = true;
+    SetVisible(false);
+  } else if (!hide && auto_hidden_) {
+    auto_hidden_ = false;
+    SetVisible(true);
+  }
+}
+
 void ScrollBar::SetScrollPos(int value) {
+  asked_position_ = value;
   value = range_.Clamp(value);
   if (value == range_.position) return;
   range_.position = value;
@@ -281,6 +340,7 @@ void ScrollBar::HandleKey(Key key) {
 void ScrollBar::ScrollByPlayer(int position) {
   position = range_.Clamp(position);
   if (position == range_.position) return;
+  asked_position_ = position;
   range_.position = position;
   Invalidate();
   if (scroll_handler_) {
@@ -305,8 +365,66 @@ void ScrollBar::PaintPart(cairo_t* cr, Part part, const Rect& rect) {
   PaintPartStateLayer(part == pressed_part_, part == hot_part_, draw);
 }
 
+bool ScrollBar::UsesKitLook() const {
+  for (const PartImages& images : parts_) {
+    for (const std::unique_ptr<Image>& image : images) {
+      if (image) return false;
+    }
+  }
+  return true;
+}
+
+ControlState ScrollBar::PartState(Part part) const {
+  if (!IsEnabled()) return ControlState::kDisabled;
+  if (part == pressed_part_) return ControlState::kPushed;
+  return part == hot_part_ ? ControlState::kHot : ControlState::kNormal;
+}
+
+void ScrollBar::PaintKitLook(cairo_t* cr) {
+  FillRect(cr, GetPos(), ThemeTextArgb(kRailAlpha));
+  int thickness = horizontal_ ? GetPos().Height() : GetPos().Width();
+  // The thumb, and the arrows, keep a margin across the bar so that they read as lying on the rail.
+  int inset = std::max(1, thickness / 5);
+  if (range_.range > 0) {
+    Rect thumb = PartRect(kThumb);
+    thumb = horizontal_ ? Rect{thumb.left + 1, thumb.top + inset, thumb.right - 1, thumb.bottom - inset}
+                        : Rect{thumb.left + inset, thumb.top + 1, thumb.right - inset, thumb.bottom - 1};
+    if (!thumb.IsEmpty()) {
+      RoundedRect(cr, thumb, (thickness - 2 * inset) / 2.0);
+      SetSourceArgb(cr, ThemeTextArgb(PartAlpha(PartState(kThumb))));
+      cairo_fill(cr);
+    }
+  }
+  for (Part button : {kButton1, kButton2}) {
+    if (button == kButton1 ? !show_button1_ : !show_button2_) continue;
+    Rect area = PartRect(button);
+    double half = std::max(1, std::min(area.Width(), area.Height()) / 2 - inset) / 2.0;
+    if (area.IsEmpty()) continue;
+    double cx = (area.left + area.right) / 2.0;
+    double cy = (area.top + area.bottom) / 2.0;
+    // An arrow pointing away from the rail: up or left for the first button, down or right for the second.
+    double toward = button == kButton1 ? -1 : 1;
+    if (horizontal_) {
+      cairo_move_to(cr, cx + toward * half, cy);
+      cairo_line_to(cr, cx - toward * half, cy - 2 * half);
+      cairo_line_to(cr, cx - toward * half, cy + 2 * half);
+    } else {
+      cairo_move_to(cr, cx, cy + toward * half);
+      cairo_line_to(cr, cx - 2 * half, cy - toward * half);
+      cairo_line_to(cr, cx + 2 * half, cy - toward * half);
+    }
+    cairo_close_path(cr);
+    SetSourceArgb(cr, ThemeTextArgb(PartAlpha(PartState(button))));
+    cairo_fill(cr);
+  }
+}
+
 void ScrollBar::PaintStateImages(cairo_t* cr) {
   Control::PaintStateImages(cr);
+  if (UsesKitLook()) {
+    PaintKitLook(cr);
+    return;
+  }
   PaintPart(cr, kBackground, GetPos());
   if (show_button1_) PaintPart(cr, kButton1, PartRect(kButton1));
   if (show_button2_) PaintPart(cr, kButton2, PartRect(kButton2));

@@ -12,8 +12,8 @@
 namespace ui {
 
 // A scroll bar: first button, second button, rail, thumb and background, each with state images of
-// its own. Vertical unless `hor`. The buttons move a line (`linesize`) and the rail a page, again and
-// again while held; the thumb follows the mouse.
+// its own (without any, the kit's own look). Vertical unless `hor`. The buttons move a line
+// (`linesize`) and the rail a page, again and again while held; the thumb follows the mouse.
 class ScrollBar : public Control {
  public:
   ScrollBar();
@@ -29,6 +29,8 @@ class ScrollBar : public Control {
   bool IsHorizontal() const { return horizontal_; }
   void SetHorizontal(bool horizontal);
   int GetScrollRange() const { return range_.range; }
+  // The position last asked for (by `value`, the program or the player) is kept within each new range,
+  // so a `value` written before `range` holds once the range allows it.
   void SetScrollRange(int range);
   int GetScrollPos() const { return range_.position; }
   void SetScrollPos(int value);
@@ -60,6 +62,11 @@ class ScrollBar : public Control {
   Part PartAt(Point point) const;
   void SetHotPart(Part part);
   void PaintPart(cairo_t* cr, Part part, const Rect& rect);
+  // A bar whose skin names no image for any of its parts is drawn in the kit's own look, so that
+  // every bar shows; one image of the skin's and the skin draws the whole bar.
+  bool UsesKitLook() const;
+  ControlState PartState(Part part) const;
+  void PaintKitLook(cairo_t* cr);
   // The length of the rail, along which the thumb moves.
   int TrackLength() const;
   int AlongBar(Point point) const { return horizontal_ ? point.x : point.y; }
@@ -69,6 +76,9 @@ class ScrollBar : public Control {
   void StepHeldPart();
   void ScrollByPlayer(int position);
   void HandleKey(Key key);
+  // A bar on its own with `autohidescroll` hides while its range is 0 and shows again once there is
+  // something to scroll; a bar hidden before its range went to 0 stays hidden.
+  void ApplyAutoHide();
 
   bool horizontal_ = false;
   int default_thickness_ = 0;
@@ -77,6 +87,8 @@ class ScrollBar : public Control {
   int line_size_ = 8;
   int thumb_min_length_ = 30;
   ScrollRange range_;
+  int asked_position_ = 0;
+  bool auto_hidden_ = false;
   bool show_button1_ = true;
   bool show_button2_ = true;
   bool auto_hide_ = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "image.h"
+#include "scroll_range.h"
 #include "skin/value_syntax.h"
 #include "window.h"
 
@@ -129,6 +130,11 @@ void Slider::OnCaptureLost() {
   dragging_ = thumb_hot_ = false;
   Invalidate();
   Progress::OnCaptureLost();
+}
+
+bool Slider::ScrollByWheel(int wheel_delta) {
+  SetValue(Track().Move(static_cast<int>(std::lround(value_)), WheelSteps(wheel_delta)));
+  return true;
 }
 
 void Slider::HandleKey(Key key) {

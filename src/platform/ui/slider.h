@@ -19,6 +19,9 @@ class Slider : public Progress {
   void HandleEvent(const EventArgs& args) override;
   // A drag ends when the window no longer sends the slider the release.
   void OnCaptureLost() override;
+  // A notch of the wheel moves the value a step, up for away from the player; the slider takes every
+  // turn over it, so the page around does not jump once the thumb reaches an end.
+  bool ScrollByWheel(int wheel_delta) override;
 
   int GetChangeStep() const { return step_; }
   Rect GetThumbRect() const;

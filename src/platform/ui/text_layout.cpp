@@ -96,8 +96,9 @@ void TextLayout::Draw(cairo_t* cr, const Rect& rect, std::uint32_t argb, double 
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
 
   int visible_height = rect.Height();
-  if (line_limit_ && !(style_ & text_style::kSingleLine)) {
-    // Only whole lines: the text stops at the last line that ends inside the box.
+  if (line_limit_) {
+    // Only whole lines, one line as much as several: the text stops at the last line that ends
+    // inside the box.
     int fitted = 0;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {

@@ -73,10 +73,11 @@ void TreeNode::ShowChildNodes(bool show) {
   }
 }
 
-void TreeNode::Activate() {
-  auto alive = GetWeakFlag();
-  ListContainerElement::Activate();
-  if (!alive.expired() && IsEnabled() && !child_nodes_.empty()) SetExpanded(!expanded_);
+Rect TreeNode::GetExpanderRect() const {
+  const Rect& rect = GetPos();
+  NodeTree* tree = OwnerTree();
+  int width = tree && tree->GetIndent() > 0 ? tree->GetIndent() : rect.Height();
+  return Rect{rect.left, rect.top, std::min(rect.right, rect.left + width), rect.bottom};
 }
 
 void TreeNode::HandleEvent(const EventArgs& args) {
@@ -84,9 +85,13 @@ void TreeNode::HandleEvent(const EventArgs& args) {
   if (args.type == EventType::kKeyDown && IsEnabled()) {
     if (NodeTree* tree = OwnerTree(); tree && tree->HandleTreeKey(args.key)) return;
   }
+  // Read before the base class handles the release: a click is a release on the node pressed.
+  bool click = args.type == EventType::kButtonUp && args.button == 1 && GetState() == ControlState::kPushed;
   ListContainerElement::HandleEvent(args);
-  if (alive.expired() || args.type != EventType::kDoubleClick || args.button != 1) return;
-  if (IsEnabled() && IsMouseEnabled() && !child_nodes_.empty()) SetExpanded(!expanded_);
+  if (alive.expired() || child_nodes_.empty() || !IsEnabled() || !IsMouseEnabled()) return;
+  bool on_expander = GetExpanderRect().Contains(args.mouse);
+  bool double_click = args.type == EventType::kDoubleClick && args.button == 1;
+  if ((click && on_expander) || (double_click && !on_expander)) SetExpanded(!expanded_);
 }
 
 }  // namespace ui

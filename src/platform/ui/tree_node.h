@@ -20,9 +20,12 @@ class TreeNode : public ListContainerElement {
   // A child node goes into the tree below this node's subtree; anything else into the node itself.
   bool AddAt(std::unique_ptr<Control> control, int index) override;
   void SetPos(const Rect& rect) override;
-  // A click and a double click both toggle a node with children, so a double click toggles it once.
-  void Activate() override;
+  // A click on the expander opens or closes a node with children, as a double click anywhere on it
+  // does; a click elsewhere only selects it.
   void HandleEvent(const EventArgs& args) override;
+  // Where the node's expander is: its leading square, as wide as the tree's indent per level (as the
+  // node is high without one), where skins draw the arrow.
+  Rect GetExpanderRect() const;
 
   TreeNode* GetParentNode() const { return parent_node_; }
   const std::vector<TreeNode*>& GetChildNodes() const { return child_nodes_; }

@@ -24,6 +24,14 @@ bool IsInside(const Control* control, const Control* container) {
   return false;
 }
 
+// A disabled control takes no input, and neither does anything inside a disabled container.
+bool TakesInput(const Control* control) {
+  for (const Control* c = control; c; c = c->GetParent()) {
+    if (!c->IsEnabled()) return false;
+  }
+  return true;
+}
+
 // Runs a window's pending work at the priority just above the toolkit's redraw, so a layout asked
 // for in an event handler is done before the frame that shows it.
 base::ScopedSource IdleWork(base::Task work) {
@@ -640,10 +648,10 @@ void Window::HandleMouseLeave(const native::MouseEvent& event) {
 
 void Window::HandleButtonPress(const native::MouseEvent& event) {
   Control* target = InputTarget(event);
-  if (!target) return;
+  if (!target || !TakesInput(target)) return;
   bool double_click = event.type == native::MouseEvent::Type::kDoubleClick;
   if (event.button == 1) {
-    if (target->IsKeyboardEnabled() && !target->IsNoFocus() && target->IsEnabled()) SetFocus(target);
+    if (target->IsKeyboardEnabled() && !target->IsNoFocus()) SetFocus(target);
     pushed_ = target;
     DispatchMouse(target, double_click ? EventType::kDoubleClick : EventType::kButtonDown, event);
   } else if (event.button == 3 && !double_click) {
@@ -664,10 +672,11 @@ void Window::HandleWheel(const native::MouseEvent& event) {
   Control* target = hot_ ? hot_ : InputTarget(event);
   if (!target) return;
   auto alive = target->GetWeakFlag();
-  DispatchMouse(target, EventType::kScrollWheel, event);
-  // The turn then scrolls the nearest container around the mouse that can still scroll.
+  if (TakesInput(target)) DispatchMouse(target, EventType::kScrollWheel, event);
+  // The turn then scrolls the nearest container around the mouse that can still scroll, passing
+  // over disabled ones.
   for (Control* c = alive.expired() ? nullptr : target; c; c = c->GetParent()) {
-    if (c->ScrollByWheel(event.wheel_delta)) break;
+    if (TakesInput(c) && c->ScrollByWheel(event.wheel_delta)) break;
   }
 }
 

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"a combo is named by its chosen item",
                         R"(<Combo name="c" tooltiptext="Server"><ListContainerElement text="North"/>
                            <ListContainerElement text="South" selected="true"/></Combo>)",
-                        AccessibleRole::kComboBox, "South", std::nullopt, kPlain, std::nullopt, false},
+                        AccessibleRole::kComboBox, "South", std::nullopt, kFocusable, std::nullopt, false},
         DescriptionCase{"a plain container is a panel", R"(<HBox name="c"/>)", AccessibleRole::kPanel, "",
                         std::nullopt, kPlain, std::nullopt, false},
         DescriptionCase{"a picture says nothing", R"(<Control name="c"/>)", AccessibleRole::kFiller, "",

@@ -134,6 +134,21 @@ TEST_F(ComboDisplayTest, AClickOpensTheListBelowAndAClickOnAnItemChoosesIt) {
   ExpectClosedWith(4, 2);
 }
 
+TEST_F(ComboDisplayTest, ItemsWithoutAHeightOpenAsTallAsTheirText) {
+  Open(R"(<Window shadowattached="false" size="300,200"><VBox bkcolor="white">
+    <Combo name="combo" width="120" height="24"><ListContainerElement text="one"/><ListContainerElement text="two"/>
+    <ListContainerElement text="three"/></Combo><Control/></VBox></Window>)");
+  ClickAt(kLeft + 60, kTop + 12);
+  ASSERT_TRUE(WaitOpen(true));
+  const ui::ListBox& list = combo_->GetListBox();
+  int row = list.GetItemAt(0)->GetPos().Height();
+  EXPECT_GT(row, 10);
+  EXPECT_EQ(PopupRect(), (ui::Rect{kLeft, kTop + 24, kLeft + 120, kTop + 24 + 3 * row + 2}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetItemAt(i)->GetPos().top, 1 + i * row) << "item " << i;
+  ClickAt(kLeft + 60, kTop + 24 + 1 + row + row / 2);
+  ExpectClosedWith(1, 1);
+}
+
 TEST_F(ComboDisplayTest, KeysOpenTheListMoveItsHighlightAndEnterChooses) {
   Open(Layout());
   Key("F4");

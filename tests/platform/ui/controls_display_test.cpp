@@ -97,14 +97,15 @@ TEST_F(ControlsDisplayTest, TheSliderFollowsADragAndTheArrowKeys) {
   EXPECT_TRUE(RunLoopUntil([&] { return slider->GetValue() == 80; })) << slider->GetValue();
 }
 
-TEST_F(ControlsDisplayTest, AClickOnATreeNodeExpandsItAndItsChildRowsAppearBelowIt) {
+TEST_F(ControlsDisplayTest, AClickOnATreeNodesExpanderExpandsItAndItsChildRowsAppearBelowIt) {
   auto* a = dynamic_cast<ui::TreeNode*>(window_->FindControl("a"));
   ASSERT_NE(a, nullptr);
   a->SetExpanded(false);
   window_->FlushLayout();
   // The tree's rows start at 150,20 in the window: b is the second row while a is collapsed.
   EXPECT_EQ(window_->FindControl(ui::Point{200, 50}), window_->FindControl("b"));
-  kit_test::ClickOnScreen({100 + 200, 100 + 30});
+  // The expander: a's first 16 pixels, its level's indent.
+  kit_test::ClickOnScreen({100 + 158, 100 + 30});
   ASSERT_TRUE(RunLoopUntil([&] { return a->IsExpanded(); }));
   window_->FlushLayout();
   struct Row {

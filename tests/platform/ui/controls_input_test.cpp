@@ -1,16 +1,20 @@
 // Scroll bars, lists and sliders driven by the mouse and the keyboard, in windows built offscreen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit_input.h"
 #include "kit_test_support.h"
+#include "skin/value_syntax.h"
 #include "support/main_loop.h"
+#include "ui/combo.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/list_container_element.h"
+#include "ui/rich_edit.h"
 #include "ui/scroll_bar.h"
 #include "ui/scroll_box.h"
 #include "ui/slider.h"
@@ -225,6 +229,87 @@ TEST(ScrollBarTest, EachPartDrawsItsOwnState) {
     Rendering shown(*window);
     EXPECT_EQ(shown.At(92, 70), kYellow);  // the thumb, dragged to the end
     EXPECT_EQ(shown.At(92, kButton2Y), kRed);
+  }
+}
+
+TEST(ScrollBarTest, ABarWithoutImagesShowsTheKitsLookInItsStates) {
+  ScopedTheme theme;
+  struct Case {
+    const char* what;
+    std::string layout;
+    bool kit_look;
+  } cases[] = {
+      {"a list's bar", ScrollingList(4), true},
+      {"a text box's bar",
+       R"(<Window shadowattached="false" size="100,100"><RichEdit name="list" vscrollbar="true"/></Window>)", true},
+      {"a bar given one image", ScrollingList(4, "thumbhotimage=&quot;../public/cyan.jpg&quot;"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = BuildOffscreen(theme, c.layout);
+    ASSERT_TRUE(window);
+    ui::Control* owner = window->FindControl("list");
+    auto* list = dynamic_cast<ui::ScrollBox*>(owner);
+    auto* edit = dynamic_cast<ui::RichEdit*>(owner);
+    if (edit) {
+      edit->SetText(std::string(40, '\n'));
+      edit->SetSelection(0, 0);  // the view back at the top
+    }
+    ui::ScrollBar* bar = list ? list->GetVerticalScrollBar() : edit->GetVerticalScrollBar();
+    ASSERT_TRUE(bar && bar->IsVisible());
+    ui::Rect thumb = bar->GetThumbRect();
+    ui::Point on_thumb{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    ui::Point on_rail{on_thumb.x, thumb.bottom + 4};
+    ui::Point on_arrow{on_thumb.x, bar->GetPos().bottom - 8};
+    ASSERT_LT(on_rail.y, bar->GetPos().bottom - 16);
+    std::vector<std::uint8_t> thumb_alpha;
+    Rendering normal(*window);
+    thumb_alpha.push_back(normal.At(on_thumb.x, on_thumb.y).a);
+    if (!c.kit_look) {
+      EXPECT_EQ(normal.At(on_rail.x, on_rail.y).a, 0) << "the skin draws the bar";
+      EXPECT_EQ(thumb_alpha.back(), 0) << "the skin draws the bar";
+      continue;
+    }
+    EXPECT_GT(normal.At(on_rail.x, on_rail.y).a, 0);
+    EXPECT_GT(thumb_alpha.back(), normal.At(on_rail.x, on_rail.y).a);
+    EXPECT_GT(normal.At(on_arrow.x, on_arrow.y).a, normal.At(on_rail.x, on_rail.y).a);
+    Mouse(*window, MouseEvent::Type::kMove, on_thumb);
+    thumb_alpha.push_back(Rendering(*window).At(on_thumb.x, on_thumb.y).a);
+    Mouse(*window, MouseEvent::Type::kButtonDown, on_thumb);
+    thumb_alpha.push_back(Rendering(*window).At(on_thumb.x, on_thumb.y).a);
+    Mouse(*window, MouseEvent::Type::kButtonUp, on_thumb);
+    EXPECT_LT(thumb_alpha[0], thumb_alpha[1]) << "hot shows stronger than normal";
+    EXPECT_LT(thumb_alpha[1], thumb_alpha[2]) << "pushed shows stronger than hot";
+  }
+}
+
+TEST(ScrollBarTest, ABarOnItsOwnHasARangeOf100AndHidesWithNothingToScroll) {
+  struct Case {
+    const char* attributes;
+    int range, value;
+    bool visible;
+  } cases[] = {
+      {"", 100, 0, true},
+      {R"(value="40")", 100, 40, true},
+      {R"(value="150" range="200")", 200, 150, true},
+      {R"(range="0")", 0, 0, false},
+      {R"(range="0" autohidescroll="false")", 0, 0, true},
+      {R"(autohidescroll="false" range="0")", 0, 0, true},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    auto window = BuildOffscreen(theme, std::string(R"(<Window shadowattached="false" size="100,100"><HBox>
+      <ScrollBar name="bar" )") + c.attributes + "/></HBox></Window>");
+    ASSERT_TRUE(window);
+    auto* bar = Find<ui::ScrollBar>(*window, "bar");
+    EXPECT_EQ(bar->GetScrollRange(), c.range);
+    EXPECT_EQ(bar->GetScrollPos(), c.value);
+    EXPECT_EQ(bar->IsVisible(), c.visible);
+    if (c.range > 0) EXPECT_LT(bar->GetThumbRect().Height(), 100 - 2 * 16) << "the thumb shows its share";
+    // Something to scroll again: the bar shows.
+    bar->SetScrollRange(10);
+    EXPECT_TRUE(bar->IsVisible());
   }
 }
 
@@ -472,24 +557,96 @@ TEST(VirtualListTest, SelectionIsKeptByRowAcrossScrolling) {
   EXPECT_LE(made, 6);
 }
 
-TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSlider) {
+TEST(ListTest, TheTabKeyStopsAtTheListOnceAndAtTheSliderBarAndCombo) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,100">
     <HBox><Button name="ok" width="50"/>
       <VListBox name="list" width="100"><ListContainerElement name="a" height="20"/><ListContainerElement height="20"/></VListBox>
-      <Slider name="slider" width="100"/><ScrollBar name="bar"/></HBox></Window>)");
+      <Slider name="slider" width="100"/><ScrollBar name="bar"/>
+      <Combo name="combo" width="40"><ListContainerElement text="a"/><ListContainerElement text="b"/></Combo>
+    </HBox></Window>)");
   ASSERT_TRUE(window);
   std::vector<std::string> stops;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     KeyDown(*window, {Key::kTab});
     stops.push_back(window->GetFocus() ? window->GetFocus()->GetName() : "");
   }
-  EXPECT_EQ(stops, (std::vector<std::string>{"ok", "list", "slider", "bar"}));
+  EXPECT_EQ(stops, (std::vector<std::string>{"ok", "list", "slider", "bar", "combo"}));
+  // Focused by Tab, the combo takes the arrows.
+  KeyDown(*window, {Key::kDown});
+  EXPECT_EQ(Find<ui::Combo>(*window, "combo")->GetCurSel(), 0);
   // Focused by Tab, the list takes the arrows.
   KeyDown(*window, {Key::kTab});
   KeyDown(*window, {Key::kTab});
   KeyDown(*window, {Key::kDown});
   EXPECT_EQ(Find<ui::ListBox>(*window, "list")->GetCurSel(), 0);
+}
+
+// --- disabled controls ---------------------------------------------------------------------------
+
+TEST(DisabledControlTest, TakesNoMouseInputAndRaisesNothing) {
+  // A button that asks for the context menu and a list that scrolls, side by side in one container.
+  constexpr const char* kLayout = R"(<Window shadowattached="false" size="200,100"><HBox name="row">
+    <Button name="button" width="100" height="100" menu="true"/>
+    <VListBox name="list" width="100" vscrollbar="true"><Control height="80"/><Control height="80"/></VListBox>
+    </HBox></Window>)";
+  using Window = ui::Window;
+  struct Input {
+    const char* what;
+    std::function<void(Window&)> give;
+  } inputs[] = {
+      {"a click on the button", [](Window& w) { Click(w, {50, 50}); }},
+      {"a double click on the button",
+       [](Window& w) {
+         Mouse(w, MouseEvent::Type::kDoubleClick, {50, 50});
+         Mouse(w, MouseEvent::Type::kButtonUp, {50, 50});
+       }},
+      {"a right click on the button",
+       [](Window& w) { Mouse(w, MouseEvent::Type::kButtonDown, {50, 50}, {.button = 3}); }},
+      {"the wheel over the button",
+       [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {50, 50}, {.wheel_delta = -120}); }},
+      {"the wheel over the list",
+       [](Window& w) { Mouse(w, MouseEvent::Type::kWheel, {150, 50}, {.wheel_delta = -120}); }},
+      {"a click on the list's scroll bar", [](Window& w) { Click(w, {192, 95}); }},
+  };
+  ScopedTheme theme;
+  for (const char* disabled : {"", "button list", "row"}) {
+    for (const Input& input : inputs) {
+      SCOPED_TRACE(std::string(input.what) + (*disabled ? ", disabled: " : ", all enabled") + disabled);
+      auto window = BuildOffscreen(theme, kLayout);
+      ASSERT_TRUE(window);
+      std::vector<std::string> seen;
+      for (const char* name : {"button", "list"}) {
+        window->FindControl(name)->AttachEvent(EventType::kAll, [&seen](const EventArgs& args) {
+          switch (args.type) {
+            case EventType::kMouseEnter:
+            case EventType::kMouseLeave:
+            case EventType::kMouseMove:
+            case EventType::kMouseHover:
+            case EventType::kSetCursor:
+              break;
+            default:
+              seen.push_back(args.type == EventType::kClick ? "click" : std::string(skin::EventTypeName(args.type)));
+          }
+          return true;
+        });
+      }
+      std::string names = disabled;
+      for (size_t at = 0; at < names.size();) {
+        size_t end = std::min(names.find(' ', at), names.size());
+        window->FindControl(names.substr(at, end - at))->SetEnabled(false);
+        at = end + 1;
+      }
+      input.give(*window);
+      int scrolled = Find<ui::ScrollBox>(*window, "list")->GetScrollPos().cy;
+      if (*disabled) {
+        EXPECT_EQ(seen, std::vector<std::string>{});
+        EXPECT_EQ(scrolled, 0);
+      } else {
+        EXPECT_TRUE(!seen.empty() || scrolled > 0) << "the input reaches an enabled control";
+      }
+    }
+  }
 }
 
 // --- slider --------------------------------------------------------------------------------------
@@ -549,17 +706,26 @@ TEST(TreeTest, ClicksAndKeysExpandAndCollapse) {
     }
     return names;
   };
-  // A double click comes as two clicks with the double-click press between them: a toggles once.
+  // A click beside the expander only selects.
   Click(*window, {50, 10});
-  Mouse(*window, MouseEvent::Type::kButtonDown, {50, 10});
-  Mouse(*window, MouseEvent::Type::kDoubleClick, {50, 10});
-  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10});
   EXPECT_TRUE(a->IsSelected());
+  EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  // A double click comes as a click, then the double-click press and its release: a toggles once.
+  Mouse(*window, MouseEvent::Type::kButtonDown, {50, 10}, {.time = 1000});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10}, {.time = 1010});
+  Mouse(*window, MouseEvent::Type::kDoubleClick, {50, 10}, {.time = 1100});
+  Mouse(*window, MouseEvent::Type::kButtonUp, {50, 10}, {.time = 1110});
   EXPECT_EQ(shown(), "a b ");
   window->FlushLayout();
   EXPECT_EQ(Find<ui::TreeNode>(*window, "b")->GetPos().top, 20);
-  Click(*window, {50, 10});
+  // A click on the expander (the node's first `indent` pixels) toggles; on a node without children
+  // it does nothing.
+  EXPECT_EQ(a->GetExpanderRect(), (ui::Rect{0, 0, 16, 20}));
+  Click(*window, {8, 10});
   EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  Click(*window, {24, 30});  // a1's expander
+  EXPECT_EQ(shown(), "a a1 a2 a2x b ");
+  Click(*window, {50, 10});
   a2->SetExpanded(false);
   a->SetExpanded(false);
   a->SetExpanded(true);  // a2 stays collapsed
@@ -640,6 +806,24 @@ TEST(SliderTest, ArrowKeysMoveByStep) {
     KeyDown(*window, {step.key});
     EXPECT_EQ(slider->GetValue(), step.value) << "key " << static_cast<int>(step.key);
   }
+}
+
+TEST(SliderTest, TheWheelMovesByStepAndStaysWithTheSlider) {
+  ScopedTheme theme;
+  auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="220,100"><VListBox name="page"
+    vscrollbar="true"><Slider name="slider" width="200" height="20" step="10" value="50"/><Control height="300"/>
+    </VListBox></Window>)");
+  ASSERT_TRUE(window);
+  auto* slider = Find<ui::Slider>(*window, "slider");
+  auto* page = Find<ui::ScrollBox>(*window, "page");
+  struct Turn {
+    int delta, value;
+  };
+  for (Turn turn : {Turn{120, 60}, Turn{-240, 40}, Turn{30, 50}, Turn{1200, 100}, Turn{120, 100}}) {
+    Mouse(*window, MouseEvent::Type::kWheel, {100, 10}, {.wheel_delta = turn.delta});
+    EXPECT_EQ(slider->GetValue(), turn.value) << "turn " << turn.delta;
+  }
+  EXPECT_EQ(page->GetScrollPos().cy, 0) << "the page around stays where it is";
 }
 
 TEST(SliderTest, AnUnstretchedFillShowsItsImageAsItLiesOverTheBar) {

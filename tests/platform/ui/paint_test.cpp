@@ -172,6 +172,35 @@ TEST(LabelPaintTest, DrawsTheTextColourOfItsState) {
   }
 }
 
+// `linelimit`: only the lines that fit whole show, on one line as on several.
+TEST(LabelPaintTest, ALineLimitShowsOnlyWholeLines) {
+  struct Case {
+    const char* attributes;
+    int height;
+    bool drawn;
+  };
+  const std::vector<Case> cases{
+      {R"(linelimit="true")", 20, false},
+      {R"(linelimit="true" singleline="false")", 20, false},
+      {"", 20, true},
+      {R"(linelimit="true")", 40, true},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    std::string label = R"(<Label font="big" text="MWM" normaltextcolor="red" height=")" +
+                        std::to_string(c.height) + "\" " + c.attributes + "/>";
+    auto window =
+        BuildOffscreen(theme, R"(<Window shadowattached="false" size="100,60"><VBox>)" + label + "</VBox></Window>");
+    ASSERT_TRUE(window);
+    Rendering rendering(*window);
+    int painted = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 100; ++x) painted += rendering.At(x, y).a > 0;
+    }
+    EXPECT_EQ(painted > 0, c.drawn) << c.attributes << " in " << c.height << " px";
+  }
+}
+
 TEST(ShadowFrameTest, DrawsTheShadowAroundTheContent) {
   ScopedTheme theme;
   auto window = BuildOffscreen(theme, R"(<Window size="100,60"><Control name="root" bkcolor="red"/></Window>)");

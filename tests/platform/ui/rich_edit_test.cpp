@@ -16,6 +16,7 @@
 namespace {
 
 using kit_test::BuildOffscreen;
+using kit_test::Click;
 using kit_test::Keystroke;
 using kit_test::Mouse;
 using kit_test::PressKey;
@@ -240,6 +241,52 @@ TEST(RichEditTest, AClickNeverPutsTheCaretInsideACharacter) {
     reached.insert(edit->GetCaret());
   }
   EXPECT_EQ(reached, (std::set<size_t>{0, 1, 4, 5, 13, 14}));
+}
+
+TEST(RichEditTest, TheCaretAtTheEndOfALineStandsAfterItsLastCharacter) {
+  // The text reaches the box before the box has its width (from the skin), or the box changes width
+  // after the text came: either way the end of the text stays on its line.
+  struct Case {
+    const char* what;
+    bool text_from_skin;
+    bool resized;
+    std::string text;
+  } cases[] = {
+      {"short text from the skin", true, false, "short text"},
+      {"long text from the skin", true, false, std::string(60, 'w')},
+      {"short text, then a resize", false, true, "short text"},
+      {"long text, then a resize", false, true, std::string(60, 'w')},
+  };
+  ScopedTheme theme;
+  for (const Case& c : cases) {
+    std::string text_attribute = c.text_from_skin ? R"(text=")" + c.text + R"(")" : "";
+    auto window = BuildOffscreen(theme, R"(<Window shadowattached="false" size="300,60"><VBox>
+        <RichEdit name="edit" height="24" multiline="false" )" + text_attribute + R"(/></VBox></Window>)");
+    ASSERT_TRUE(window);
+    ui::RichEdit* edit = Edit(*window);
+    if (!c.text_from_skin) edit->SetText(c.text);
+    if (c.resized) window->OnNativeClientSize({320, 60});
+    edit->SetFocus();
+    edit->SetSelection(0, 0);
+    ui::Rect start = edit->GetCaretRect();
+    for (Keystroke stroke : {Keystroke{Key::kEnd}, Keystroke{Key::kEnd, kCtrl}}) {
+      edit->SetSelection(0, 0);
+      PressKey(*window, stroke);
+      ui::Rect end = edit->GetCaretRect();
+      EXPECT_EQ(edit->GetCaret(), c.text.size()) << c.what;
+      EXPECT_EQ(end.top, start.top) << c.what;
+      EXPECT_TRUE(edit->GetPos().Contains(end.TopLeft())) << c.what;
+      EXPECT_GT(end.left, start.left + 20) << c.what;
+    }
+    if (c.text.size() < 20) {
+      edit->SetSelection(0, 0);
+      Click(*window, {edit->GetPos().right - 5, start.top + start.Height() / 2});
+      EXPECT_EQ(edit->GetCaret(), c.text.size()) << c.what;
+      EXPECT_EQ(edit->GetCaretRect().top, start.top) << c.what;
+      PressKey(*window, {Key::kRight});
+      EXPECT_EQ(edit->GetCaretRect().top, start.top) << c.what;
+    }
+  }
 }
 
 TEST(RichEditTest, TheViewFollowsTheCaretWhereTheBoxScrolls) {
