@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokenIcon{"not an image", [](const std::string& icon) { std::ofstream(icon) << "GIF89a?"; }},
                     BrokenIcon{"far too large",
                                [](const std::string& icon) {
-                                 ASSERT_EQ(e2e::Run("convert -size 4000x4000 xc:red PNG32:" + Quote(icon)).exit_code, 0);
+                                 const std::string make = "convert -size 4000x4000 xc:red PNG32:" + Quote(icon);
+                                 ASSERT_EQ(e2e::Run(make).exit_code, 0);
                                }},
                     // A pipe nobody writes to would hold a reader that waited for it.
                     BrokenIcon{"a pipe", [](const std::string& icon) { ASSERT_EQ(mkfifo(icon.c_str(), 0600), 0); }}),
