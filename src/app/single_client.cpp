@@ -29,6 +29,8 @@ constexpr size_t kMaxPeers = 8;
 // and those that may wait to be taken meanwhile.
 constexpr int kAcceptsPerTurn = 16;
 constexpr int kWaitingConnections = 64;
+// Lock files replaced under a start before it gives up (each replacement is a holder that ended).
+constexpr int kLockAttempts = 8;
 // The holder takes its lock an instant before it listens, and a second start may come in between.
 constexpr int kConnectAttempts = 40;
 constexpr auto kConnectPause = 50ms;
@@ -70,8 +72,10 @@ SingleClient::SingleClient(std::string data_folder, std::string lock_folder)
 SingleClient::~SingleClient() {
   peers_.clear();
   incoming_.Reset();
-  // Only the holder of the lock ever binds or removes the socket, so this is ours to remove.
+  // Only the holder of the lock ever binds or removes the socket and the lock file, so they are ours
+  // to remove; the lock goes last, with the descriptor, after its file is gone.
   if (bound_) unlink(socket_path_.c_str());
+  if (lock_.valid()) unlink(lock_path_.c_str());
 }
 
 SingleClient::Claim SingleClient::ClaimDataFolder() {
@@ -81,17 +85,30 @@ SingleClient::Claim SingleClient::ClaimDataFolder() {
     problem_ = lock_folder_ + " is not a private folder of this user's" + unguarded;
     return Claim::kUnguarded;
   }
-  base::ScopedFd lock(open(lock_path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-  if (!lock.valid()) {
-    problem_ = "cannot make the lock " + lock_path_ + ": " + std::strerror(errno) + unguarded;
-    return Claim::kUnguarded;
+  // A holder removes its lock file as it ends, so a file locked here may already be gone from the folder,
+  // and another start may have made a new one there: only the file that still stands there counts.
+  for (int attempt = 0; !lock_.valid(); ++attempt) {
+    if (attempt == kLockAttempts) {
+      problem_ = "the lock " + lock_path_ + " keeps being replaced" + unguarded;
+      return Claim::kUnguarded;
+    }
+    base::ScopedFd lock(open(lock_path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (!lock.valid()) {
+      problem_ = "cannot make the lock " + lock_path_ + ": " + std::strerror(errno) + unguarded;
+      return Claim::kUnguarded;
+    }
+    if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return Claim::kTaken;
+      problem_ = "cannot lock " + lock_path_ + ": " + std::strerror(errno) + unguarded;
+      return Claim::kUnguarded;
+    }
+    struct stat locked {};
+    struct stat standing {};
+    if (fstat(lock.get(), &locked) == 0 && lstat(lock_path_.c_str(), &standing) == 0 &&
+        locked.st_dev == standing.st_dev && locked.st_ino == standing.st_ino) {
+      lock_ = std::move(lock);
+    }
   }
-  if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Claim::kTaken;
-    problem_ = "cannot lock " + lock_path_ + ": " + std::strerror(errno) + unguarded;
-    return Claim::kUnguarded;
-  }
-  lock_ = std::move(lock);
 
   // What stands at the socket's place was left by a run that has ended: the lock was free.
   const std::string unheard = "; a second start cannot bring this client forward";

@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/regular_file.h"
 #include "base/scoped_source.h"
@@ -12,10 +13,10 @@
 // One client per data folder. Two clients on one folder would share the engine's cookies and cache
 // and log in twice with the same token; a player who starts the game again while it runs wants the
 // running one in front. A lock held for the life of the process claims the folder (the kernel lets it
-// go however the process ends, so a crashed run never blocks the next), and the holder listens on a
-// socket beside it for one fixed request, "raise". Both are named after the folder's path, in a
-// folder of the player's own, so a program folder with launch settings of its own, and so a data
-// folder of its own, runs beside.
+// go however the process ends, so a crashed run never blocks the next; a run that ends well removes
+// its files), and the holder listens on a socket beside it for one fixed request, "raise". Both are
+// named after the folder's path, in a folder of the player's own, so a program folder with launch
+// settings of its own, and so a data folder of its own, runs beside.
 class SingleClient {
  public:
   enum class Claim {

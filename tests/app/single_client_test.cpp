@@ -102,6 +102,17 @@ TEST_F(SingleClientTest, ALockFolderThatIsALinkIsNotUsedAndTheClientRunsUnguarde
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
+TEST_F(SingleClientTest, AHolderThatEndsLeavesNothingBehind) {
+  {
+    SingleClient holder(Data("a"), Locks());
+    ASSERT_EQ(holder.ClaimDataFolder(), Claim::kFirst);
+    EXPECT_FALSE(std::filesystem::is_empty(Locks()));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Locks()));
+  SingleClient next(Data("a"), Locks());
+  EXPECT_EQ(next.ClaimDataFolder(), Claim::kFirst);
+}
+
 TEST_F(SingleClientTest, ASecondStartRaisesTheHolderOnce) {
   auto holder = ServingHolder();
   SingleClient second(Data("a"), Locks());

@@ -175,6 +175,16 @@ TEST_F(DesktopTest, ASecondStartBringsTheRunningClientForwardAndEnds) {
   EXPECT_TRUE(client_->Running());
   EXPECT_EQ(XWindow::FindAll(second->pid(), "Game_start", false).size(), 0u);
   EXPECT_EQ(CountRequests(kLoginRequest), 1u) << "the second start logged in again";
+
+  // During the game it is the game window that the player gets back.
+  ASSERT_TRUE(Ask("login", R"({"do":"navigate","url":")" + kGameAddress + "\"}"));
+  auto game = XWindow::WaitFor(client_->pid(), "Game_client", 20s);
+  ASSERT_TRUE(game) << "no game window";
+  ASSERT_NO_FATAL_FAILURE(Minimize(*game));
+  auto third = StartAgain(*program_);
+  EXPECT_EQ(third->WaitForExit(20s), 0);
+  EXPECT_TRUE(Raised(*game)) << "the game window did not come forward";
+  EXPECT_FALSE(start_->IsViewable());
 }
 
 TEST_F(DesktopTest, AProgramFolderWithItsOwnDataRunsBeside) {
