@@ -83,10 +83,10 @@ shot() {
   import -window root "$shots/$step-$1.png"
   echo "run: screenshot $shots/$step-$1.png"
 }
-# Waits until a visible window of class $1 exists; prints its id.
+# Waits until a visible window named $1 in its class hint (the instance) exists; prints its id.
 wait_window() {
   for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --class "^$1\$" 2>/dev/null | head -1 || true)
+    id=$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done

@@ -104,7 +104,9 @@ TEST(EntryTest, OnlyTheBridgeModuleOfThisBuildIsAccepted) {
     // Refused by its bytes alone: nothing of it ran in the client, and no folder the engine could load
     // it from was made.
     EXPECT_FALSE(fs::exists(marker));
-    EXPECT_TRUE(fs::is_empty(runtime));
+    for (const auto& entry : fs::directory_iterator(runtime)) {
+      EXPECT_NE(entry.path().filename().string().rfind("vorl-bridge-", 0), 0u) << entry.path();
+    }
     EXPECT_FALSE(fs::exists(folder.path() / "cef_temp" / "bridge"));
   }
 }

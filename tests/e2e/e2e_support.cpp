@@ -210,7 +210,7 @@ void ChildProcess::Kill() {
 std::vector<XWindow> XWindow::FindAll(pid_t pid, const std::string& wm_class, bool visible_only) {
   // Some X programs do not say which process they belong to: pid 0 looks at the class only.
   std::string owner = pid > 0 ? " --pid " + std::to_string(pid) : "";
-  std::string command = "xdotool search --all" + owner + (visible_only ? " --onlyvisible" : "") + " --class " +
+  std::string command = "xdotool search --all" + owner + (visible_only ? " --onlyvisible" : "") + " --classname " +
                         Quote("^" + wm_class + "$") + " 2>/dev/null";
   std::vector<XWindow> windows;
   std::istringstream lines(Run(command).output);

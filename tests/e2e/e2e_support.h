@@ -108,12 +108,13 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// An X top-level window, found by its WM_CLASS and owner process.
+// An X top-level window, found by the instance name of its WM_CLASS (the window's own class name; the
+// class is the program's, shared by all its windows) and its owner process.
 class XWindow {
  public:
   XWindow() = default;
   explicit XWindow(unsigned long id) : id_(id) {}
-  // The first window of `pid` (of any process for 0) whose class is `wm_class`; only mapped ones when
+  // The first window of `pid` (of any process for 0) whose instance name is `wm_class`; only mapped ones when
   // `visible_only`.
   static std::optional<XWindow> Find(pid_t pid, const std::string& wm_class, bool visible_only);
   static std::vector<XWindow> FindAll(pid_t pid, const std::string& wm_class, bool visible_only);

@@ -11,9 +11,17 @@ dpkg-deb -x "$package" "$root" || exit 1
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "the desktop entry is not valid"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream metadata is not valid"
-grep -qx "Icon=$app_id" "$root/usr/share/applications/$app_id.desktop" || fail "the desktop entry names another icon"
+entry=$root/usr/share/applications/$app_id.desktop
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+# Software centres read the metadata as strictly as the pedantic check does.
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the AppStream metadata is not clean"
+grep -qx "Icon=$app_id" "$entry" || fail "the desktop entry names another icon"
+# Docks tie the windows to the launcher through the class every window carries.
+grep -qx "StartupWMClass=$app_id" "$entry" || fail "the desktop entry names another window class"
+for key in 'Name\[zh_CN\]' 'Comment\[zh_CN\]' 'Keywords\[zh_CN\]'; do
+  grep -q "^$key=." "$entry" || fail "the desktop entry has no $key"
+done
 
 for size in 16 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
@@ -34,4 +42,6 @@ depends=$(dpkg-deb -f "$package" Depends)
 for library in libgtk-3-0 libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0 bubblewrap xdg-dbus-proxy; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+# Debian's own checks of the package; warnings are the maintainer's to weigh, errors are faults.
+lintian --fail-on error --no-tag-display-limit "$package" || fail "lintian finds errors in the package"
 exit $failed

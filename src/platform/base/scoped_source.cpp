@@ -1,5 +1,7 @@
 #include "scoped_source.h"
 
+#include <glib-unix.h>
+
 #include "own_dispatches.h"
 
 namespace base {
@@ -21,6 +23,9 @@ gboolean RunSourceTask(gpointer data) {
   return source_task->repeat ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
+// A descriptor's source calls back with the descriptor and what happened to it; the task reads both.
+gboolean RunFdSourceTask(gint, GIOCondition, gpointer data) { return RunSourceTask(data); }
+
 void DestroySourceTask(gpointer data) { delete static_cast<SourceTask*>(data); }
 
 guint Milliseconds(std::chrono::milliseconds delay) {
@@ -29,10 +34,11 @@ guint Milliseconds(std::chrono::milliseconds delay) {
 
 }  // namespace
 
-ScopedSource::ScopedSource(GSource* source, GMainContext* context, Task task, const SourceOptions& options)
+ScopedSource::ScopedSource(GSource* source, GMainContext* context, Task task, const SourceOptions& options,
+                           GSourceFunc trampoline)
     : source_(source) {
   g_source_set_priority(source_, options.priority);
-  g_source_set_callback(source_, RunSourceTask, new SourceTask{std::move(task), options.repeat, options.counted},
+  g_source_set_callback(source_, trampoline, new SourceTask{std::move(task), options.repeat, options.counted},
                         DestroySourceTask);
   g_source_attach(source_, context);
 }
@@ -46,12 +52,18 @@ ScopedSource& ScopedSource::operator=(ScopedSource&& other) noexcept {
 }
 
 ScopedSource ScopedSource::Idle(Task task, SourceOptions options, GMainContext* context) {
-  return ScopedSource(g_idle_source_new(), context, std::move(task), options);
+  return ScopedSource(g_idle_source_new(), context, std::move(task), options, RunSourceTask);
 }
 
 ScopedSource ScopedSource::Timeout(std::chrono::milliseconds delay, Task task, SourceOptions options,
                                    GMainContext* context) {
-  return ScopedSource(g_timeout_source_new(Milliseconds(delay)), context, std::move(task), options);
+  return ScopedSource(g_timeout_source_new(Milliseconds(delay)), context, std::move(task), options, RunSourceTask);
+}
+
+ScopedSource ScopedSource::Readable(int fd, Task task, SourceOptions options, GMainContext* context) {
+  options.repeat = true;
+  return ScopedSource(g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR)), context,
+                      std::move(task), options, G_SOURCE_FUNC(RunFdSourceTask));
 }
 
 void ScopedSource::Reset() {

@@ -36,6 +36,10 @@ class ScopedSource {
   static ScopedSource Timeout(std::chrono::milliseconds delay, Task task, SourceOptions options = {},
                               GMainContext* context = nullptr);
 
+  // The task runs whenever `fd` has something to read, or its other end or an error ends it (a
+  // read then says which), until the handle goes; `options.repeat` is implied.
+  static ScopedSource Readable(int fd, Task task, SourceOptions options = {}, GMainContext* context = nullptr);
+
   // Attached and not yet run out (a one-time source is done as soon as its run starts).
   bool IsActive() const { return source_ && !g_source_is_destroyed(source_); }
   // Stops the source: its task does not run again and is destroyed.
@@ -45,7 +49,8 @@ class ScopedSource {
   void Detach();
 
  private:
-  ScopedSource(GSource* source, GMainContext* context, Task task, const SourceOptions& options);
+  ScopedSource(GSource* source, GMainContext* context, Task task, const SourceOptions& options,
+               GSourceFunc trampoline);
 
   GSource* source_ = nullptr;  // one reference held
 };

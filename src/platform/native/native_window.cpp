@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "accessible_window.h"
+#include "desktop_identity.h"
 #include "event_translation.h"
 #include "input_method.h"
 #include "window_handles.h"
@@ -44,6 +45,20 @@ void StopListening(NativeWindow* self, GtkWidget* window, GtkWidget* canvas) {
 }  // namespace
 
 struct NativeWindow::Signals {
+  static void OnRealize(GtkWidget* window, gpointer) {
+#ifdef GDK_WINDOWING_X11
+    // The id GNOME's shell looks for first to tie a window to its desktop entry; X has no field of
+    // its own for it.
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    const std::string& app_id = ApplicationId();
+    if (!app_id.empty() && gdk_window && GDK_IS_X11_WINDOW(gdk_window)) {
+      gdk_x11_window_set_utf8_property(gdk_window, "_GTK_APPLICATION_ID", app_id.c_str());
+    }
+#else
+    (void)window;
+#endif
+  }
+
   static void OnDestroy(GtkWidget*, gpointer self) { static_cast<NativeWindow*>(self)->HandleDestroyed(); }
 
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -198,9 +213,10 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_title(GTK_WINDOW(window_), params.title.c_str());
   if (!params.class_name.empty()) {
-    // Still the only way to name the window's X class, which desktop tools and tests find it by.
+    // Still the only way to name the window's X class hint. Docks group windows by its class, which is
+    // the program's for all of them; desktop tools and tests tell the windows apart by the instance.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_window_set_wmclass(GTK_WINDOW(window_), params.class_name.c_str(), params.class_name.c_str());
+    gtk_window_set_wmclass(GTK_WINDOW(window_), params.class_name.c_str(), gdk_get_program_class());
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
   gtk_widget_set_app_paintable(window_, TRUE);
@@ -210,7 +226,8 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
     }
   }
   if (params.ex_style & WS_EX_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
-  if (params.ex_style & WS_EX_TOOLWINDOW) SetSkipTaskbar(true);
+  // An owned window belongs to its owner's entry in the task bar and pager, and has none of its own.
+  if ((params.ex_style & WS_EX_TOOLWINDOW) || owner) SetSkipTaskbar(true);
   if (params.ex_style & WS_EX_NOACTIVATE) SetAcceptFocus(false);
 
   overlay_ = gtk_overlay_new();
@@ -229,6 +246,7 @@ NativeWindow::NativeWindow(NativeWindowDelegate& delegate, const CreateParams& p
   gtk_container_add(GTK_CONTAINER(window_), overlay_);
   gtk_widget_show_all(overlay_);
 
+  g_signal_connect(window_, "realize", G_CALLBACK(Signals::OnRealize), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(Signals::OnDestroy), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::OnDelete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(Signals::OnConfigure), this);
@@ -275,6 +293,22 @@ NativeWindow::~NativeWindow() {
 }
 
 NativeWindow* NativeWindow::FromHandle(WindowHandle handle) { return LookUpWindow(handle); }
+
+bool NativeWindow::BringProgramForward() {
+  NativeWindow* newest = nullptr;
+  for (WindowHandle handle : AllWindows()) {
+    NativeWindow* window = FromHandle(handle);
+    if (!window || !window->IsVisible() || window->embedded_ || window->owner_) continue;
+    GtkWindow* gtk_window = GTK_WINDOW(window->window_);
+    if (gtk_window_get_window_type(gtk_window) != GTK_WINDOW_TOPLEVEL || gtk_window_get_skip_taskbar_hint(gtk_window)) {
+      continue;
+    }
+    newest = window;
+  }
+  if (!newest) return false;
+  newest->Activate();
+  return true;
+}
 
 LResult NativeWindow::Deliver(MessageId msg, WParam wparam, LParam lparam) {
   return delegate_.OnWindowMessage(msg, wparam, lparam);

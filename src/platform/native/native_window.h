@@ -67,6 +67,11 @@ class NativeWindow {
   // The window that a handle names, or nullptr when it is gone.
   static NativeWindow* FromHandle(WindowHandle handle);
 
+  // Brings forward, with the keyboard, the shown window that stands for the program in the task bar
+  // (one of its own windows without an owner that the task bar lists; the newest of them), restoring
+  // it when minimised; its owned windows come with it. False when no such window is shown.
+  static bool BringProgramForward();
+
   WindowHandle handle() const { return handle_; }
   NativeWindowDelegate& delegate() const { return delegate_; }
   // Hands a message to the window's delegate now.

@@ -70,7 +70,7 @@ void NativeWindow::OnEmbeddedRealize(GtkWidget* window, void* data) {
   auto* self = static_cast<NativeWindow*>(data);
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   if (!gdk_window || gtk_widget_is_toplevel(window) || !gdk_window_ensure_native(gdk_window)) return;
-  std::string wm_class = self->class_name_ + '\0' + self->class_name_ + '\0';
+  std::string wm_class = self->class_name_ + '\0' + gdk_get_program_class() + '\0';
   gdk_property_change(gdk_window, gdk_atom_intern_static_string("WM_CLASS"), gdk_atom_intern_static_string("STRING"), 8,
                       GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(wm_class.data()),
                       static_cast<gint>(wm_class.size()));

@@ -42,4 +42,12 @@ NativeWindow* LookUpWindow(WindowHandle handle) {
   return found == table.windows.end() ? nullptr : found->second;
 }
 
+std::vector<WindowHandle> AllWindows() {
+  auto& table = Handles();
+  std::lock_guard lock(table.mutex);
+  std::vector<WindowHandle> handles;
+  for (const auto& entry : table.windows) handles.emplace_back(entry.first);
+  return handles;
+}
+
 }  // namespace native

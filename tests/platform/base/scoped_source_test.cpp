@@ -1,6 +1,7 @@
 #include "base/scoped_source.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -72,6 +73,28 @@ TEST_F(ScopedSourceTest, ARepeatingSourceRunsUntilItsOwnTaskResetsIt) {
   RunPending();
   EXPECT_EQ(runs, 4);
   EXPECT_FALSE(source.IsActive());
+}
+
+TEST_F(ScopedSourceTest, AReadableSourceRunsWhileThereIsInputOrAnEndAndStopsWithItsHandle) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  int runs = 0;
+  ScopedSource readable = ScopedSource::Readable(ends[0], [&] { ++runs; }, {}, context_);
+  RunPending();
+  EXPECT_EQ(runs, 0) << "nothing to read yet";
+  ASSERT_EQ(write(ends[1], "x", 1), 1);
+  g_main_context_iteration(context_, FALSE);
+  g_main_context_iteration(context_, FALSE);
+  EXPECT_EQ(runs, 2) << "unread input keeps it running";
+  char byte;
+  ASSERT_EQ(read(ends[0], &byte, 1), 1);
+  close(ends[1]);
+  g_main_context_iteration(context_, FALSE);
+  EXPECT_EQ(runs, 3) << "the writer's end is news too";
+  readable.Reset();
+  RunPending();
+  EXPECT_EQ(runs, 3);
+  close(ends[0]);
 }
 
 TEST_F(ScopedSourceTest, OnlySourcesThatWakeTheProgramByThemselvesAreCounted) {

@@ -36,7 +36,7 @@ struct Shown {
   int x = 0, y = 0, width = 0, height = 0;
 };
 Shown PreviewWindow() {
-  std::istringstream ids(CommandOutput("xdotool search --onlyvisible --class VorlSkinPreview"));
+  std::istringstream ids(CommandOutput("xdotool search --onlyvisible --classname VorlSkinPreview"));
   std::string id;
   Shown shown;
   if (!(ids >> id)) return shown;
