@@ -9,8 +9,12 @@
 #include "forms/game_title.h"
 #include "forms/window_messages.h"
 
-CefGameForm::CefGameForm(std::string game_address) : game_address_(std::move(game_address)) {}
-CefGameForm::~CefGameForm() = default;
+CefGameForm::CefGameForm(std::string game_address, std::chrono::milliseconds hang_bound)
+    : game_address_(std::move(game_address)), hang_bound_(hang_bound) {}
+
+CefGameForm::~CefGameForm() {
+  if (PageHangNotice* notice = hang_notice_.get()) notice->Dismiss();
+}
 
 std::string CefGameForm::GetWindowClassName() const { return kClassName; }
 std::string CefGameForm::GetSkinFile() { return "game.xml"; }
@@ -26,6 +30,44 @@ void CefGameForm::InitBrowserWindow() {
   right_strip_ = FindControl("size_right");
   bottom_strip_ = FindControl("size_bottom");
   SetTitle();
+  if (browser() != nullptr) {
+    browser()->AttachResponsiveChanged(ToWeakCallback([this](bool responsive) { OnResponsiveChanged(responsive); }));
+  }
+}
+
+void CefGameForm::OnResponsiveChanged(bool responsive) {
+  if (!responsive) {
+    WatchForHang();
+    return;
+  }
+  hang_timer_.Reset();
+  if (PageHangNotice* notice = hang_notice_.get()) {
+    base::LogInfo("the game page answers again; its notice is gone");
+    notice->Dismiss();
+  }
+}
+
+void CefGameForm::WatchForHang() {
+  hang_timer_ = base::ScopedSource::Timeout(hang_bound_, ToWeakCallback([this] { AskAboutHang(); }));
+}
+
+void CefGameForm::AskAboutHang() {
+  components::CefControlBase* game = browser();
+  if (game == nullptr || game->GetBrowserHandler()->IsWebProcessResponsive() || hang_notice_) return;
+  base::LogInfo("the game page has not answered for " + std::to_string(hang_bound_.count()) +
+                " ms; the player is asked to wait or reload");
+  hang_notice_ = ui::WindowRef<PageHangNotice>(
+      PageHangNotice::Show(*this, ToWeakCallback([this](PageHangNotice::Choice choice) {
+        hang_notice_ = {};
+        if (choice == PageHangNotice::Choice::kWait) {
+          base::LogInfo("the player waits for the game page");
+          WatchForHang();
+          return;
+        }
+        base::LogInfo("the player reloads the game page in a new web process");
+        hang_timer_.Reset();
+        if (browser() != nullptr) browser()->LoadInNewWebProcess(game_address_);
+      })));
 }
 
 // The game's own pages go wherever they like, and what they open replaces the game page: the game

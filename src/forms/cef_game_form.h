@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "base/scoped_source.h"
 #include "forms/browser_form.h"
+#include "forms/page_hang_notice.h"
 #include "ui/label.h"
+#include "ui/window_ref.h"
 
 // The game window: the game page in a resizable window of its own that opens maximised, titled from
 // the game address. Its sound is muted while another window is active; its close button takes the
@@ -16,10 +20,16 @@ class CefGameForm : public BrowserForm {
   static constexpr int kStripWidth = 2;
   static constexpr int kMaximizedStripWidth = 1;
 
-  explicit CefGameForm(std::string game_address);
+  // How long the game page may go without answering before the player is asked what to do about it;
+  // asked again as often while the player waits.
+  static constexpr std::chrono::seconds kHangBound{10};
+
+  explicit CefGameForm(std::string game_address, std::chrono::milliseconds hang_bound = kHangBound);
   ~CefGameForm() override;
 
   const std::string& game_address() const { return game_address_; }
+  // The question about a page that does not answer, while it is asked; for tests.
+  PageHangNotice* hang_notice() const { return hang_notice_.get(); }
 
   std::string GetWindowClassName() const override;
   ui::LResult HandleMessage(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) override;
@@ -39,6 +49,10 @@ class CefGameForm : public BrowserForm {
   void SetTitle();
   // Asks the start window, once, to come back with the login page.
   void BackToLogin();
+  void OnResponsiveChanged(bool responsive);
+  // Asks the player about the page, unless it answers again meanwhile.
+  void WatchForHang();
+  void AskAboutHang();
 
   std::string game_address_;
   ui::Label* title_label_ = nullptr;
@@ -46,4 +60,7 @@ class CefGameForm : public BrowserForm {
   ui::Control* right_strip_ = nullptr;
   ui::Control* bottom_strip_ = nullptr;
   bool sent_back_to_login_ = false;
+  const std::chrono::milliseconds hang_bound_;
+  base::ScopedSource hang_timer_;
+  ui::WindowRef<PageHangNotice> hang_notice_;
 };

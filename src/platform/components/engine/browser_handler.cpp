@@ -254,6 +254,12 @@ void BrowserHandler::Reload() {
   webkit_web_view_reload(web_view());
 }
 
+void BrowserHandler::LoadInNewWebProcess(const std::string& url) {
+  if (!HasBrowser()) return;
+  webkit_web_view_terminate_web_process(web_view());
+  LoadAddress(url);
+}
+
 bool BrowserHandler::TakeClientNavigation(bool is_redirect) {
   if (is_redirect) return client_navigation_active_;
   // A frame may withhold its address too; what tells the client's own navigation from such a frame's
@@ -523,7 +529,8 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
                        TerminationText(reason) + " at " + (address.empty() ? "(no page)" : base::AddressForLog(address));
   self->frame_documents_.clear();
   self->link_->CloseChannel(std::string("its web process ") + TerminationText(reason));
-  if (address.empty()) {
+  // The client ended it itself and has already asked for what comes next.
+  if (address.empty() || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
     base::LogPageEvent(record);
     return;
   }

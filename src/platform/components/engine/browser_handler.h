@@ -134,6 +134,8 @@ class BrowserHandler : public base::SupportWeakCallback {
   void GoBack();
   void GoForward();
   void Reload();
+  // Ends the page's web process, which a page's script may hold for good, and loads `url` in a new one.
+  void LoadInNewWebProcess(const std::string& url);
 
   // The engine's inspector, in a window of its own.
   void ShowDevTools();

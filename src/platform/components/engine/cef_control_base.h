@@ -38,6 +38,8 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void GoBack();
   void GoForward();
   void Refresh();
+  // A reload for a page whose web process no longer answers: that process ends, `url` loads in another.
+  void LoadInNewWebProcess(const std::string& url) { handler_->LoadInNewWebProcess(url); }
   // The client's own page in place of the page (error_page.h); its retry comes as the retry callback.
   void ShowErrorPage(const std::string& html);
   bool IsShowingErrorPage() const { return handler_->IsShowingErrorPage(); }
