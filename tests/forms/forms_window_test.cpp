@@ -2,6 +2,7 @@
 // tests cannot see from outside (the strips' thickness, which size button shows, the label's text, the
 // payload of the open-game request).
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
 #include <string>
@@ -15,11 +16,13 @@
 #include "components/kit/toast.h"
 #include "engine_test_support.h"
 #include "forms/basic_form.h"
+#include "forms/browser_form.h"
 #include "forms/cef_form.h"
 #include "forms/cef_game_form.h"
 #include "forms/message_text.h"
 #include "forms/show_message_box.h"
 #include "forms/window_messages.h"
+#include "native/native_window.h"
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
@@ -111,6 +114,78 @@ class FormsWindowTest : public testing::Test {
 
   test_support::LoopbackServer server_;
 };
+
+// A key pressed on `target` (the page's view, or a window whose focused widget takes it), as the
+// desktop sends it.
+void PressKey(GtkWidget* target, unsigned keyval, unsigned state = 0) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
+  event->key.keyval = keyval;
+  event->key.state = state;
+  event->key.send_event = TRUE;
+  gtk_widget_event(target, event);
+  gdk_event_free(event);
+}
+
+TEST(RefreshKeys, AreF5AndCtrlRAndCtrlShiftRorCtrlF5AlsoFetchAnew) {
+  struct Case {
+    ui::Key key;
+    unsigned modifiers;
+    bool refresh;
+    bool bypass_cache;
+  };
+  const Case cases[] = {
+      {ui::Key::kF5, 0, true, false},
+      {ui::Key::kF5, ui::kModShift, true, false},
+      {ui::Key::kF5, ui::kModControl, true, true},
+      {ui::Key::kR, ui::kModControl, true, false},
+      {ui::Key::kR, ui::kModControl | ui::kModShift, true, true},
+      {ui::Key::kR, 0, false, false},
+      {ui::Key::kR, ui::kModShift, false, false},
+      {ui::Key::kF4, 0, false, false},
+      {ui::Key::kF11, ui::kModControl, false, false},
+  };
+  for (const Case& c : cases) {
+    ui::EventArgs key;
+    key.type = ui::EventType::kKeyDown;
+    key.key = c.key;
+    key.modifiers = c.modifiers;
+    EXPECT_EQ(IsRefreshKey(key), c.refresh) << static_cast<int>(c.key) << " " << c.modifiers;
+    EXPECT_EQ(IsRefreshKeyBypassingCache(key), c.bypass_cache) << static_cast<int>(c.key) << " " << c.modifiers;
+    key.type = ui::EventType::kKeyUp;
+    EXPECT_FALSE(IsRefreshKey(key));
+  }
+}
+
+// Whether the page or one of the kit's controls has the keyboard, the refresh keys reload the page.
+TEST_F(FormsWindowTest, RefreshKeysReloadTheGameWhateverHasTheKeyboard) {
+  server_.ServeHtml("/wd/play", "<title>game</title>game");
+  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
+                                       CefGameForm::kClassName, kGameStyle, 0, false)
+                          .get();
+  ASSERT_NE(game, nullptr);
+  auto* browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 1 && browser->HasBrowser(); }));
+  GtkWidget* view = browser->GetBrowserHandler()->widget();
+  ASSERT_TRUE(RunLoopUntil([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view)); }));
+  PressKey(view, GDK_KEY_r, GDK_CONTROL_MASK);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 2; })) << "Ctrl+R on the page";
+  ASSERT_TRUE(RunLoopUntil([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view)); }));
+  PressKey(view, GDK_KEY_R, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 3; })) << "Ctrl+Shift+R on the page";
+  ASSERT_TRUE(RunLoopUntil([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view)); }));
+
+  // The kit's drawing area has the keyboard (a caption button was tabbed to, the page never clicked).
+  native::NativeWindow* native = game->GetNativeWindow();
+  ASSERT_NE(native, nullptr);
+  gtk_widget_grab_focus(native->canvas());
+  game->SetFocus(game->FindControl("btn_close"));
+  ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(native->gtk_window())), native->canvas());
+  PressKey(native->gtk_window(), GDK_KEY_F5);
+  EXPECT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 4; })) << "F5 on the kit's controls";
+  CloseAndWait(game);
+}
 
 TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
   server_.ServeHtml("/wd/play", "<title>game</title>game");

@@ -248,10 +248,14 @@ void BrowserHandler::GoForward() {
   webkit_web_view_go_forward(web_view());
 }
 
-void BrowserHandler::Reload() {
+void BrowserHandler::Reload(bool bypass_cache) {
   if (!HasBrowser()) return;
   StartClientNavigation();
-  webkit_web_view_reload(web_view());
+  if (bypass_cache) {
+    webkit_web_view_reload_bypass_cache(web_view());
+  } else {
+    webkit_web_view_reload(web_view());
+  }
 }
 
 void BrowserHandler::LoadInNewWebProcess(const std::string& url) {

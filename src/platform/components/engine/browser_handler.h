@@ -133,7 +133,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool IsWebProcessResponsive() const;
   void GoBack();
   void GoForward();
-  void Reload();
+  void Reload(bool bypass_cache = false);
   // Ends the page's web process, which a page's script may hold for good, and loads `url` in a new one.
   void LoadInNewWebProcess(const std::string& url);
 

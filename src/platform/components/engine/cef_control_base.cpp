@@ -21,7 +21,7 @@ void CefControlBase::GoBack() { handler_->GoBack(); }
 
 void CefControlBase::GoForward() { handler_->GoForward(); }
 
-void CefControlBase::Refresh() { handler_->Reload(); }
+void CefControlBase::Refresh(bool bypass_cache) { handler_->Reload(bypass_cache); }
 
 void CefControlBase::ShowErrorPage(const std::string& html) { handler_->ShowErrorPage(html); }
 

@@ -37,7 +37,8 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void LoadAddress(const std::string& url);
   void GoBack();
   void GoForward();
-  void Refresh();
+  // `bypass_cache` fetches the page and everything it loads anew.
+  void Refresh(bool bypass_cache = false);
   // A reload for a page whose web process no longer answers: that process ends, `url` loads in another.
   void LoadInNewWebProcess(const std::string& url) { handler_->LoadInNewWebProcess(url); }
   // The client's own page in place of the page (error_page.h); its retry comes as the retry callback.
