@@ -84,6 +84,7 @@ bool BrowserForm::BuildContent() {
     browser_->AttachLoadFailed(
         ToWeakCallback([this](const components::LoadFailure& failure) { OnLoadFailed(failure); }));
     browser_->AttachErrorPageRetry(ToWeakCallback([this] { RetryIfStillFailing(); }));
+    browser_->AttachPageClose(ToWeakCallback([this] { OnPageClose(); }));
     browser_->AttachPageKey(ToWeakCallback([this](const ui::EventArgs& key) { return OnWindowKey(key); }));
     network_watch_ = std::make_unique<components::NetworkWatch>(ToWeakCallback([this] { RetryIfStillFailing(); }));
     LoadFirstPage();
@@ -159,6 +160,10 @@ bool BrowserForm::OnWindowKey(const ui::EventArgs& key) {
   if (!IsRefreshKey(key)) return false;
   RefreshOrReturn(IsRefreshKeyBypassingCache(key));
   return true;
+}
+
+void BrowserForm::OnPageClose() {
+  base::LogPageEvent(GetWindowClassName() + ": the page's window.close() does nothing here");
 }
 
 bool BrowserForm::OnNativeKey(const native::KeyEvent& event) {

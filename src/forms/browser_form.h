@@ -63,6 +63,8 @@ class BrowserForm : public components::ShadowWndBase {
   // A key pressed anywhere in the window, on the page or on the kit's controls; true when it was the
   // window's own. The refresh keys are every browser window's.
   virtual bool OnWindowKey(const ui::EventArgs& key);
+  // The page called window.close(); nothing but a line in the log unless the window says otherwise.
+  virtual void OnPageClose();
   // A click anywhere in the window.
   virtual bool OnClicked(const ui::EventArgs& args) = 0;
   // The window is closing; the quit that waits for the browsers comes after.

@@ -132,10 +132,19 @@ void CefGameForm::OnActivate(bool active) {
 
 bool CefGameForm::OnClicked(const ui::EventArgs& args) {
   if (args.sender == nullptr || args.sender->GetName() != "btn_close") return true;
+  CloseToLogin();
+  return true;
+}
+
+void CefGameForm::OnPageClose() {
+  base::LogInfo("the game page closed its window");
+  CloseToLogin();
+}
+
+void CefGameForm::CloseToLogin() {
   ShowWindow(false, true);
   Close(1);
   BackToLogin();
-  return true;
 }
 
 void CefGameForm::BackToLogin() {

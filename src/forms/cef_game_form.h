@@ -42,6 +42,9 @@ class CefGameForm : public BrowserForm {
   bool OnBeforeNavigate(const components::BrowseRequest& request) override;
   bool OnNewWindow(const components::NewWindowRequest& request) override;
   bool OnClicked(const ui::EventArgs& args) override;
+  // The game's own way out: its close button, or window.close() from the game page.
+  void OnPageClose() override;
+  void CloseToLogin();
   void OnClosing() override;
   void OnSize(ui::WParam type);
   void OnActivate(bool active);

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,65 @@ TEST_F(FormsWindowTest, GameClosedWithItsButtonLeavesNothingOfOursWakingTheClien
   const auto dispatched = base::OwnDispatchCount();
   RunLoopFor(2s);
   EXPECT_EQ(base::OwnDispatchCount(), dispatched) << "something of ours kept firing while the client was idle";
+  CloseAndWait(start);
+}
+
+// What the page's script says, run in its top document.
+std::string RunInPage(components::CefControlBase* browser, const char* script) {
+  std::optional<std::string> answer;
+  webkit_web_view_evaluate_javascript(
+      browser->GetBrowserHandler()->web_view(), script, -1, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        char* text = value ? jsc_value_to_string(value) : nullptr;
+        *static_cast<std::optional<std::string>*>(data) = text ? text : "";
+        g_free(text);
+        if (value) g_object_unref(value);
+      },
+      &answer);
+  RunLoopUntil([&] { return answer.has_value(); }, 5s);
+  return answer.value_or("");
+}
+
+TEST_F(FormsWindowTest, WindowCloseFromTheGamePageGoesBackToLoginAndFromTheLoginPageDoesNothing) {
+  // A frame of another origin in the game page tries to close the game window, the top and its own.
+  test_support::LoopbackServer other{{"127.0.0.4"}};
+  other.ServeHtml("/frame", "<script>top.close(); window.close(); parent.postMessage('tried', '*');</script>");
+  server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
+  server_.ServeHtml("/wd/play", "<title>game</title><script>addEventListener('message', () => "
+                                "{ document.title = 'frame tried'; });</script><iframe src='" +
+                                    other.Url("/frame") + "'></iframe>");
+  BasicForm* start = OpenStartWindow();
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return start->login_window()->IsWindowVisible(); }));
+  ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?m=game")));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->game_window() != nullptr; }));
+  CefGameForm* game = start->game_window();
+  auto game_alive = game->GetWeakFlag();
+  auto* game_browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+  ASSERT_NE(game_browser, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return RunInPage(game_browser, "document.title") == "frame tried"; }));
+  RunLoopFor(300ms);  // a close asked for by the frame would have come by now
+  ASSERT_FALSE(game_alive.expired()) << "a frame closed the game window";
+  EXPECT_TRUE(game->IsWindowVisible());
+  EXPECT_FALSE(start->IsWindowVisible());
+
+  RunInPage(game_browser, "window.close(), ''");
+  EXPECT_TRUE(RunLoopUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }))
+      << "the game page's window.close() did not lead back to the login window";
+  EXPECT_TRUE(start->IsWindowVisible());
+
+  CefForm* login = start->login_window();
+  auto* login_browser = dynamic_cast<components::CefControlBase*>(login->FindControl("cef_control"));
+  ASSERT_NE(login_browser, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return RunInPage(login_browser, "document.title") == "login"; }));
+  RunInPage(login_browser, "window.close(), ''");
+  const std::string log_file = engine_test::EngineEnvironment::log_file();
+  EXPECT_TRUE(RunLoopUntil([&] {
+    return test_support::ReadFile(log_file).find("Game_login: the page's window.close() does nothing here") !=
+           std::string::npos;
+  }));
+  EXPECT_TRUE(login->IsWindowVisible());
   CloseAndWait(start);
 }
 

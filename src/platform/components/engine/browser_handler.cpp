@@ -129,6 +129,15 @@ GtkWidget* BrowserHandler::CreateBrowser() {
                      if (self->delegate_) self->delegate_->OnResponsiveChanged(responsive);
                    }),
                    this);
+  // The engine passes on only a top document's close(), and (as browsers do for windows no script
+  // opened) only while the browser's history holds no more than that one page; a frame's
+  // top.close() does nothing.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, BrowserHandler* self) {
+                     base::PostTask(base::kThreadUI, self->ToWeakCallback([self] {
+                                      if (self->delegate_) self->delegate_->OnPageClose();
+                                    }));
+                   }),
+                   this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), this);

@@ -91,6 +91,8 @@ class BrowserHandler : public base::SupportWeakCallback {
     virtual bool OnPageKeyDown(const native::KeyEvent& /*event*/) { return false; }
     // The page's web process stopped answering, or answers again.
     virtual void OnResponsiveChanged(bool /*responsive*/) {}
+    // The page's top document asked to close its window (window.close()).
+    virtual void OnPageClose() {}
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
                                   int64_t /*browser_id*/, PageReply /*reply*/) {}

@@ -73,6 +73,8 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void AttachPageKey(OnPageKeyEvent callback) { on_page_key_ = std::move(callback); }
   // The page's web process stopped answering (false), or answers again.
   void AttachResponsiveChanged(std::function<void(bool)> callback) { on_responsive_changed_ = std::move(callback); }
+  // The page asked to close its window (window.close() in its top document).
+  void AttachPageClose(std::function<void()> callback) { on_page_close_ = std::move(callback); }
 
   bool HasBrowser() const { return handler_->HasBrowser(); }
   int64_t GetBrowserId() const { return handler_->browser_id(); }
@@ -88,6 +90,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void OnErrorPageRetry() override;
   bool OnPageKeyDown(const native::KeyEvent& event) override;
   void OnResponsiveChanged(bool responsive) override;
+  void OnPageClose() override;
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
                         BrowserHandler::PageReply reply) override;
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;
@@ -104,6 +107,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   std::function<void()> on_error_page_retry_;
   OnPageKeyEvent on_page_key_;
   std::function<void(bool)> on_responsive_changed_;
+  std::function<void()> on_page_close_;
 };
 
 }  // namespace components
