@@ -29,10 +29,38 @@ void CefGameForm::InitBrowserWindow() {
   left_strip_ = FindControl("size_left");
   right_strip_ = FindControl("size_right");
   bottom_strip_ = FindControl("size_bottom");
+  caption_band_ = FindControl("caption_band");
   SetTitle();
   if (browser() != nullptr) {
     browser()->AttachResponsiveChanged(ToWeakCallback([this](bool responsive) { OnResponsiveChanged(responsive); }));
+    browser()->AttachPageFullscreen(ToWeakCallback([this](bool fullscreen) { OnPageFullscreen(fullscreen); }));
   }
+}
+
+bool CefGameForm::OnWindowKey(const ui::EventArgs& key) {
+  if (key.type != ui::EventType::kKeyDown || key.key != ui::Key::kF11) return BrowserForm::OnWindowKey(key);
+  if (page_fullscreen_) {
+    // The page leaves its fullscreen as it would by Escape; the engine's word of it restores the window.
+    if (browser() != nullptr) browser()->LeavePageFullscreen();
+  } else {
+    FillScreen(!fullscreen_);
+  }
+  return true;
+}
+
+void CefGameForm::OnPageFullscreen(bool fullscreen) {
+  page_fullscreen_ = fullscreen;
+  FillScreen(fullscreen);
+}
+
+void CefGameForm::FillScreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  fullscreen_ = fullscreen;
+  base::LogInfo(fullscreen ? "the game fills the screen" : "the game leaves the fullscreen");
+  for (ui::Control* frame : {caption_band_, left_strip_, right_strip_, bottom_strip_}) {
+    if (frame != nullptr) frame->SetVisible(!fullscreen);
+  }
+  SetFullscreen(fullscreen);
 }
 
 void CefGameForm::OnResponsiveChanged(bool responsive) {

@@ -28,6 +28,8 @@ class CefGameForm : public BrowserForm {
   ~CefGameForm() override;
 
   const std::string& game_address() const { return game_address_; }
+  // The window fills the screen with the page alone: the page asked for it, or the player (F11).
+  bool FillsScreen() const { return fullscreen_; }
   // The question about a page that does not answer, while it is asked; for tests.
   PageHangNotice* hang_notice() const { return hang_notice_.get(); }
 
@@ -45,6 +47,11 @@ class CefGameForm : public BrowserForm {
   // The game's own way out: its close button, or window.close() from the game page.
   void OnPageClose() override;
   void CloseToLogin();
+  bool OnWindowKey(const ui::EventArgs& key) override;
+  // The page alone over the whole screen, without the caption band and the edge strips, or all of
+  // them back in the window's earlier rectangle.
+  void FillScreen(bool fullscreen);
+  void OnPageFullscreen(bool fullscreen);
   void OnClosing() override;
   void OnSize(ui::WParam type);
   void OnActivate(bool active);
@@ -63,6 +70,10 @@ class CefGameForm : public BrowserForm {
   ui::Control* right_strip_ = nullptr;
   ui::Control* bottom_strip_ = nullptr;
   bool sent_back_to_login_ = false;
+  ui::Control* caption_band_ = nullptr;
+  bool fullscreen_ = false;
+  // The fullscreen is the page's own (an element of it fills the screen), not the player's F11.
+  bool page_fullscreen_ = false;
   const std::chrono::milliseconds hang_bound_;
   base::ScopedSource hang_timer_;
   ui::WindowRef<PageHangNotice> hang_notice_;

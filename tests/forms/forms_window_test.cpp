@@ -422,6 +422,57 @@ TEST_F(FormsWindowTest, WindowCloseFromTheGamePageGoesBackToLoginAndFromTheLogin
   CloseAndWait(start);
 }
 
+TEST_F(FormsWindowTest, TheGameFillsTheScreenForItsPageOrF11AndEscapeOrF11BringTheWindowBack) {
+  server_.ServeHtml("/wd/play", "<title>game</title><body style='margin:0'>game</body>");
+  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
+                                       CefGameForm::kClassName, ui::WS_VISIBLE | ui::WS_OVERLAPPEDWINDOW, 0, false)
+                          .get();
+  ASSERT_NE(game, nullptr);
+  auto* browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+  ui::Control* caption = game->FindControl("caption_band");
+  ASSERT_TRUE(browser && caption);
+  ASSERT_TRUE(RunLoopUntil([&] { return browser->HasBrowser() && RunInPage(browser, "document.title") == "game"; }));
+  GtkWidget* view = browser->GetBrowserHandler()->widget();
+  const std::string screen = RunInPage(browser, "screen.width + 'x' + screen.height");
+  auto page_size = [&] { return RunInPage(browser, "innerWidth + 'x' + innerHeight"); };
+  ASSERT_TRUE(RunLoopUntil([&] { return game->IsWindowVisible() && page_size() != screen; }));
+  const ui::Rect before = game->GetWindowRect();
+  // The window's state, its controls' and the page's each follow on their own turn: all are waited for.
+  auto fills_screen = [&] {
+    return RunLoopUntil([&] {
+      return game->IsFullscreen() && page_size() == screen && !caption->IsVisible() &&
+             !game->FindControl("size_left")->IsVisible() && !game->FindControl("size_bottom")->IsVisible();
+    }, 10s);
+  };
+  auto back_in_place = [&] {
+    return RunLoopUntil([&] {
+      return !game->IsFullscreen() && game->GetWindowRect() == before && caption->IsVisible() &&
+             game->FindControl("size_left")->IsVisible() &&
+             RunInPage(browser, "String(document.fullscreenElement)") == "null";
+    }, 10s);
+  };
+
+  // The page's element asks for the screen, as a click on it would; Escape leaves.
+  RunInPage(browser, "document.documentElement.requestFullscreen(), ''");
+  ASSERT_TRUE(fills_screen()) << "the page asked for the screen: " << page_size() << " of " << screen;
+  PressKey(view, GDK_KEY_Escape);
+  ASSERT_TRUE(back_in_place()) << "after Escape";
+
+  // F11 makes the window fill the screen with the page alone, and brings it back.
+  PressKey(view, GDK_KEY_F11);
+  ASSERT_TRUE(fills_screen()) << "F11";
+  EXPECT_EQ(RunInPage(browser, "String(document.fullscreenElement)"), "null");
+  PressKey(view, GDK_KEY_F11);
+  ASSERT_TRUE(back_in_place()) << "after F11 again";
+
+  // F11 while the page fills the screen takes the page out of it too.
+  RunInPage(browser, "document.documentElement.requestFullscreen(), ''");
+  ASSERT_TRUE(fills_screen());
+  PressKey(view, GDK_KEY_F11);
+  EXPECT_TRUE(back_in_place()) << "after F11 in the page's fullscreen";
+  CloseAndWait(game);
+}
+
 TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {
   auto* owner = new StartStandIn();
   ASSERT_TRUE(owner->Create(ui::WindowHandle(), "owner", ui::WS_OVERLAPPEDWINDOW, 0, false, ui::Rect{0, 0, 400, 300}));

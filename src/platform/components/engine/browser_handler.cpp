@@ -138,6 +138,16 @@ GtkWidget* BrowserHandler::CreateBrowser() {
                                     }));
                    }),
                    this);
+  auto fullscreen = +[](WebKitWebView*, BrowserHandler* self) -> gboolean {
+    if (self->delegate_) self->delegate_->OnPageFullscreen(true);
+    return FALSE;
+  };
+  auto leave_fullscreen = +[](WebKitWebView*, BrowserHandler* self) -> gboolean {
+    if (self->delegate_) self->delegate_->OnPageFullscreen(false);
+    return FALSE;
+  };
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(fullscreen), this);
+  g_signal_connect(view, "leave-fullscreen", G_CALLBACK(leave_fullscreen), this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), this);
@@ -315,6 +325,14 @@ bool BrowserHandler::IsAudioMuted() const { return HasBrowser() && webkit_web_vi
 
 void BrowserHandler::SetFocus() {
   if (HasBrowser()) gtk_widget_grab_focus(widget());
+}
+
+void BrowserHandler::LeavePageFullscreen() {
+  if (!HasBrowser()) return;
+  // In a script world of the client's own, where the page's script cannot replace the document's
+  // method with one that stays.
+  webkit_web_view_evaluate_javascript(web_view(), "document.exitFullscreen()", -1, "vorl-client", nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 void BrowserHandler::SendMessageToPage(const bridge::ClientMessage& message) {

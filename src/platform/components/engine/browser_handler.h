@@ -93,6 +93,9 @@ class BrowserHandler : public base::SupportWeakCallback {
     virtual void OnResponsiveChanged(bool /*responsive*/) {}
     // The page's top document asked to close its window (window.close()).
     virtual void OnPageClose() {}
+    // An element of the page went to fill the screen (the Fullscreen API), or left it. The engine
+    // makes the view's window fullscreen, or not, itself.
+    virtual void OnPageFullscreen(bool /*fullscreen*/) {}
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
                                   int64_t /*browser_id*/, PageReply /*reply*/) {}
@@ -148,6 +151,8 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool IsAudioMuted() const;
 
   void SetFocus();
+  // Asks the page to leave the fullscreen it asked for, as Escape does.
+  void LeavePageFullscreen();
 
   // To the pages of this browser (the web process's bridge).
   void SendMessageToPage(const bridge::ClientMessage& message);

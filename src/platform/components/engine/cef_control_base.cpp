@@ -88,6 +88,10 @@ void CefControlBase::OnPageClose() {
   if (on_page_close_) on_page_close_();
 }
 
+void CefControlBase::OnPageFullscreen(bool fullscreen) {
+  if (on_page_fullscreen_) on_page_fullscreen_(fullscreen);
+}
+
 void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,
                                       int64_t browser_id, BrowserHandler::PageReply reply) {
   // A call answered after its control has gone is not answered at all, as its browser is gone too.

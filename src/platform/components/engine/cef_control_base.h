@@ -75,6 +75,9 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void AttachResponsiveChanged(std::function<void(bool)> callback) { on_responsive_changed_ = std::move(callback); }
   // The page asked to close its window (window.close() in its top document).
   void AttachPageClose(std::function<void()> callback) { on_page_close_ = std::move(callback); }
+  // An element of the page fills the screen (true), or no longer.
+  void AttachPageFullscreen(std::function<void(bool)> callback) { on_page_fullscreen_ = std::move(callback); }
+  void LeavePageFullscreen() { handler_->LeavePageFullscreen(); }
 
   bool HasBrowser() const { return handler_->HasBrowser(); }
   int64_t GetBrowserId() const { return handler_->browser_id(); }
@@ -91,6 +94,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   bool OnPageKeyDown(const native::KeyEvent& event) override;
   void OnResponsiveChanged(bool responsive) override;
   void OnPageClose() override;
+  void OnPageFullscreen(bool fullscreen) override;
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
                         BrowserHandler::PageReply reply) override;
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;
@@ -108,6 +112,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   OnPageKeyEvent on_page_key_;
   std::function<void(bool)> on_responsive_changed_;
   std::function<void()> on_page_close_;
+  std::function<void(bool)> on_page_fullscreen_;
 };
 
 }  // namespace components
