@@ -21,6 +21,7 @@ PageProblem ProblemOf(const components::LoadFailure& failure) {
     case Kind::kInsecure: return PageProblem::kInsecure;
     case Kind::kTooManyRedirects: return PageProblem::kTooManyRedirects;
     case Kind::kStalled: return PageProblem::kStalled;
+    case Kind::kStopped: return PageProblem::kStopped;
   }
   return PageProblem::kUnreachable;
 }

@@ -3,6 +3,7 @@
 // break the secure handshake. Each time the window shows, says what is wrong in the skin's words,
 // and gets back to its page by the retry button, by F5 or by itself once the server answers again.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
+#include "support/process_tree.h"
 #include "ui/global_manager.h"
 #include "ui/window_ref.h"
 
@@ -306,11 +308,12 @@ void Click(ui::Window& window, const char* name) {
   button->HandleEvent(click);
 }
 
-// The game page's script holds its web process for good. The engine notices only once the page is
-// sent something (a key here) and gets no answer.
-class GamePageHang : public PageFailureTest {
+// The game window's page when its web process stops answering or dies. A script that holds the
+// process is noticed by the engine only once the page is sent something (a key here) and gets no
+// answer.
+class GamePageFailure : public PageFailureTest {
  protected:
-  void OpenHangingGame(const std::string& page) {
+  void OpenGame(const std::string& page) {
     server_.ServeHtml("/wd/play", page);
     game_address_ = server_.Url("/wd/play?m=game");
     CefGameForm* game = OpenGameWindow(game_address_, 300ms);
@@ -336,8 +339,8 @@ class GamePageHang : public PageFailureTest {
   components::CefControlBase* game_browser_ = nullptr;
 };
 
-TEST_F(GamePageHang, ThePlayerIsAskedMayWaitAndAReloadBringsThePageBackInANewProcess) {
-  OpenHangingGame("<title>game</title>");
+TEST_F(GamePageFailure, ThePlayerIsAskedMayWaitAndAReloadBringsThePageBackInANewProcess) {
+  OpenGame("<title>game</title>");
   HoldThePage("while (true) {}");
   ASSERT_TRUE(RunLoopUntil([&] { return NoticeShown(); }, 30s)) << "no notice over the game";
   EXPECT_EQ(Notice()->GetOwner(), game_.get());
@@ -357,13 +360,39 @@ TEST_F(GamePageHang, ThePlayerIsAskedMayWaitAndAReloadBringsThePageBackInANewPro
             std::string::npos);
 }
 
-TEST_F(GamePageHang, ThePageAnsweringAgainTakesTheNoticeAway) {
-  OpenHangingGame("<title>game</title>");
+TEST_F(GamePageFailure, ThePageAnsweringAgainTakesTheNoticeAway) {
+  OpenGame("<title>game</title>");
   HoldThePage("const end = Date.now() + 8000; while (Date.now() < end) {}");
   ASSERT_TRUE(RunLoopUntil([&] { return NoticeShown(); }, 30s)) << "no notice over the game";
   EXPECT_TRUE(RunLoopUntil([&] { return Notice() == nullptr; }, 30s)) << "the notice stayed";
   EXPECT_EQ(server_.CountOf("/wd/play"), 1);
   EXPECT_EQ(Title(), "game");
+}
+
+// The game page's web process dies, and dies again at the page it was reloaded at.
+TEST_F(GamePageFailure, AWebProcessDyingTwiceLeavesTheErrorPageWhoseRetryBringsTheGameBack) {
+  OpenGame("<title>game</title>");
+  auto kill_web_processes = [] {
+    for (pid_t pid : test_support::Descendants(getpid())) {
+      if (test_support::IsWebProcess(pid)) kill(pid, SIGKILL);
+    }
+  };
+  kill_web_processes();
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 2 && Title() == "game"; }))
+      << "not reloaded after the first death";
+  kill_web_processes();
+  ASSERT_TRUE(RunLoopUntil([&] { return game_browser_->IsShowingErrorPage(); })) << "no error page";
+  std::string text;
+  EXPECT_TRUE(RunLoopUntil([&] {
+    return (text = PageText(GameView())).find(Sentence("STRID_ERROR_STOPPED")) != std::string::npos;
+  }, 5s)) << text;
+  EXPECT_NE(text.find(Sentence("STRID_ERROR_RETRY")), std::string::npos) << text;
+  EXPECT_EQ(PageText(GameView(), "String(document.scripts.length)"), "0");
+  EXPECT_EQ(server_.CountOf("/wd/play"), 2);
+
+  PageText(GameView(), "document.getElementById('retry').click(), ''");
+  EXPECT_TRUE(RunLoopUntil([&] { return Title() == "game" && !game_browser_->IsShowingErrorPage(); }));
+  EXPECT_EQ(game_browser_->GetShownAddress(), game_address_);
 }
 
 }  // namespace

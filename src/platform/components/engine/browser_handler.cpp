@@ -17,13 +17,6 @@
 namespace components {
 namespace {
 
-// Shown in place of a page whose web process died twice at the same address: the player gets a way
-// back instead of a white window, and the engine is not sent into a reload loop.
-constexpr char kStoppedPage[] =
-    "<!DOCTYPE html><html><head><meta charset='utf-8'><title></title></head>"
-    "<body style='font-family:sans-serif;text-align:center;padding-top:20%;color:#444'>"
-    "<p>页面已停止运行。</p><p><button onclick='location.reload()'>重新加载</button></p></body></html>";
-
 const char* TerminationText(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
     case WEBKIT_WEB_PROCESS_CRASHED:
@@ -572,8 +565,10 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
     return;
   }
   if (self->recovered_address_ == address) {
+    // Not a reload loop, and not a white window either: the window's error page, whose retry comes
+    // later and later.
     base::LogPageEvent(record + "; ended again, not reloaded");
-    webkit_web_view_load_alternate_html(view, kStoppedPage, address.c_str(), address.c_str());
+    self->PostLoadFailed({LoadFailure::Kind::kStopped, 0});
     return;
   }
   base::LogPageEvent(record + "; reloading once");

@@ -31,6 +31,7 @@ struct LoadFailure {
     kInsecure,          // the secure connection could not be made or trusted
     kTooManyRedirects,  // the server kept sending the browser elsewhere
     kStalled,           // the page did not come within the bound
+    kStopped,           // its web process died again at the address it was reloaded at
   };
   Kind kind = Kind::kUnreachable;
   int http_status = 0;  // for kHttpError
