@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"ServerErrorWithBody", {503, "<h1>Service Unavailable</h1>"}, "STRID_ERROR_HTTP", 503},
                     Failure{"ServerErrorWithoutBody", {500, ""}, "STRID_ERROR_HTTP", 500},
                     Failure{"EmptyAnswer", {200, ""}, "STRID_ERROR_EMPTY"},
+                    Failure{"EmptyChunkedAnswer", {.headers = {{"Transfer-Encoding", "chunked"}}}, "STRID_ERROR_EMPTY"},
                     Failure{"RedirectToThePaymentHost", {.redirect_to = kPaymentAddress}, "STRID_ERROR_NOT_ALLOWED"},
                     Failure{"RedirectToServicePages",
                             {.redirect_to = std::string(build_config::kOperatorScheme) + "://" +
@@ -210,6 +211,13 @@ TEST_F(PageFailureTest, NoServerAtAllAndTheSiteComingBackIsPickedUpByItself) {
            std::string::npos;
   }, 15s)) << "no second try";
   EXPECT_EQ(test_support::ReadFile(log_file).find("SECRET"), std::string::npos);
+}
+
+TEST_F(PageFailureTest, AChunkedLoginPageIsShownAsItCame) {
+  server_.Serve(kAccessPath, {.body = kLoginPage, .headers = {{"Transfer-Encoding", "chunked"}}});
+  OpenStartWindow();
+  ASSERT_TRUE(RunLoopUntil([&] { return login_->IsWindowVisible() && ShowsLoginPage(); }));
+  EXPECT_EQ(server_.CountOf(kAccessPath), 1);
 }
 
 TEST_F(PageFailureTest, TheSiteComingBackIsPickedUpWithoutThePlayer) {

@@ -60,12 +60,27 @@ bool HasEmptyBody(WebKitURIResponse* response) {
   return length != nullptr && g_strcmp0(length, "0") == 0;
 }
 
+// An answer sent in chunks tells its length only by its end.
+bool HasNoLength(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  return headers == nullptr || soup_message_headers_get_one(headers, "Content-Length") == nullptr;
+}
+
 // The address of the document that asked for the request, as the engine put it in the request.
 std::string ReferrerOf(WebKitURIRequest* request) {
   SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
   const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
   return referrer ? referrer : "";
 }
+
+// The main document's data, counted once it has come, reaches the handler only while the handler lives
+// and only for the load it came with.
+struct DocumentCount {
+  std::weak_ptr<const void> alive;
+  BrowserHandler* handler;
+  std::uint64_t load;
+  std::string address;
+};
 
 // A resource's "finished" reaches the handler only while the handler lives.
 struct ResourceWatch {
@@ -212,10 +227,45 @@ void BrowserHandler::OnMainDocumentFinished(WebKitWebResource* resource) {
     return;
   }
   if (!IsErrorPageAddress(address) && status == 200 && HasEmptyBody(response)) {
-    base::LogPageEvent("page answered with nothing: " + base::AddressForLog(address));
-    PostLoadFailed({LoadFailure::Kind::kEmptyAnswer, status});
+    OnEmptyAnswer(address);
     return;
   }
+  if (!IsErrorPageAddress(address) && status == 200 && response != nullptr && HasNoLength(response)) {
+    CountMainDocument(resource, address);
+    return;
+  }
+  PostMainDocumentLoaded();
+}
+
+void BrowserHandler::OnEmptyAnswer(const std::string& address) {
+  base::LogPageEvent("page answered with nothing: " + base::AddressForLog(address));
+  PostLoadFailed({LoadFailure::Kind::kEmptyAnswer, 200});
+}
+
+void BrowserHandler::CountMainDocument(WebKitWebResource* resource, const std::string& address) {
+  webkit_web_resource_get_data(
+      resource, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<DocumentCount> count(static_cast<DocumentCount*>(data));
+        gsize length = 0;
+        GError* error = nullptr;
+        guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
+        // The engine hands an empty document over as one NUL byte. Data it could not hand over is no
+        // sign of an empty answer.
+        const bool empty = error == nullptr && (length == 0 || (length == 1 && bytes != nullptr && bytes[0] == 0));
+        g_free(bytes);
+        g_clear_error(&error);
+        if (count->alive.expired() || count->handler->main_loads_ != count->load) return;
+        if (empty) {
+          count->handler->OnEmptyAnswer(count->address);
+        } else {
+          count->handler->PostMainDocumentLoaded();
+        }
+      },
+      new DocumentCount{GetWeakFlag(), this, main_loads_, address});
+}
+
+void BrowserHandler::PostMainDocumentLoaded() {
   base::PostTask(base::kThreadUI, ToWeakCallback([this] {
                    if (delegate_) delegate_->OnMainDocumentLoaded();
                  }));
@@ -431,6 +481,7 @@ void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
 void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      ++self->main_loads_;
       self->main_redirects_ = 0;
       self->main_load_cancelled_ = false;
       self->main_load_failed_ = false;

@@ -190,6 +190,11 @@ class BrowserHandler : public base::SupportWeakCallback {
   // The main frame's document has come; an error status or an empty answer counts as a failure.
   void OnMainDocumentFinished(WebKitWebResource* resource);
   void OnStalled();
+  void OnEmptyAnswer(const std::string& address);
+  // A main document 200 whose length was not said beforehand (sent in chunks) is counted once whole:
+  // nothing at all is an empty answer as much as a length of 0 is.
+  void CountMainDocument(WebKitWebResource* resource, const std::string& address);
+  void PostMainDocumentLoaded();
   // The client asks for a navigation of its own: the next one the engine asks about that names no
   // document and is no redirect is it.
   void StartClientNavigation() { client_navigation_pending_ = true; }
@@ -224,6 +229,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   std::string committed_address_;
   bool error_page_pending_ = false;  // the client asked for its error page and it has not started
   int main_redirects_ = 0;            // of the current main-frame load
+  std::uint64_t main_loads_ = 0;      // main-frame loads started, the current one's number
   // The main frame's document of the current load, until it has come whole; the timer that gives up
   // on it.
   WebKitWebResource* main_document_ = nullptr;
