@@ -161,8 +161,8 @@ TEST(RefreshKeys, AreF5AndCtrlRAndCtrlShiftRorCtrlF5AlsoFetchAnew) {
 // Whether the page or one of the kit's controls has the keyboard, the refresh keys reload the page.
 TEST_F(FormsWindowTest, RefreshKeysReloadTheGameWhateverHasTheKeyboard) {
   server_.ServeHtml("/wd/play", "<title>game</title>game");
-  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
-                                       CefGameForm::kClassName, kGameStyle, 0, false)
+  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")),
+                                       ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false)
                           .get();
   ASSERT_NE(game, nullptr);
   auto* browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
@@ -424,9 +424,10 @@ TEST_F(FormsWindowTest, WindowCloseFromTheGamePageGoesBackToLoginAndFromTheLogin
 
 TEST_F(FormsWindowTest, TheGameFillsTheScreenForItsPageOrF11AndEscapeOrF11BringTheWindowBack) {
   server_.ServeHtml("/wd/play", "<title>game</title><body style='margin:0'>game</body>");
-  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
-                                       CefGameForm::kClassName, ui::WS_VISIBLE | ui::WS_OVERLAPPEDWINDOW, 0, false)
-                          .get();
+  CefGameForm* game =
+      ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
+                       CefGameForm::kClassName, ui::WS_VISIBLE | ui::WS_OVERLAPPEDWINDOW, 0, false)
+          .get();
   ASSERT_NE(game, nullptr);
   auto* browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
   ui::Control* caption = game->FindControl("caption_band");
