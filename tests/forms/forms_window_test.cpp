@@ -411,7 +411,12 @@ TEST_F(FormsWindowTest, WindowCloseFromTheGamePageGoesBackToLoginAndFromTheLogin
   CefForm* login = start->login_window();
   auto* login_browser = dynamic_cast<components::CefControlBase*>(login->FindControl("cef_control"));
   ASSERT_NE(login_browser, nullptr);
-  ASSERT_TRUE(RunLoopUntil([&] { return RunInPage(login_browser, "document.title") == "login"; }));
+  // The login page's reload on the way back has come.
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return server_.CountOf("/game/s/wdAccess/") == 2 &&
+           !webkit_web_view_is_loading(login_browser->GetBrowserHandler()->web_view()) &&
+           RunInPage(login_browser, "document.title") == "login";
+  }));
   RunInPage(login_browser, "window.close(), ''");
   const std::string log_file = engine_test::EngineEnvironment::log_file();
   EXPECT_TRUE(RunLoopUntil([&] {
