@@ -21,6 +21,7 @@ PageProblem ProblemOf(const components::LoadFailure& failure) {
     case Kind::kInsecure: return PageProblem::kInsecure;
     case Kind::kTooManyRedirects: return PageProblem::kTooManyRedirects;
     case Kind::kStalled: return PageProblem::kStalled;
+    case Kind::kStopped: return PageProblem::kStopped;
   }
   return PageProblem::kUnreachable;
 }
@@ -49,7 +50,13 @@ BrowserForm::BrowserForm()
 BrowserForm::~BrowserForm() = default;
 
 bool IsRefreshKey(const ui::EventArgs& key) {
-  return key.type == ui::EventType::kKeyDown && key.key == ui::Key::kF5;
+  if (key.type != ui::EventType::kKeyDown) return false;
+  return key.key == ui::Key::kF5 || (key.key == ui::Key::kR && (key.modifiers & ui::kModControl));
+}
+
+bool IsRefreshKeyBypassingCache(const ui::EventArgs& key) {
+  if (!IsRefreshKey(key) || !(key.modifiers & ui::kModControl)) return false;
+  return key.key == ui::Key::kF5 || (key.modifiers & ui::kModShift);
 }
 
 std::unique_ptr<ui::Control> BrowserForm::CreateControl(std::string_view class_name) {
@@ -78,7 +85,8 @@ bool BrowserForm::BuildContent() {
     browser_->AttachLoadFailed(
         ToWeakCallback([this](const components::LoadFailure& failure) { OnLoadFailed(failure); }));
     browser_->AttachErrorPageRetry(ToWeakCallback([this] { RetryIfStillFailing(); }));
-    browser_->AttachPageKey(ToWeakCallback([this](const ui::EventArgs& key) { return OnPageKey(key); }));
+    browser_->AttachPageClose(ToWeakCallback([this] { OnPageClose(); }));
+    browser_->AttachPageKey(ToWeakCallback([this](const ui::EventArgs& key) { return OnWindowKey(key); }));
     network_watch_ = std::make_unique<components::NetworkWatch>(ToWeakCallback([this] { RetryIfStillFailing(); }));
     LoadFirstPage();
     if (auto* windowed = dynamic_cast<components::CefNativeControl*>(browser_)) windowed->CreateBrowserEarly();
@@ -111,12 +119,12 @@ void BrowserForm::OpenOnDesktop(const std::string& target) {
   }
 }
 
-void BrowserForm::RefreshOrReturn() {
+void BrowserForm::RefreshOrReturn(bool bypass_cache) {
   if (browser_ == nullptr) return;
   if (browser_->IsShowingErrorPage() || !operator_documents_.IsGameOrigin(browser_->GetShownAddress())) {
     browser_->LoadAddress(EntryAddress());
   } else {
-    browser_->Refresh();
+    browser_->Refresh(bypass_cache);
   }
 }
 
@@ -149,8 +157,24 @@ void BrowserForm::OnMainDocumentLoaded() {
   OnDocumentLoaded();
 }
 
-bool BrowserForm::OnPageKey(const ui::EventArgs& key) {
+bool BrowserForm::OnWindowKey(const ui::EventArgs& key) {
   if (!IsRefreshKey(key)) return false;
-  RefreshOrReturn();
+  RefreshOrReturn(IsRefreshKeyBypassingCache(key));
   return true;
+}
+
+void BrowserForm::OnPageClose() {
+  base::LogPageEvent(GetWindowClassName() + ": the page's window.close() does nothing here");
+}
+
+bool BrowserForm::OnNativeKey(const native::KeyEvent& event) {
+  if (event.type == native::KeyEvent::Type::kDown && !event.taken_by_input_method) {
+    ui::EventArgs key;
+    key.type = ui::EventType::kKeyDown;
+    key.sender = GetFocus();
+    key.key = event.key;
+    key.modifiers = event.modifiers;
+    if (OnWindowKey(key)) return true;
+  }
+  return ShadowWndBase::OnNativeKey(event);
 }

@@ -38,6 +38,8 @@ class BrowserForm : public components::ShadowWndBase {
   void InitWindow() final;
   std::unique_ptr<ui::Control> CreateControl(std::string_view class_name) final;
   ui::LResult OnClose(ui::MessageId msg, ui::WParam wparam, ui::LParam lparam, bool& handled) final;
+  // Keys for the kit's controls pass the window's own keys first (OnWindowKey).
+  bool OnNativeKey(const native::KeyEvent& event) override;
   std::string GetSkinFolder() final;
 
  protected:
@@ -58,6 +60,11 @@ class BrowserForm : public components::ShadowWndBase {
   virtual void OnPageLoaded() {}
   // The main frame's document has come whole, the client's error page included.
   virtual void OnDocumentLoaded() {}
+  // A key pressed anywhere in the window, on the page or on the kit's controls; true when it was the
+  // window's own. The refresh keys are every browser window's.
+  virtual bool OnWindowKey(const ui::EventArgs& key);
+  // The page called window.close(); nothing but a line in the log unless the window says otherwise.
+  virtual void OnPageClose();
   // A click anywhere in the window.
   virtual bool OnClicked(const ui::EventArgs& args) = 0;
   // The window is closing; the quit that waits for the browsers comes after.
@@ -73,7 +80,7 @@ class BrowserForm : public components::ShadowWndBase {
   // Refresh as the player means it: back to the entry address from the client's error page or from a
   // page off the operator's hosts (a maintenance page elsewhere, a redirect loop, a broken secure
   // site), where a reload would only show the same again; a reload of the page otherwise.
-  void RefreshOrReturn();
+  void RefreshOrReturn(bool bypass_cache = false);
   // Shows the client's error page for `problem` and tries the entry address again later, sooner
   // when the network changes.
   void ShowProblem(PageProblem problem, int http_status = 0);
@@ -85,7 +92,6 @@ class BrowserForm : public components::ShadowWndBase {
  private:
   void OnLoadFailed(const components::LoadFailure& failure);
   void OnMainDocumentLoaded();
-  bool OnPageKey(const ui::EventArgs& key);
   // Goes to the entry address at once, if the error page still stands.
   void RetryIfStillFailing();
 
@@ -99,5 +105,7 @@ class BrowserForm : public components::ShadowWndBase {
   std::unique_ptr<components::NetworkWatch> network_watch_;
 };
 
-// The key that refreshes a browser window's page: F5, with or without modifiers.
+// The keys that refresh a browser window's page: F5 and Ctrl+R, with or without other modifiers.
 bool IsRefreshKey(const ui::EventArgs& key);
+// The refresh keys that also fetch anew what the page has cached: Ctrl+Shift+R and Ctrl+F5.
+bool IsRefreshKeyBypassingCache(const ui::EventArgs& key);

@@ -9,8 +9,12 @@
 #include "forms/game_title.h"
 #include "forms/window_messages.h"
 
-CefGameForm::CefGameForm(std::string game_address) : game_address_(std::move(game_address)) {}
-CefGameForm::~CefGameForm() = default;
+CefGameForm::CefGameForm(std::string game_address, std::chrono::milliseconds hang_bound)
+    : game_address_(std::move(game_address)), hang_bound_(hang_bound) {}
+
+CefGameForm::~CefGameForm() {
+  if (PageHangNotice* notice = hang_notice_.get()) notice->Dismiss();
+}
 
 std::string CefGameForm::GetWindowClassName() const { return kClassName; }
 std::string CefGameForm::GetSkinFile() { return "game.xml"; }
@@ -25,7 +29,73 @@ void CefGameForm::InitBrowserWindow() {
   left_strip_ = FindControl("size_left");
   right_strip_ = FindControl("size_right");
   bottom_strip_ = FindControl("size_bottom");
+  caption_band_ = FindControl("caption_band");
   SetTitle();
+  if (browser() != nullptr) {
+    browser()->AttachResponsiveChanged(ToWeakCallback([this](bool responsive) { OnResponsiveChanged(responsive); }));
+    browser()->AttachPageFullscreen(ToWeakCallback([this](bool fullscreen) { OnPageFullscreen(fullscreen); }));
+  }
+}
+
+bool CefGameForm::OnWindowKey(const ui::EventArgs& key) {
+  if (key.type != ui::EventType::kKeyDown || key.key != ui::Key::kF11) return BrowserForm::OnWindowKey(key);
+  if (page_fullscreen_) {
+    // The page leaves its fullscreen as it would by Escape; the engine's word of it restores the window.
+    if (browser() != nullptr) browser()->LeavePageFullscreen();
+  } else {
+    FillScreen(!fullscreen_);
+  }
+  return true;
+}
+
+void CefGameForm::OnPageFullscreen(bool fullscreen) {
+  page_fullscreen_ = fullscreen;
+  FillScreen(fullscreen);
+}
+
+void CefGameForm::FillScreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  fullscreen_ = fullscreen;
+  base::LogInfo(fullscreen ? "the game fills the screen" : "the game leaves the fullscreen");
+  for (ui::Control* frame : {caption_band_, left_strip_, right_strip_, bottom_strip_}) {
+    if (frame != nullptr) frame->SetVisible(!fullscreen);
+  }
+  SetFullscreen(fullscreen);
+}
+
+void CefGameForm::OnResponsiveChanged(bool responsive) {
+  if (!responsive) {
+    WatchForHang();
+    return;
+  }
+  hang_timer_.Reset();
+  if (PageHangNotice* notice = hang_notice_.get()) {
+    base::LogInfo("the game page answers again; its notice is gone");
+    notice->Dismiss();
+  }
+}
+
+void CefGameForm::WatchForHang() {
+  hang_timer_ = base::ScopedSource::Timeout(hang_bound_, ToWeakCallback([this] { AskAboutHang(); }));
+}
+
+void CefGameForm::AskAboutHang() {
+  components::CefControlBase* game = browser();
+  if (game == nullptr || game->GetBrowserHandler()->IsWebProcessResponsive() || hang_notice_) return;
+  base::LogInfo("the game page has not answered for " + std::to_string(hang_bound_.count()) +
+                " ms; the player is asked to wait or reload");
+  hang_notice_ = ui::WindowRef<PageHangNotice>(
+      PageHangNotice::Show(*this, ToWeakCallback([this](PageHangNotice::Choice choice) {
+        hang_notice_ = {};
+        if (choice == PageHangNotice::Choice::kWait) {
+          base::LogInfo("the player waits for the game page");
+          WatchForHang();
+          return;
+        }
+        base::LogInfo("the player reloads the game page in a new web process");
+        hang_timer_.Reset();
+        if (browser() != nullptr) browser()->LoadInNewWebProcess(game_address_);
+      })));
 }
 
 // The game's own pages go wherever they like, and what they open replaces the game page: the game
@@ -90,10 +160,19 @@ void CefGameForm::OnActivate(bool active) {
 
 bool CefGameForm::OnClicked(const ui::EventArgs& args) {
   if (args.sender == nullptr || args.sender->GetName() != "btn_close") return true;
+  CloseToLogin();
+  return true;
+}
+
+void CefGameForm::OnPageClose() {
+  base::LogInfo("the game page closed its window");
+  CloseToLogin();
+}
+
+void CefGameForm::CloseToLogin() {
   ShowWindow(false, true);
   Close(1);
   BackToLogin();
-  return true;
 }
 
 void CefGameForm::BackToLogin() {

@@ -39,6 +39,7 @@ std::string_view ProblemTextKey(PageProblem problem) {
     case PageProblem::kInsecure: return "STRID_ERROR_INSECURE";
     case PageProblem::kTooManyRedirects: return "STRID_ERROR_REDIRECTS";
     case PageProblem::kStalled: return "STRID_ERROR_STALLED";
+    case PageProblem::kStopped: return "STRID_ERROR_STOPPED";
     case PageProblem::kNotAllowed: return "STRID_ERROR_NOT_ALLOWED";
   }
   return "STRID_ERROR_UNREACHABLE";

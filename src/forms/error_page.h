@@ -14,6 +14,7 @@ enum class PageProblem {
   kTooManyRedirects,  // the server kept sending the browser elsewhere
   kStalled,           // the server stopped answering
   kNotAllowed,        // the address rules keep the window from where the server sent it
+  kStopped,           // the page's web process kept dying
 };
 
 // The language table's key for the sentence that tells `problem`. The error status's sentence holds

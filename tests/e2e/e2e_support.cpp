@@ -266,6 +266,11 @@ bool XWindow::IsMaximized() const {
          state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
 }
 
+bool XWindow::IsFullscreen() const {
+  std::string state = Run("xprop -id " + std::to_string(id_) + " _NET_WM_STATE 2>/dev/null").output;
+  return state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+}
+
 void XWindow::Activate() const { Run("xdotool windowactivate --sync " + std::to_string(id_) + " 2>/dev/null"); }
 
 namespace {

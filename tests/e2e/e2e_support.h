@@ -126,6 +126,7 @@ class XWindow {
   Geometry GetGeometry() const;
   std::string Title() const;
   bool IsMaximized() const;
+  bool IsFullscreen() const;
   void Activate() const;
   // Clicks the left button at a point of the window (its top-left corner is 0, 0).
   void Click(int x, int y) const;

@@ -157,6 +157,31 @@ TEST_F(ClientTest, GameWindowOpensMaximisedTitledAndReturnsToTheLoginPage) {
   EXPECT_TRUE(client_->Running());
 }
 
+TEST_F(ClientTest, F11FillsTheScreenWithTheGameAndBringsItBackAndF5ReloadsIt) {
+  ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
+  ASSERT_NO_FATAL_FAILURE(OpenGame());
+  ASSERT_TRUE(RunLoopUntil([&] { return game_->IsMaximized(); }, 5s));
+  const Geometry before = game_->GetGeometry();
+  const ScreenSize screen = GetScreenSize();
+  auto at = [&](const Geometry& expected) {
+    const Geometry now = game_->GetGeometry();
+    return now.x == expected.x && now.y == expected.y && now.width == expected.width && now.height == expected.height;
+  };
+
+  game_->Key("F11");
+  EXPECT_TRUE(RunLoopUntil([&] { return game_->IsFullscreen() && at({0, 0, screen.width, screen.height}); }, 10s))
+      << "F11 did not fill the screen";
+  game_->Key("F11");
+  EXPECT_TRUE(RunLoopUntil([&] { return !game_->IsFullscreen() && game_->IsMaximized() && at(before); }, 10s))
+      << "F11 again did not bring the window back";
+
+  const size_t loads = CountRequests(kGameAddress);
+  game_->Key("F5");
+  EXPECT_TRUE(RunLoopUntil([&] { return CountRequests(kGameAddress) == loads + 1; }, 10s)) << "F5 did not reload";
+  game_->Key("ctrl+r");
+  EXPECT_TRUE(RunLoopUntil([&] { return CountRequests(kGameAddress) == loads + 2; }, 10s)) << "Ctrl+R did not reload";
+}
+
 TEST_F(ClientTest, PageMessagesShowAsAToastAndTheGameIsMutedWhileInactive) {
   ASSERT_NO_FATAL_FAILURE(LaunchToLoginPage());
   ASSERT_NO_FATAL_FAILURE(OpenGame());

@@ -31,6 +31,7 @@ struct Layout {
 const Layout kLayouts[] = {
     {"cef/basic.xml", "cef", false}, {"cef/cef.xml", "cef", true},   {"cef/game.xml", "cef", true},
     {"shadow/shadow.xml", "shadow", false}, {"toast/toast.xml", "toast", false},
+    {"cef/page_hang.xml", "cef", false},
 };
 
 // Width and height from a PNG file's header; 0, 0 when it is none.
@@ -129,6 +130,7 @@ TEST_F(DefaultTheme, ControlsTheWindowsLookUpExistWithTheirKind) {
       {"cef/game.xml", "size_bottom", "Control"}, {"cef/game.xml", "maxbtn", "Button"},
       {"cef/game.xml", "restorebtn", "Button"},   {"cef/game.xml", "btn_close", "Button"},
       {"toast/toast.xml", "content", "RichEdit"}, {"toast/toast.xml", "close_btn", "Button"},
+      {"cef/page_hang.xml", "btn_wait", "Button"}, {"cef/page_hang.xml", "btn_reload", "Button"},
   };
   for (const Layout& layout : kLayouts) {
     auto built = Build(layout);

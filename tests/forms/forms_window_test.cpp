@@ -2,8 +2,10 @@
 // tests cannot see from outside (the strips' thickness, which size button shows, the label's text, the
 // payload of the open-game request).
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,13 @@
 #include "components/kit/toast.h"
 #include "engine_test_support.h"
 #include "forms/basic_form.h"
+#include "forms/browser_form.h"
 #include "forms/cef_form.h"
 #include "forms/cef_game_form.h"
 #include "forms/message_text.h"
 #include "forms/show_message_box.h"
 #include "forms/window_messages.h"
+#include "native/native_window.h"
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
@@ -111,6 +115,78 @@ class FormsWindowTest : public testing::Test {
 
   test_support::LoopbackServer server_;
 };
+
+// A key pressed on `target` (the page's view, or a window whose focused widget takes it), as the
+// desktop sends it.
+void PressKey(GtkWidget* target, unsigned keyval, unsigned state = 0) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
+  event->key.keyval = keyval;
+  event->key.state = state;
+  event->key.send_event = TRUE;
+  gtk_widget_event(target, event);
+  gdk_event_free(event);
+}
+
+TEST(RefreshKeys, AreF5AndCtrlRAndCtrlShiftRorCtrlF5AlsoFetchAnew) {
+  struct Case {
+    ui::Key key;
+    unsigned modifiers;
+    bool refresh;
+    bool bypass_cache;
+  };
+  const Case cases[] = {
+      {ui::Key::kF5, 0, true, false},
+      {ui::Key::kF5, ui::kModShift, true, false},
+      {ui::Key::kF5, ui::kModControl, true, true},
+      {ui::Key::kR, ui::kModControl, true, false},
+      {ui::Key::kR, ui::kModControl | ui::kModShift, true, true},
+      {ui::Key::kR, 0, false, false},
+      {ui::Key::kR, ui::kModShift, false, false},
+      {ui::Key::kF4, 0, false, false},
+      {ui::Key::kF11, ui::kModControl, false, false},
+  };
+  for (const Case& c : cases) {
+    ui::EventArgs key;
+    key.type = ui::EventType::kKeyDown;
+    key.key = c.key;
+    key.modifiers = c.modifiers;
+    EXPECT_EQ(IsRefreshKey(key), c.refresh) << static_cast<int>(c.key) << " " << c.modifiers;
+    EXPECT_EQ(IsRefreshKeyBypassingCache(key), c.bypass_cache) << static_cast<int>(c.key) << " " << c.modifiers;
+    key.type = ui::EventType::kKeyUp;
+    EXPECT_FALSE(IsRefreshKey(key));
+  }
+}
+
+// Whether the page or one of the kit's controls has the keyboard, the refresh keys reload the page.
+TEST_F(FormsWindowTest, RefreshKeysReloadTheGameWhateverHasTheKeyboard) {
+  server_.ServeHtml("/wd/play", "<title>game</title>game");
+  CefGameForm* game = ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")),
+                                       ui::WindowHandle(), CefGameForm::kClassName, kGameStyle, 0, false)
+                          .get();
+  ASSERT_NE(game, nullptr);
+  auto* browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 1 && browser->HasBrowser(); }));
+  GtkWidget* view = browser->GetBrowserHandler()->widget();
+  ASSERT_TRUE(RunLoopUntil([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view)); }));
+  PressKey(view, GDK_KEY_r, GDK_CONTROL_MASK);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 2; })) << "Ctrl+R on the page";
+  ASSERT_TRUE(RunLoopUntil([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view)); }));
+  PressKey(view, GDK_KEY_R, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 3; })) << "Ctrl+Shift+R on the page";
+  ASSERT_TRUE(RunLoopUntil([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view)); }));
+
+  // The kit's drawing area has the keyboard (a caption button was tabbed to, the page never clicked).
+  native::NativeWindow* native = game->GetNativeWindow();
+  ASSERT_NE(native, nullptr);
+  gtk_widget_grab_focus(native->canvas());
+  game->SetFocus(game->FindControl("btn_close"));
+  ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(native->gtk_window())), native->canvas());
+  PressKey(native->gtk_window(), GDK_KEY_F5);
+  EXPECT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 4; })) << "F5 on the kit's controls";
+  CloseAndWait(game);
+}
 
 TEST_F(FormsWindowTest, GameWindowTitleStripsAndButtonsFollowItsState) {
   server_.ServeHtml("/wd/play", "<title>game</title>game");
@@ -285,6 +361,122 @@ TEST_F(FormsWindowTest, GameClosedWithItsButtonLeavesNothingOfOursWakingTheClien
   RunLoopFor(2s);
   EXPECT_EQ(base::OwnDispatchCount(), dispatched) << "something of ours kept firing while the client was idle";
   CloseAndWait(start);
+}
+
+// What the page's script says, run in its top document.
+std::string RunInPage(components::CefControlBase* browser, const char* script) {
+  std::optional<std::string> answer;
+  webkit_web_view_evaluate_javascript(
+      browser->GetBrowserHandler()->web_view(), script, -1, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        char* text = value ? jsc_value_to_string(value) : nullptr;
+        *static_cast<std::optional<std::string>*>(data) = text ? text : "";
+        g_free(text);
+        if (value) g_object_unref(value);
+      },
+      &answer);
+  RunLoopUntil([&] { return answer.has_value(); }, 5s);
+  return answer.value_or("");
+}
+
+TEST_F(FormsWindowTest, WindowCloseFromTheGamePageGoesBackToLoginAndFromTheLoginPageDoesNothing) {
+  // A frame of another origin in the game page tries to close the game window, the top and its own.
+  test_support::LoopbackServer other{{"127.0.0.4"}};
+  other.ServeHtml("/frame", "<script>top.close(); window.close(); parent.postMessage('tried', '*');</script>");
+  server_.ServeHtml("/game/s/wdAccess/", "<title>login</title>login");
+  server_.ServeHtml("/wd/play", "<title>game</title><script>addEventListener('message', () => "
+                                "{ document.title = 'frame tried'; });</script><iframe src='" +
+                                    other.Url("/frame") + "'></iframe>");
+  BasicForm* start = OpenStartWindow();
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return start->login_window()->IsWindowVisible(); }));
+  ui::PostMessage(start->GetHWND(), kOpenGameRequest, 0, std::make_unique<std::string>(server_.Url("/wd/play?m=game")));
+  ASSERT_TRUE(RunLoopUntil([&] { return start->game_window() != nullptr; }));
+  CefGameForm* game = start->game_window();
+  auto game_alive = game->GetWeakFlag();
+  auto* game_browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+  ASSERT_NE(game_browser, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return RunInPage(game_browser, "document.title") == "frame tried"; }));
+  RunLoopFor(300ms);  // a close asked for by the frame would have come by now
+  ASSERT_FALSE(game_alive.expired()) << "a frame closed the game window";
+  EXPECT_TRUE(game->IsWindowVisible());
+  EXPECT_FALSE(start->IsWindowVisible());
+
+  RunInPage(game_browser, "window.close(), ''");
+  EXPECT_TRUE(RunLoopUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }))
+      << "the game page's window.close() did not lead back to the login window";
+  EXPECT_TRUE(start->IsWindowVisible());
+
+  CefForm* login = start->login_window();
+  auto* login_browser = dynamic_cast<components::CefControlBase*>(login->FindControl("cef_control"));
+  ASSERT_NE(login_browser, nullptr);
+  // The login page's reload on the way back has come.
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return server_.CountOf("/game/s/wdAccess/") == 2 &&
+           !webkit_web_view_is_loading(login_browser->GetBrowserHandler()->web_view()) &&
+           RunInPage(login_browser, "document.title") == "login";
+  }));
+  RunInPage(login_browser, "window.close(), ''");
+  const std::string log_file = engine_test::EngineEnvironment::log_file();
+  EXPECT_TRUE(RunLoopUntil([&] {
+    return test_support::ReadFile(log_file).find("Game_login: the page's window.close() does nothing here") !=
+           std::string::npos;
+  }));
+  EXPECT_TRUE(login->IsWindowVisible());
+  CloseAndWait(start);
+}
+
+TEST_F(FormsWindowTest, TheGameFillsTheScreenForItsPageOrF11AndEscapeOrF11BringTheWindowBack) {
+  server_.ServeHtml("/wd/play", "<title>game</title><body style='margin:0'>game</body>");
+  CefGameForm* game =
+      ui::CreateWindow(std::make_unique<CefGameForm>(server_.Url("/wd/play?m=game")), ui::WindowHandle(),
+                       CefGameForm::kClassName, ui::WS_VISIBLE | ui::WS_OVERLAPPEDWINDOW, 0, false)
+          .get();
+  ASSERT_NE(game, nullptr);
+  auto* browser = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+  ui::Control* caption = game->FindControl("caption_band");
+  ASSERT_TRUE(browser && caption);
+  ASSERT_TRUE(RunLoopUntil([&] { return browser->HasBrowser() && RunInPage(browser, "document.title") == "game"; }));
+  GtkWidget* view = browser->GetBrowserHandler()->widget();
+  const std::string screen = RunInPage(browser, "screen.width + 'x' + screen.height");
+  auto page_size = [&] { return RunInPage(browser, "innerWidth + 'x' + innerHeight"); };
+  ASSERT_TRUE(RunLoopUntil([&] { return game->IsWindowVisible() && page_size() != screen; }));
+  const ui::Rect before = game->GetWindowRect();
+  // The window's state, its controls' and the page's each follow on their own turn: all are waited for.
+  auto fills_screen = [&] {
+    return RunLoopUntil([&] {
+      return game->IsFullscreen() && page_size() == screen && !caption->IsVisible() &&
+             !game->FindControl("size_left")->IsVisible() && !game->FindControl("size_bottom")->IsVisible();
+    }, 10s);
+  };
+  auto back_in_place = [&] {
+    return RunLoopUntil([&] {
+      return !game->IsFullscreen() && game->GetWindowRect() == before && caption->IsVisible() &&
+             game->FindControl("size_left")->IsVisible() &&
+             RunInPage(browser, "String(document.fullscreenElement)") == "null";
+    }, 10s);
+  };
+
+  // The page's element asks for the screen, as a click on it would; Escape leaves.
+  RunInPage(browser, "document.documentElement.requestFullscreen(), ''");
+  ASSERT_TRUE(fills_screen()) << "the page asked for the screen: " << page_size() << " of " << screen;
+  PressKey(view, GDK_KEY_Escape);
+  ASSERT_TRUE(back_in_place()) << "after Escape";
+
+  // F11 makes the window fill the screen with the page alone, and brings it back.
+  PressKey(view, GDK_KEY_F11);
+  ASSERT_TRUE(fills_screen()) << "F11";
+  EXPECT_EQ(RunInPage(browser, "String(document.fullscreenElement)"), "null");
+  PressKey(view, GDK_KEY_F11);
+  ASSERT_TRUE(back_in_place()) << "after F11 again";
+
+  // F11 while the page fills the screen takes the page out of it too.
+  RunInPage(browser, "document.documentElement.requestFullscreen(), ''");
+  ASSERT_TRUE(fills_screen());
+  PressKey(view, GDK_KEY_F11);
+  EXPECT_TRUE(back_in_place()) << "after F11 in the page's fullscreen";
+  CloseAndWait(game);
 }
 
 TEST_F(FormsWindowTest, PageMessagesKeepThreeToastsOnScreenEachCutToItsBound) {

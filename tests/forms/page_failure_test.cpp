@@ -3,6 +3,7 @@
 // break the secure handshake. Each time the window shows, says what is wrong in the skin's words,
 // and gets back to its page by the retry button, by F5 or by itself once the server answers again.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
+#include "support/process_tree.h"
 #include "ui/global_manager.h"
 #include "ui/window_ref.h"
 
@@ -94,6 +96,11 @@ class PageFailureTest : public testing::Test {
     if (HasFailure()) {
       std::cout << "engine log:\n" << test_support::ReadFile(engine_test::EngineEnvironment::log_file());
     }
+    if (CefGameForm* game = game_.get()) {
+      auto alive = game->GetWeakFlag();
+      game->Close(1);
+      EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
+    }
     if (start_) {
       auto alive = start_->GetWeakFlag();
       start_->Close(1);
@@ -128,6 +135,12 @@ class PageFailureTest : public testing::Test {
     EXPECT_NE(text.find(Sentence("STRID_ERROR_RETRY")), std::string::npos) << text;
     EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
   }
+  // A game window of its own on `address`, with no start window behind it.
+  CefGameForm* OpenGameWindow(const std::string& address, std::chrono::milliseconds hang_bound = 10s) {
+    game_ = ui::CreateWindow(std::make_unique<CefGameForm>(address, hang_bound), ui::WindowHandle(),
+                             CefGameForm::kClassName, ui::WS_VISIBLE | ui::WS_OVERLAPPEDWINDOW, 0, false);
+    return game_.get();
+  }
   // The login page itself is shown (the server answers again).
   bool ShowsLoginPage() const {
     const char* title = View() ? webkit_web_view_get_title(View()) : nullptr;
@@ -138,6 +151,7 @@ class PageFailureTest : public testing::Test {
   BasicForm* start_ = nullptr;
   CefForm* login_ = nullptr;
   components::CefControlBase* browser_ = nullptr;
+  ui::WindowRef<CefGameForm> game_;
 };
 
 // One way for a server to fail the login page, and what the player is told.
@@ -177,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"ServerErrorWithBody", {503, "<h1>Service Unavailable</h1>"}, "STRID_ERROR_HTTP", 503},
                     Failure{"ServerErrorWithoutBody", {500, ""}, "STRID_ERROR_HTTP", 500},
                     Failure{"EmptyAnswer", {200, ""}, "STRID_ERROR_EMPTY"},
+                    Failure{"EmptyChunkedAnswer", {.headers = {{"Transfer-Encoding", "chunked"}}}, "STRID_ERROR_EMPTY"},
                     Failure{"RedirectToThePaymentHost", {.redirect_to = kPaymentAddress}, "STRID_ERROR_NOT_ALLOWED"},
                     Failure{"RedirectToServicePages",
                             {.redirect_to = std::string(build_config::kOperatorScheme) + "://" +
@@ -196,6 +211,13 @@ TEST_F(PageFailureTest, NoServerAtAllAndTheSiteComingBackIsPickedUpByItself) {
            std::string::npos;
   }, 15s)) << "no second try";
   EXPECT_EQ(test_support::ReadFile(log_file).find("SECRET"), std::string::npos);
+}
+
+TEST_F(PageFailureTest, AChunkedLoginPageIsShownAsItCame) {
+  server_.Serve(kAccessPath, {.body = kLoginPage, .headers = {{"Transfer-Encoding", "chunked"}}});
+  OpenStartWindow();
+  ASSERT_TRUE(RunLoopUntil([&] { return login_->IsWindowVisible() && ShowsLoginPage(); }));
+  EXPECT_EQ(server_.CountOf(kAccessPath), 1);
 }
 
 TEST_F(PageFailureTest, TheSiteComingBackIsPickedUpWithoutThePlayer) {
@@ -282,6 +304,103 @@ TEST_F(PageFailureTest, GameWindowShowsTheErrorPageAndF5ReturnsToTheGameAddress)
   auto alive = game->GetWeakFlag();
   game->Close(1);
   EXPECT_TRUE(RunLoopUntil([&] { return alive.expired(); }));
+}
+
+// The button `name` of `window` clicked.
+void Click(ui::Window& window, const char* name) {
+  ui::Control* button = window.FindControl(name);
+  ASSERT_NE(button, nullptr) << name;
+  ui::EventArgs click;
+  click.type = ui::EventType::kClick;
+  click.sender = button;
+  button->HandleEvent(click);
+}
+
+// The game window's page when its web process stops answering or dies. A script that holds the
+// process is noticed by the engine only once the page is sent something (a key here) and gets no
+// answer.
+class GamePageFailure : public PageFailureTest {
+ protected:
+  void OpenGame(const std::string& page) {
+    server_.ServeHtml("/wd/play", page);
+    game_address_ = server_.Url("/wd/play?m=game");
+    CefGameForm* game = OpenGameWindow(game_address_, 300ms);
+    ASSERT_NE(game, nullptr);
+    game_browser_ = dynamic_cast<components::CefControlBase*>(game->FindControl("cef_control"));
+    ASSERT_NE(game_browser_, nullptr);
+    ASSERT_TRUE(RunLoopUntil([&] { return Title() == "game"; }));
+  }
+  WebKitWebView* GameView() const { return game_browser_->GetBrowserHandler()->web_view(); }
+  std::string Title() const {
+    const char* title = GameView() ? webkit_web_view_get_title(GameView()) : nullptr;
+    return title ? title : "";
+  }
+  // Starts `script` on a later turn of the page, and sends the page a key it cannot take.
+  void HoldThePage(const char* script) {
+    PageText(GameView(), (std::string("setTimeout(() => { ") + script + " }, 0), ''").c_str());
+    PressKey(GameView(), GDK_KEY_a);
+  }
+  PageHangNotice* Notice() const { return game_.get() ? game_->hang_notice() : nullptr; }
+  bool NoticeShown() const { return Notice() != nullptr && Notice()->IsWindowVisible(); }
+
+  std::string game_address_;
+  components::CefControlBase* game_browser_ = nullptr;
+};
+
+TEST_F(GamePageFailure, ThePlayerIsAskedMayWaitAndAReloadBringsThePageBackInANewProcess) {
+  OpenGame("<title>game</title>");
+  HoldThePage("while (true) {}");
+  ASSERT_TRUE(RunLoopUntil([&] { return NoticeShown(); }, 30s)) << "no notice over the game";
+  EXPECT_EQ(Notice()->GetOwner(), game_.get());
+
+  // Asked again after another while, as the page still does not answer.
+  Click(*Notice(), "btn_wait");
+  EXPECT_EQ(Notice(), nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] { return NoticeShown(); }, 30s)) << "not asked again after waiting";
+
+  server_.ServeHtml("/wd/play", "<title>again</title>");
+  Click(*Notice(), "btn_reload");
+  ASSERT_TRUE(RunLoopUntil([&] { return Title() == "again"; }, 30s)) << "the page did not come back";
+  EXPECT_EQ(PageText(GameView(), "String(6 * 7)"), "42") << "the new page does not answer";
+  EXPECT_EQ(Notice(), nullptr);
+  EXPECT_EQ(game_browser_->GetShownAddress(), game_address_);
+  EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file()).find("was terminated"),
+            std::string::npos);
+}
+
+TEST_F(GamePageFailure, ThePageAnsweringAgainTakesTheNoticeAway) {
+  OpenGame("<title>game</title>");
+  HoldThePage("const end = Date.now() + 8000; while (Date.now() < end) {}");
+  ASSERT_TRUE(RunLoopUntil([&] { return NoticeShown(); }, 30s)) << "no notice over the game";
+  EXPECT_TRUE(RunLoopUntil([&] { return Notice() == nullptr; }, 30s)) << "the notice stayed";
+  EXPECT_EQ(server_.CountOf("/wd/play"), 1);
+  EXPECT_EQ(Title(), "game");
+}
+
+// The game page's web process dies, and dies again at the page it was reloaded at.
+TEST_F(GamePageFailure, AWebProcessDyingTwiceLeavesTheErrorPageWhoseRetryBringsTheGameBack) {
+  OpenGame("<title>game</title>");
+  auto kill_web_processes = [] {
+    for (pid_t pid : test_support::Descendants(getpid())) {
+      if (test_support::IsWebProcess(pid)) kill(pid, SIGKILL);
+    }
+  };
+  kill_web_processes();
+  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 2 && Title() == "game"; }))
+      << "not reloaded after the first death";
+  kill_web_processes();
+  ASSERT_TRUE(RunLoopUntil([&] { return game_browser_->IsShowingErrorPage(); })) << "no error page";
+  std::string text;
+  EXPECT_TRUE(RunLoopUntil([&] {
+    return (text = PageText(GameView())).find(Sentence("STRID_ERROR_STOPPED")) != std::string::npos;
+  }, 5s)) << text;
+  EXPECT_NE(text.find(Sentence("STRID_ERROR_RETRY")), std::string::npos) << text;
+  EXPECT_EQ(PageText(GameView(), "String(document.scripts.length)"), "0");
+  EXPECT_EQ(server_.CountOf("/wd/play"), 2);
+
+  PageText(GameView(), "document.getElementById('retry').click(), ''");
+  EXPECT_TRUE(RunLoopUntil([&] { return Title() == "game" && !game_browser_->IsShowingErrorPage(); }));
+  EXPECT_EQ(game_browser_->GetShownAddress(), game_address_);
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ void LoopbackServer::Answer(SoupServerMessage* message, const Page& page) {
   soup_server_message_set_status(message, page.status, nullptr);
   soup_server_message_set_response(message, page.content_type.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());
+  // A page sent in chunks ("Transfer-Encoding: chunked" among its headers) ends with its last chunk.
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CHUNKED) {
+    soup_message_body_complete(soup_server_message_get_response_body(message));
+  }
 }
 
 uint16_t ClosedPort() {

@@ -105,6 +105,9 @@ class NativeWindow {
   void Restore();
   bool IsMaximized() const;
   bool IsMinimized() const;
+  // The whole monitor, with nothing of the desktop's around it; left for the rectangle it had before.
+  void SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const;
 
   // Smallest and largest size the user can drag the window to; 0 leaves that axis unlimited.
   void SetSizeLimits(Size min_size, Size max_size);

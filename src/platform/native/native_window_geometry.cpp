@@ -118,6 +118,17 @@ bool NativeWindow::IsMaximized() const { return window_ && (window_state_ & GDK_
 
 bool NativeWindow::IsMinimized() const { return window_state_ & GDK_WINDOW_STATE_ICONIFIED; }
 
+void NativeWindow::SetFullscreen(bool fullscreen) {
+  if (!window_ || embedded_) return;
+  if (fullscreen) {
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+  } else {
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+  }
+}
+
+bool NativeWindow::IsFullscreen() const { return window_ && (window_state_ & GDK_WINDOW_STATE_FULLSCREEN); }
+
 void NativeWindow::SetSizeLimits(Size min_size, Size max_size) {
   min_size_ = min_size;
   max_size_ = max_size;

@@ -239,6 +239,12 @@ bool Window::IsMaximized() const { return native_ && native_->IsMaximized(); }
 
 bool Window::IsMinimized() const { return native_ && native_->IsMinimized(); }
 
+void Window::SetFullscreen(bool fullscreen) {
+  if (native_) native_->SetFullscreen(fullscreen);
+}
+
+bool Window::IsFullscreen() const { return native_ && native_->IsFullscreen(); }
+
 WindowHandle Window::GetHWND() const { return native_ && native_->IsAlive() ? native_->handle() : WindowHandle{}; }
 
 Window* Window::GetOwner() const {

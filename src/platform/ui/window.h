@@ -72,6 +72,9 @@ class Window : public native::NativeWindowDelegate, public virtual base::Support
   void Restore();
   bool IsMaximized() const;
   bool IsMinimized() const;
+  // Fills its monitor with nothing of the desktop's around it, or goes back to where it was.
+  void SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const;
 
   WindowHandle GetHWND() const;
   // The native window, for code that hosts native widgets over the client area; nullptr when the

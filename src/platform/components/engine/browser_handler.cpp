@@ -17,13 +17,6 @@
 namespace components {
 namespace {
 
-// Shown in place of a page whose web process died twice at the same address: the player gets a way
-// back instead of a white window, and the engine is not sent into a reload loop.
-constexpr char kStoppedPage[] =
-    "<!DOCTYPE html><html><head><meta charset='utf-8'><title></title></head>"
-    "<body style='font-family:sans-serif;text-align:center;padding-top:20%;color:#444'>"
-    "<p>页面已停止运行。</p><p><button onclick='location.reload()'>重新加载</button></p></body></html>";
-
 const char* TerminationText(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
     case WEBKIT_WEB_PROCESS_CRASHED:
@@ -67,12 +60,27 @@ bool HasEmptyBody(WebKitURIResponse* response) {
   return length != nullptr && g_strcmp0(length, "0") == 0;
 }
 
+// An answer sent in chunks tells its length only by its end.
+bool HasNoLength(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  return headers == nullptr || soup_message_headers_get_one(headers, "Content-Length") == nullptr;
+}
+
 // The address of the document that asked for the request, as the engine put it in the request.
 std::string ReferrerOf(WebKitURIRequest* request) {
   SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
   const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
   return referrer ? referrer : "";
 }
+
+// The main document's data, counted once it has come, reaches the handler only while the handler lives
+// and only for the load it came with.
+struct DocumentCount {
+  std::weak_ptr<const void> alive;
+  BrowserHandler* handler;
+  std::uint64_t load;
+  std::string address;
+};
 
 // A resource's "finished" reaches the handler only while the handler lives.
 struct ResourceWatch {
@@ -129,6 +137,25 @@ GtkWidget* BrowserHandler::CreateBrowser() {
                      if (self->delegate_) self->delegate_->OnResponsiveChanged(responsive);
                    }),
                    this);
+  // The engine passes on only a top document's close(), and (as browsers do for windows no script
+  // opened) only while the browser's history holds no more than that one page; a frame's
+  // top.close() does nothing.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, BrowserHandler* self) {
+                     base::PostTask(base::kThreadUI, self->ToWeakCallback([self] {
+                                      if (self->delegate_) self->delegate_->OnPageClose();
+                                    }));
+                   }),
+                   this);
+  auto fullscreen = +[](WebKitWebView*, BrowserHandler* self) -> gboolean {
+    if (self->delegate_) self->delegate_->OnPageFullscreen(true);
+    return FALSE;
+  };
+  auto leave_fullscreen = +[](WebKitWebView*, BrowserHandler* self) -> gboolean {
+    if (self->delegate_) self->delegate_->OnPageFullscreen(false);
+    return FALSE;
+  };
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(fullscreen), this);
+  g_signal_connect(view, "leave-fullscreen", G_CALLBACK(leave_fullscreen), this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), this);
@@ -200,10 +227,45 @@ void BrowserHandler::OnMainDocumentFinished(WebKitWebResource* resource) {
     return;
   }
   if (!IsErrorPageAddress(address) && status == 200 && HasEmptyBody(response)) {
-    base::LogPageEvent("page answered with nothing: " + base::AddressForLog(address));
-    PostLoadFailed({LoadFailure::Kind::kEmptyAnswer, status});
+    OnEmptyAnswer(address);
     return;
   }
+  if (!IsErrorPageAddress(address) && status == 200 && response != nullptr && HasNoLength(response)) {
+    CountMainDocument(resource, address);
+    return;
+  }
+  PostMainDocumentLoaded();
+}
+
+void BrowserHandler::OnEmptyAnswer(const std::string& address) {
+  base::LogPageEvent("page answered with nothing: " + base::AddressForLog(address));
+  PostLoadFailed({LoadFailure::Kind::kEmptyAnswer, 200});
+}
+
+void BrowserHandler::CountMainDocument(WebKitWebResource* resource, const std::string& address) {
+  webkit_web_resource_get_data(
+      resource, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<DocumentCount> count(static_cast<DocumentCount*>(data));
+        gsize length = 0;
+        GError* error = nullptr;
+        guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
+        // The engine hands an empty document over as one NUL byte. Data it could not hand over is no
+        // sign of an empty answer.
+        const bool empty = error == nullptr && (length == 0 || (length == 1 && bytes != nullptr && bytes[0] == 0));
+        g_free(bytes);
+        g_clear_error(&error);
+        if (count->alive.expired() || count->handler->main_loads_ != count->load) return;
+        if (empty) {
+          count->handler->OnEmptyAnswer(count->address);
+        } else {
+          count->handler->PostMainDocumentLoaded();
+        }
+      },
+      new DocumentCount{GetWeakFlag(), this, main_loads_, address});
+}
+
+void BrowserHandler::PostMainDocumentLoaded() {
   base::PostTask(base::kThreadUI, ToWeakCallback([this] {
                    if (delegate_) delegate_->OnMainDocumentLoaded();
                  }));
@@ -248,10 +310,20 @@ void BrowserHandler::GoForward() {
   webkit_web_view_go_forward(web_view());
 }
 
-void BrowserHandler::Reload() {
+void BrowserHandler::Reload(bool bypass_cache) {
   if (!HasBrowser()) return;
   StartClientNavigation();
-  webkit_web_view_reload(web_view());
+  if (bypass_cache) {
+    webkit_web_view_reload_bypass_cache(web_view());
+  } else {
+    webkit_web_view_reload(web_view());
+  }
+}
+
+void BrowserHandler::LoadInNewWebProcess(const std::string& url) {
+  if (!HasBrowser()) return;
+  webkit_web_view_terminate_web_process(web_view());
+  LoadAddress(url);
 }
 
 bool BrowserHandler::TakeClientNavigation(bool is_redirect) {
@@ -296,6 +368,14 @@ bool BrowserHandler::IsAudioMuted() const { return HasBrowser() && webkit_web_vi
 
 void BrowserHandler::SetFocus() {
   if (HasBrowser()) gtk_widget_grab_focus(widget());
+}
+
+void BrowserHandler::LeavePageFullscreen() {
+  if (!HasBrowser()) return;
+  // In a script world of the client's own, where the page's script cannot replace the document's
+  // method with one that stays.
+  webkit_web_view_evaluate_javascript(web_view(), "document.exitFullscreen()", -1, "vorl-client", nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 void BrowserHandler::SendMessageToPage(const bridge::ClientMessage& message) {
@@ -401,6 +481,7 @@ void BrowserHandler::HandleNewWindow(WebKitNavigationAction* action) {
 void BrowserHandler::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, BrowserHandler* self) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      ++self->main_loads_;
       self->main_redirects_ = 0;
       self->main_load_cancelled_ = false;
       self->main_load_failed_ = false;
@@ -523,7 +604,8 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
                        TerminationText(reason) + " at " + (address.empty() ? "(no page)" : base::AddressForLog(address));
   self->frame_documents_.clear();
   self->link_->CloseChannel(std::string("its web process ") + TerminationText(reason));
-  if (address.empty()) {
+  // The client ended it itself and has already asked for what comes next.
+  if (address.empty() || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
     base::LogPageEvent(record);
     return;
   }
@@ -534,8 +616,10 @@ void BrowserHandler::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProces
     return;
   }
   if (self->recovered_address_ == address) {
+    // Not a reload loop, and not a white window either: the window's error page, whose retry comes
+    // later and later.
     base::LogPageEvent(record + "; ended again, not reloaded");
-    webkit_web_view_load_alternate_html(view, kStoppedPage, address.c_str(), address.c_str());
+    self->PostLoadFailed({LoadFailure::Kind::kStopped, 0});
     return;
   }
   base::LogPageEvent(record + "; reloading once");

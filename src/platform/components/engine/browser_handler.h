@@ -31,6 +31,7 @@ struct LoadFailure {
     kInsecure,          // the secure connection could not be made or trusted
     kTooManyRedirects,  // the server kept sending the browser elsewhere
     kStalled,           // the page did not come within the bound
+    kStopped,           // its web process died again at the address it was reloaded at
   };
   Kind kind = Kind::kUnreachable;
   int http_status = 0;  // for kHttpError
@@ -91,6 +92,11 @@ class BrowserHandler : public base::SupportWeakCallback {
     virtual bool OnPageKeyDown(const native::KeyEvent& /*event*/) { return false; }
     // The page's web process stopped answering, or answers again.
     virtual void OnResponsiveChanged(bool /*responsive*/) {}
+    // The page's top document asked to close its window (window.close()).
+    virtual void OnPageClose() {}
+    // An element of the page went to fill the screen (the Fullscreen API), or left it. The engine
+    // makes the view's window fullscreen, or not, itself.
+    virtual void OnPageFullscreen(bool /*fullscreen*/) {}
     // A page called a native function; `reply` answers it, once.
     virtual void OnExecuteCppFunc(const std::string& /*name*/, const std::string& /*params*/, int32_t /*call_id*/,
                                   int64_t /*browser_id*/, PageReply /*reply*/) {}
@@ -133,7 +139,9 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool IsWebProcessResponsive() const;
   void GoBack();
   void GoForward();
-  void Reload();
+  void Reload(bool bypass_cache = false);
+  // Ends the page's web process, which a page's script may hold for good, and loads `url` in a new one.
+  void LoadInNewWebProcess(const std::string& url);
 
   // The engine's inspector, in a window of its own.
   void ShowDevTools();
@@ -144,6 +152,8 @@ class BrowserHandler : public base::SupportWeakCallback {
   bool IsAudioMuted() const;
 
   void SetFocus();
+  // Asks the page to leave the fullscreen it asked for, as Escape does.
+  void LeavePageFullscreen();
 
   // To the pages of this browser (the web process's bridge).
   void SendMessageToPage(const bridge::ClientMessage& message);
@@ -180,6 +190,11 @@ class BrowserHandler : public base::SupportWeakCallback {
   // The main frame's document has come; an error status or an empty answer counts as a failure.
   void OnMainDocumentFinished(WebKitWebResource* resource);
   void OnStalled();
+  void OnEmptyAnswer(const std::string& address);
+  // A main document 200 whose length was not said beforehand (sent in chunks) is counted once whole:
+  // nothing at all is an empty answer as much as a length of 0 is.
+  void CountMainDocument(WebKitWebResource* resource, const std::string& address);
+  void PostMainDocumentLoaded();
   // The client asks for a navigation of its own: the next one the engine asks about that names no
   // document and is no redirect is it.
   void StartClientNavigation() { client_navigation_pending_ = true; }
@@ -214,6 +229,7 @@ class BrowserHandler : public base::SupportWeakCallback {
   std::string committed_address_;
   bool error_page_pending_ = false;  // the client asked for its error page and it has not started
   int main_redirects_ = 0;            // of the current main-frame load
+  std::uint64_t main_loads_ = 0;      // main-frame loads started, the current one's number
   // The main frame's document of the current load, until it has come whole; the timer that gives up
   // on it.
   WebKitWebResource* main_document_ = nullptr;

@@ -21,7 +21,7 @@ void CefControlBase::GoBack() { handler_->GoBack(); }
 
 void CefControlBase::GoForward() { handler_->GoForward(); }
 
-void CefControlBase::Refresh() { handler_->Reload(); }
+void CefControlBase::Refresh(bool bypass_cache) { handler_->Reload(bypass_cache); }
 
 void CefControlBase::ShowErrorPage(const std::string& html) { handler_->ShowErrorPage(html); }
 
@@ -82,6 +82,14 @@ bool CefControlBase::OnPageKeyDown(const native::KeyEvent& event) {
 
 void CefControlBase::OnResponsiveChanged(bool responsive) {
   if (on_responsive_changed_) on_responsive_changed_(responsive);
+}
+
+void CefControlBase::OnPageClose() {
+  if (on_page_close_) on_page_close_();
+}
+
+void CefControlBase::OnPageFullscreen(bool fullscreen) {
+  if (on_page_fullscreen_) on_page_fullscreen_(fullscreen);
 }
 
 void CefControlBase::OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id,

@@ -37,7 +37,10 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void LoadAddress(const std::string& url);
   void GoBack();
   void GoForward();
-  void Refresh();
+  // `bypass_cache` fetches the page and everything it loads anew.
+  void Refresh(bool bypass_cache = false);
+  // A reload for a page whose web process no longer answers: that process ends, `url` loads in another.
+  void LoadInNewWebProcess(const std::string& url) { handler_->LoadInNewWebProcess(url); }
   // The client's own page in place of the page (error_page.h); its retry comes as the retry callback.
   void ShowErrorPage(const std::string& html);
   bool IsShowingErrorPage() const { return handler_->IsShowingErrorPage(); }
@@ -70,6 +73,11 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void AttachPageKey(OnPageKeyEvent callback) { on_page_key_ = std::move(callback); }
   // The page's web process stopped answering (false), or answers again.
   void AttachResponsiveChanged(std::function<void(bool)> callback) { on_responsive_changed_ = std::move(callback); }
+  // The page asked to close its window (window.close() in its top document).
+  void AttachPageClose(std::function<void()> callback) { on_page_close_ = std::move(callback); }
+  // An element of the page fills the screen (true), or no longer.
+  void AttachPageFullscreen(std::function<void(bool)> callback) { on_page_fullscreen_ = std::move(callback); }
+  void LeavePageFullscreen() { handler_->LeavePageFullscreen(); }
 
   bool HasBrowser() const { return handler_->HasBrowser(); }
   int64_t GetBrowserId() const { return handler_->browser_id(); }
@@ -85,6 +93,8 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void OnErrorPageRetry() override;
   bool OnPageKeyDown(const native::KeyEvent& event) override;
   void OnResponsiveChanged(bool responsive) override;
+  void OnPageClose() override;
+  void OnPageFullscreen(bool fullscreen) override;
   void OnExecuteCppFunc(const std::string& name, const std::string& params, int32_t call_id, int64_t browser_id,
                         BrowserHandler::PageReply reply) override;
   bool OnExecuteCppCallback(const std::string& result, int32_t callback_id) override;
@@ -101,6 +111,8 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   std::function<void()> on_error_page_retry_;
   OnPageKeyEvent on_page_key_;
   std::function<void(bool)> on_responsive_changed_;
+  std::function<void()> on_page_close_;
+  std::function<void(bool)> on_page_fullscreen_;
 };
 
 }  // namespace components

@@ -35,6 +35,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new engine_
 // Records what the browser tells its delegate, and answers as each test says.
 struct Recorder : BrowserHandler::HandlerDelegate {
   void OnLoadEnd(int status) override { load_ends.push_back(status); }
+  void OnLoadFailed(const LoadFailure& failure) override { failures.push_back(failure.kind); }
   bool OnBeforeBrowse(const BrowseRequest& request) override {
     browses.push_back(request);
     return cancel && cancel(request.url);
@@ -60,6 +61,7 @@ struct Recorder : BrowserHandler::HandlerDelegate {
   bool open_here = false;
   bool callback_answer = false;  // whether a page function's answer was awaited
   std::vector<int> load_ends;
+  std::vector<LoadFailure::Kind> failures;
   std::vector<BrowseRequest> browses;
   std::vector<std::string> new_windows;
   std::vector<NewWindowRequest> new_window_requests;
@@ -431,12 +433,14 @@ TEST_F(BrowserHandlerTest, KilledWebProcessReloadsThePageOnceAndIsLogged) {
   EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file()).find("crashed at " + server_.Url("/game") + "; reloading once"),
             std::string::npos);
 
-  // Dying again at the same page is not answered with another reload: no loop, but no white window.
+  // Dying again at the same page is not answered with another reload: no loop, but the window is
+  // told, for its own page in place of a white one.
   for (pid_t pid : WebProcesses()) kill(pid, SIGKILL);
-  ASSERT_TRUE(RunLoopUntil([&] { return recorder_.load_ends.size() == 3; }));
+  ASSERT_TRUE(RunLoopUntil([&] { return !recorder_.failures.empty(); }));
+  EXPECT_EQ(recorder_.failures, std::vector<LoadFailure::Kind>{LoadFailure::Kind::kStopped});
   RunLoopFor(500ms);  // no reload follows
   EXPECT_EQ(server_.CountOf("/game"), 2);
-  EXPECT_NE(Title(), "game");
+  EXPECT_EQ(recorder_.load_ends.size(), 2u);
   EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file()).find("ended again, not reloaded"), std::string::npos);
 }
 
