@@ -381,9 +381,7 @@ TEST_F(GamePageFailure, ThePageAnsweringAgainTakesTheNoticeAway) {
 TEST_F(GamePageFailure, AWebProcessDyingTwiceLeavesTheErrorPageWhoseRetryBringsTheGameBack) {
   OpenGame("<title>game</title>");
   auto kill_web_processes = [] {
-    for (pid_t pid : test_support::Descendants(getpid())) {
-      if (test_support::IsWebProcess(pid)) kill(pid, SIGKILL);
-    }
+    for (pid_t pid : test_support::WebProcesses(getpid())) kill(pid, SIGKILL);
   };
   kill_web_processes();
   ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") == 2 && Title() == "game"; }))

@@ -56,6 +56,14 @@ std::string CommandName(pid_t pid) {
 
 bool IsWebProcess(pid_t pid) { return ProcFile(pid, "cmdline").find("WebKitWebProcess") != std::string::npos; }
 
+std::vector<pid_t> WebProcesses(pid_t root) {
+  std::vector<pid_t> found;
+  for (pid_t pid : Descendants(root)) {
+    if (IsWebProcess(pid)) found.push_back(pid);
+  }
+  return found;
+}
+
 bool IsZombie(pid_t pid) {
   char state = 0;
   return std::sscanf(FieldsAfterName(ProcFile(pid, "stat")).c_str(), " %c", &state) == 1 && state == 'Z';

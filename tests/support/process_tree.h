@@ -17,6 +17,8 @@ std::vector<pid_t> Descendants(pid_t root);
 // empty when the process is gone.
 std::string CommandName(pid_t pid);
 bool IsWebProcess(pid_t pid);
+// The engine's web processes below `root`.
+std::vector<pid_t> WebProcesses(pid_t root);
 bool IsZombie(pid_t pid);
 
 // Proportional set size in KiB; 0 when the process is gone.

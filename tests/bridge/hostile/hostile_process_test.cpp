@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "support/files.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
+#include "support/process_tree.h"
 
 namespace components {
 namespace {
@@ -200,7 +202,8 @@ TEST(HostileWebProcess, APageWhoseProcessDiesWhenTheClientHasNoDescriptorsLeftIs
     // As if a hostile process had made the client open all it may: the engine would abort the client
     // when it next started a web process.
     SoftLimit exhausted(OpenDescriptors());
-    webkit_web_view_terminate_web_process(control.handler.web_view());
+    // Killed, not ended through the engine: a process the client ends itself is never reloaded anyway.
+    for (pid_t pid : test_support::WebProcesses(getpid())) kill(pid, SIGKILL);
     ASSERT_TRUE(test_support::RunLoopUntil([&] { return ended; }));
   }
   std::string log = test_support::ReadFile(engine_test::EngineEnvironment::log_file());

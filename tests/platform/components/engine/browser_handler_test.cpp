@@ -81,13 +81,7 @@ int ToplevelCount() {
 }
 
 // Web processes this test program started (the engine's children), for killing them as a crash would.
-std::vector<pid_t> WebProcesses() {
-  std::vector<pid_t> found;
-  for (pid_t pid : test_support::Descendants(getpid())) {
-    if (test_support::IsWebProcess(pid)) found.push_back(pid);
-  }
-  return found;
-}
+std::vector<pid_t> WebProcesses() { return test_support::WebProcesses(getpid()); }
 
 class BrowserHandlerTest : public ::testing::Test {
  protected:
