@@ -85,10 +85,11 @@ TEST_F(NativeWindowTest, PlacesAndSizesTheOuterRectangleAndReportsIt) {
   window->Show(true);
   ASSERT_TRUE(RunLoopUntil([&] { return recorder.paints > 0; }));
   int x = 0, y = 0;
-  // The window manager may place the window after its first paint.
+  // The window manager may place the window after its first paint, and the window hears of its place
+  // only from the configure event that follows.
   EXPECT_TRUE(RunLoopUntil([&] {
     gdk_window_get_root_origin(gtk_widget_get_window(window->gtk_window()), &x, &y);
-    return x == 100 && y == 120;
+    return x == 100 && y == 120 && window->GetWindowRect() == Rect::FromXYWH(100, 120, 300, 200);
   }));
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 120);
