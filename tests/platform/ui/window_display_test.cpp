@@ -103,8 +103,8 @@ TEST_F(WindowDisplayTest, CreatesBuildsCentresAndShows) {
   // The window manager places the window after mapping it; the window hears of it after that.
   EXPECT_TRUE(RunLoopUntil([&] {
     gdk_window_get_root_origin(gtk_widget_get_window(window->GetNativeWindow()->gtk_window()), &x, &y);
-    return Mapped(window) && x == centred.left && y == centred.top && seen.Has(ui::WM_MOVE) &&
-           seen.Has(ui::WM_ACTIVATE);
+    return Mapped(window) && x == centred.left && y == centred.top && window->GetWindowRect() == centred &&
+           seen.Has(ui::WM_MOVE) && seen.Has(ui::WM_ACTIVATE);
   }));
   EXPECT_EQ(window->GetWindowRect(), centred);
   EXPECT_EQ(x, centred.left);
