@@ -353,12 +353,20 @@ TEST_F(FormsWindowTest, GameClosedWithItsButtonLeavesNothingOfOursWakingTheClien
   ASSERT_TRUE(RunLoopUntil([&] { return game_alive.expired() && LoginAtItsOffset(start); }));
   ASSERT_TRUE(RunLoopUntil([&] { return components::CefManager::GetInstance()->live_browsers() == 1; }))
       << components::CefManager::GetInstance()->live_browsers() << " browsers alive";
-  RunLoopFor(1s);  // the login page's reload settles
+  // The login page's reload on the way back has come.
+  auto* login_browser = dynamic_cast<components::CefControlBase*>(start->login_window()->FindControl("cef_control"));
+  ASSERT_NE(login_browser, nullptr);
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return server_.CountOf("/game/s/wdAccess/") == 2 &&
+           !webkit_web_view_is_loading(login_browser->GetBrowserHandler()->web_view());
+  }));
+  // What the load's end sets going (its callbacks, the engine's last messages) has run by then.
+  RunLoopFor(1s);
 
   // The game's quit still waits for the login browser, and waits without looking again and again.
   EXPECT_TRUE(components::CefManager::GetInstance()->IsQuitPending());
   const auto dispatched = base::OwnDispatchCount();
-  RunLoopFor(2s);
+  RunLoopFor(2s);  // idle: nothing of ours should run in it
   EXPECT_EQ(base::OwnDispatchCount(), dispatched) << "something of ours kept firing while the client was idle";
   CloseAndWait(start);
 }
@@ -533,7 +541,7 @@ TEST_F(FormsWindowTest, AToastTakenForANewMessageShowsItForItsWholeDuration) {
   auto first_alive = first->GetWeakFlag();
   auto second_alive = toasts.Show("second")->GetWeakFlag();
   auto third_alive = toasts.Show("third")->GetWeakFlag();
-  RunLoopFor(400ms);
+  RunLoopFor(400ms);  // half the toasts' life: the oldest is still there to be reused
   ASSERT_EQ(toasts.Show("fourth"), first);
   EXPECT_EQ(dynamic_cast<ui::RichEdit*>(first->FindControl("content"))->GetText(), "fourth");
 
@@ -560,7 +568,7 @@ TEST_F(FormsWindowTest, StartWindowKeepsOneGameWindowOpenAtATime) {
   ask_for_game("m=game|first|1");
   ask_for_game("m=game|second|2");
   ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/wd/play") > 0; }));
-  RunLoopFor(1s);
+  RunLoopFor(1s);  // a second game's request would have come by now
   EXPECT_EQ(server_.CountOf("/wd/play"), 1);
   CefGameForm* game = start->game_window();
   ASSERT_NE(game, nullptr);

@@ -244,8 +244,9 @@ TEST_F(PageFailureTest, RetryButtonAndRefreshGoBackToTheLoginAddressNotWhereTheR
   // A page on another host, through the refresh button: back to the login address, not a reload.
   server_.ServeHtml("/elsewhere", "<title>elsewhere</title>");
   webkit_web_view_load_uri(View(), server_.Url("/elsewhere", 1).c_str());
-  ASSERT_TRUE(RunLoopUntil([&] { return server_.CountOf("/elsewhere") == 1 && !ShowsLoginPage(); }));
-  RunLoopFor(300ms);
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return server_.CountOf("/elsewhere") == 1 && !ShowsLoginPage() && !webkit_web_view_is_loading(View());
+  }));
   auto* refresh = login_->FindControl("btn_refresh");
   ASSERT_NE(refresh, nullptr);
   ui::EventArgs click;
@@ -275,7 +276,7 @@ TEST_F(PageFailureTest, OnlyThePlayersClickOnTheErrorPageRetries) {
                                      "<iframe src='vorl-error://page/'></iframe>");
   OpenStartWindow();
   ASSERT_TRUE(RunLoopUntil([&] { return ShowsLoginPage(); }));
-  RunLoopFor(1s);
+  RunLoopFor(1s);  // the page's own navigation to the retry address would have come by now
   EXPECT_TRUE(ShowsLoginPage());
   EXPECT_EQ(server_.CountOf(kAccessPath), 1);
   EXPECT_NE(test_support::ReadFile(engine_test::EngineEnvironment::log_file())
