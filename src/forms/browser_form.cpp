@@ -86,7 +86,7 @@ bool BrowserForm::BuildContent() {
         ToWeakCallback([this](const components::LoadFailure& failure) { OnLoadFailed(failure); }));
     browser_->AttachErrorPageRetry(ToWeakCallback([this] { RetryIfStillFailing(); }));
     browser_->AttachPageClose(ToWeakCallback([this] { OnPageClose(); }));
-    browser_->AttachPageKey(ToWeakCallback([this](const ui::EventArgs& key) { return OnWindowKey(key); }));
+    browser_->AttachPageKey(ToWeakCallback([this](const native::KeyEvent& event) { return OnAnyKey(event); }));
     network_watch_ = std::make_unique<components::NetworkWatch>(ToWeakCallback([this] { RetryIfStillFailing(); }));
     LoadFirstPage();
     if (auto* windowed = dynamic_cast<components::CefNativeControl*>(browser_)) windowed->CreateBrowserEarly();
@@ -167,14 +167,16 @@ void BrowserForm::OnPageClose() {
   base::LogPageEvent(GetWindowClassName() + ": the page's window.close() does nothing here");
 }
 
+bool BrowserForm::OnAnyKey(const native::KeyEvent& event) {
+  if (event.type != native::KeyEvent::Type::kDown || event.taken_by_input_method) return false;
+  ui::EventArgs key;
+  key.type = ui::EventType::kKeyDown;
+  key.sender = GetFocus();
+  key.key = event.key;
+  key.modifiers = event.modifiers;
+  return OnWindowKey(key);
+}
+
 bool BrowserForm::OnNativeKey(const native::KeyEvent& event) {
-  if (event.type == native::KeyEvent::Type::kDown && !event.taken_by_input_method) {
-    ui::EventArgs key;
-    key.type = ui::EventType::kKeyDown;
-    key.sender = GetFocus();
-    key.key = event.key;
-    key.modifiers = event.modifiers;
-    if (OnWindowKey(key)) return true;
-  }
-  return ShadowWndBase::OnNativeKey(event);
+  return OnAnyKey(event) || ShadowWndBase::OnNativeKey(event);
 }

@@ -92,6 +92,8 @@ class BrowserForm : public components::ShadowWndBase {
  private:
   void OnLoadFailed(const components::LoadFailure& failure);
   void OnMainDocumentLoaded();
+  // A key pressed on the page or on the kit's controls, offered to OnWindowKey once.
+  bool OnAnyKey(const native::KeyEvent& event);
   // Goes to the entry address at once, if the error page still stands.
   void RetryIfStillFailing();
 

@@ -4,23 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/html_escape.h"
+
 namespace {
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+using base::EscapeHtml;
 
 // A colour goes into a style sheet: anything but "#" and six hexadecimal digits is replaced.
 std::string SafeColor(const std::string& color, const char* fallback) {

@@ -2,23 +2,9 @@
 
 #include <cstdio>
 
-namespace demo {
+#include "base/html_escape.h"
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+namespace demo {
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
@@ -52,7 +38,7 @@ std::string RenderTemplate(std::string_view page, const std::map<std::string, st
     bool raw = !name.empty() && name.front() == '&';
     if (raw) name.remove_prefix(1);
     auto field = fields.find(std::string(name));
-    if (field != fields.end()) out += raw ? field->second : EscapeHtml(field->second);
+    if (field != fields.end()) out += raw ? field->second : base::EscapeHtml(field->second);
     at = close + 2;
   }
   return out;

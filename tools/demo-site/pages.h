@@ -19,8 +19,6 @@ extern const std::string_view kScript;
 // without a field becomes empty.
 std::string RenderTemplate(std::string_view page, const std::map<std::string, std::string>& fields);
 
-std::string EscapeHtml(std::string_view text);
-
 // A JSON string literal that is also safe inside a <script> element.
 std::string JsonString(std::string_view text);
 

@@ -71,13 +71,7 @@ void CefControlBase::OnErrorPageRetry() {
 }
 
 bool CefControlBase::OnPageKeyDown(const native::KeyEvent& event) {
-  if (!on_page_key_ || event.type != native::KeyEvent::Type::kDown) return false;
-  ui::EventArgs key;
-  key.type = ui::EventType::kKeyDown;
-  key.sender = this;
-  key.key = event.key;
-  key.modifiers = event.modifiers;
-  return on_page_key_(key);
+  return on_page_key_ && on_page_key_(event);
 }
 
 void CefControlBase::OnResponsiveChanged(bool responsive) {

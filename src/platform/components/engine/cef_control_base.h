@@ -26,7 +26,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   using OnNewWindowEvent = std::function<bool(const NewWindowRequest& request)>;
   using OnLoadFailedEvent = std::function<void(const LoadFailure& failure)>;
   // True keeps the key from the page.
-  using OnPageKeyEvent = std::function<bool(const ui::EventArgs& key)>;
+  using OnPageKeyEvent = std::function<bool(const native::KeyEvent& key)>;
 
   CefControlBase();
   ~CefControlBase() override;
@@ -69,7 +69,7 @@ class CefControlBase : public ui::Control, public BrowserHandler::HandlerDelegat
   void AttachDocumentLoaded(std::function<void()> callback) { on_document_loaded_ = std::move(callback); }
   void AttachLoadFailed(OnLoadFailedEvent callback) { on_load_failed_ = std::move(callback); }
   void AttachErrorPageRetry(std::function<void()> callback) { on_error_page_retry_ = std::move(callback); }
-  // Keys pressed while the page has the keyboard, as the kit's key-down events.
+  // Keys pressed while the page has the keyboard.
   void AttachPageKey(OnPageKeyEvent callback) { on_page_key_ = std::move(callback); }
   // The page's web process stopped answering (false), or answers again.
   void AttachResponsiveChanged(std::function<void(bool)> callback) { on_responsive_changed_ = std::move(callback); }
